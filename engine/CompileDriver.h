@@ -1,0 +1,58 @@
+#pragma once
+
+// The compile driver: what the Compile button does. It checks the window's choices, fills
+// CompileOptions in two steps through the front end, writes one page per chapter of the text
+// file, the index page, removes the pages of books before the first book and reports counts.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/CompileOptions.h"
+#include "errors/ErrorReport.h"
+#include "errors/UserInterface.h"
+#include "library/ChapterIndex.h"
+
+namespace quillpress {
+
+// What the driver needs from the window that starts it; the main window implements it.
+class CompileFrontEnd {
+public:
+    virtual ~CompileFrontEnd() = default;
+
+    // First filling step: the check-box states, the texts of txtOutputPath, txtBibleSel,
+    // txthttpRoot and cboLang, and Use83.
+    virtual void FillChoices(CompileOptions& options) = 0;
+    // After a failed check: the control that gets the focus ("Dir1", "cboBibleName", ...).
+    virtual void SetFocus(std::string_view control) = 0;
+    // Rebuilds the link back in the link-back dialog (SetString) and returns LinkBackHtml.
+    virtual std::string RebuildLinkBack() = 0;
+    // The sample box's colour values (red in the lowest byte).
+    virtual std::int64_t SampleBackColour() const = 0;
+    virtual std::int64_t SampleForeColour() const = 0;
+    // Position of the selection in cboBibleName, -1 when none.
+    virtual int SelectedBibleIndex() const = 0;
+    // Runs BooksInChapters for the selected translation (may throw ProgramEnd).
+    virtual void BooksInChapters() = 0;
+    // Second filling step: everything else (book selection, tables, dialog texts, ...).
+    virtual void FillRest(CompileOptions& options) = 0;
+    // The verse counts of the selected translation, for "%vs%".
+    virtual const VerseCounts& verseCounts() const = 0;
+};
+
+enum class CompileOutcome {
+    Completed,       // "Compilation Complete!" was shown
+    StoppedByCheck,  // a check showed its message and stopped the compile
+    Failed,          // the compile ended through the error report
+};
+
+struct CompileResult {
+    CompileOutcome outcome = CompileOutcome::Failed;
+    int pagesCreated = 0;
+    int pagesRemoved = 0;
+};
+
+// cmdCompile_Click's work. Throws ProgramEnd only where a Part ends the program.
+CompileResult RunCompile(CompileFrontEnd& frontEnd, UserInterface& ui, ErrorReporter& reporter);
+
+}  // namespace quillpress

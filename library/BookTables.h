@@ -1,0 +1,24 @@
+#pragma once
+
+// The host tables that describe a translation, indexed by book number. Positions run from 0 to
+// 66; position 0 is never written.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillpress {
+
+inline constexpr int BookTableSize = 67;
+
+using BookChapterTable = std::array<std::int16_t, BookTableSize>;  // chapters per book
+using BookShortNameTable = std::array<std::string, BookTableSize>;  // short name per book
+
+struct VerseCountRecord {
+    std::uint8_t Book = 0;
+    std::uint8_t Chapter = 0;
+    std::uint8_t Verses = 0;
+};
+
+}  // namespace quillpress

@@ -1,0 +1,57 @@
+#pragma once
+
+// A translation's chapter index file: chapters per book (BookChapters) and verses per chapter
+// (VerseCounts), and the verse-count lookup behind "%vs%".
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "errors/ErrorReport.h"
+#include "errors/UserInterface.h"
+#include "library/BookTables.h"
+
+namespace quillpress {
+
+// VerseCounts of the translation selected last, with the lookup GetVSCnt answers from. The
+// lookup is rebuilt whenever the records or the book list change, so a lookup costs nothing
+// like a scan of both tables; the results are those of the scan (the later record and the
+// later list position win).
+class VerseCounts {
+public:
+    void Replace(std::vector<VerseCountRecord> records);
+    // The full book names of the start-book list (cboStartBook), in list order.
+    void SetBookList(std::vector<std::string> bookList);
+
+    const std::vector<VerseCountRecord>& records() const { return m_records; }
+    const std::vector<std::string>& bookList() const { return m_bookList; }
+
+    // The verse count of the chapter as decimal text, or "" when the book name is not in the
+    // list or the chapter is not in the table. Reports its own failures ("GetVSCnt").
+    std::string GetVSCnt(std::string_view bookName, std::string_view chapter, ErrorReporter& reporter) const;
+
+private:
+    void RebuildLookup();
+
+    std::vector<VerseCountRecord> m_records;
+    std::vector<std::string> m_bookList;
+    std::unordered_map<std::string, int> m_bookNumberByName;  // last position wins, plus 1
+    std::map<std::pair<int, int>, int> m_versesByChapter;      // (book, chapter) -> verses, last record wins
+};
+
+// Fills BookChapters from the index file at `path`, keyed by the order of the book runs. A
+// missing file shows "INDEX File Not Found" and throws ProgramEnd; any other failure is
+// reported ("BooksInChapters", the path) and the positions written so far keep their values.
+// `bibleDisplayName` is the selected translation's display name, for the message.
+void BooksInChapters(const std::string& path, const std::string& bibleDisplayName, BookChapterTable& bookChapters,
+                     UserInterface& ui, ErrorReporter& reporter);
+
+// Replaces the records of `verseCounts` from the index file at `path`. Any failure is reported
+// ("Load Verse Count", the last fields read), followed by the "File not found" box, and throws
+// ProgramEnd.
+void LoadVerseCount(const std::string& path, VerseCounts& verseCounts, UserInterface& ui, ErrorReporter& reporter);
+
+}  // namespace quillpress

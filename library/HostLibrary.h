@@ -1,0 +1,65 @@
+#pragma once
+
+// The host program's folders, its translation catalogue and its book-name lists: what start-up
+// and the main window's selection handlers need, as data. The main window only copies the
+// results into its lists.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "errors/ErrorReport.h"
+#include "errors/UserInterface.h"
+#include "library/BookTables.h"
+#include "settings/SettingsStore.h"
+
+namespace quillpress {
+
+// HostPath, ModulePath and SysdefsPath; each ends in "/" when the host's settings are sound.
+struct HostFolders {
+    std::string HostPath;
+    std::string ModulePath;
+    std::string SysdefsPath;
+};
+
+// Discovery at start-up: reads the host's two keys (never writes them) and sets SysdefsPath.
+void DiscoverHostFolders(const SettingsStore& hostStore, HostFolders& folders);
+
+// Manual path entry after a failed reading of the host's lists: reports the failure ("Populate
+// Combos", the path being read), explains, asks for both folders and counts the attempt. After
+// the fourth failed attempt throws ProgramEnd.
+void ManualPathEntry(const Failure& failure, const std::string& path, int& failedAttempts, HostFolders& folders,
+                     UserInterface& ui, ErrorReporter& reporter);
+
+struct TranslationCatalogue {
+    std::vector<std::string> TranslationNames;  // display names, catalogue order
+    std::vector<std::string> TranslationFiles;  // file base names, same positions
+};
+
+struct BookNameList {
+    std::vector<std::string> FullNames;  // 66 names; entry p names book p + 1
+    BookShortNameTable ShortNames{};     // position i holds the short name of book i
+};
+
+// What PopulateCombos puts into the main window's lists.
+struct PopulateResult {
+    bool catalogueRead = false;        // Which was not 0
+    TranslationCatalogue catalogue;    // to append to cboBibleName (its text becomes the first name)
+    BookNameList books;                // to fill cboStartBook and cboEndBook
+};
+
+// Reads the catalogue (when which != 0) and the book-name list named by cboLangText, retrying
+// through ManualPathEntry on any failure (which may change `folders`); throws ProgramEnd after
+// the fourth failure.
+PopulateResult PopulateCombos(std::int16_t which, const std::string& cboLangText, HostFolders& folders,
+                              UserInterface& ui, ErrorReporter& reporter);
+
+// The book-name list files "BOOKS_*.txt" of SysdefsPath, names only, sorted. Reports failure
+// 53 ("GetLang") when there is none and returns what it found.
+std::vector<std::string> GetLang(const HostFolders& folders, ErrorReporter& reporter);
+
+// Paths of a translation's files.
+std::string TextFilePath(const HostFolders& folders, const std::string& fileBaseName);        // ModulePath + "Bible/" + name + ".TXT"
+std::string ChapterIndexPath(const HostFolders& folders, const std::string& fileBaseName);    // HostPath + "Index/" + name + ".TXT.INDEX"
+
+}  // namespace quillpress

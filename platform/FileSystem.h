@@ -1,0 +1,47 @@
+#pragma once
+
+// Small, throw-free layer over the file system. Callers above turn the errno values into
+// failures (errors/Failure.h: FailureFromErrno); this layer never reports anything itself.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillpress {
+
+// True when the file can be opened for reading (opened and closed at once; a folder is not a
+// file). Never fails.
+bool FileExists(const std::string& path);
+
+// True when the path names an existing folder.
+bool FolderExists(const std::string& path);
+
+// The whole content of a file. On failure returns false and sets errnoValue.
+bool ReadWholeFile(const std::string& path, std::string& content, int& errnoValue);
+
+// Host files are named by the host without regard to letter case. Gives the path of the
+// existing file or folder that matches `path` component by component, an exact match winning
+// over a case-insensitive one; gives `path` unchanged when nothing matches.
+std::string ResolveHostPath(const std::string& path);
+
+// The names (without folder) of the files in `folder` whose names start with `prefix` and end
+// with `suffix`, both compared without regard to ASCII letter case; sorted by name. The folder
+// itself is resolved with ResolveHostPath. On failure returns false and sets errnoValue.
+bool ListMatchingFiles(const std::string& folder, std::string_view prefix, std::string_view suffix,
+                       std::vector<std::string>& names, int& errnoValue);
+
+// Replaces a file's content so that a crash or a full disk leaves either the old or the new
+// content: the text goes to a temporary file in the same folder, is flushed to disk, then
+// renamed over the old name. On failure returns false, sets errnoValue and leaves the old file.
+bool ReplaceFileContent(const std::string& path, std::string_view content, int& errnoValue);
+
+// Appends to a file, creating it when missing. On failure returns false and sets errnoValue.
+bool AppendToFile(const std::string& path, std::string_view content, int& errnoValue);
+
+// Deletes a file; the result says whether it was deleted.
+bool DeleteFile(const std::string& path);
+
+// The current working folder, ending in "/".
+std::string CurrentFolder();
+
+}  // namespace quillpress
