@@ -1,0 +1,66 @@
+#include <cmath>
+#include <cstdlib>
+
+#include "errors/Failure.h"
+#include "library/ChapterIndex.h"
+
+namespace quillpress {
+namespace {
+
+// The whole number a chapter text starts with: leading blanks skipped, no number gives 0, a
+// fraction rounds to the nearest whole number with ties to the even one.
+long ChapterNumberOf(std::string_view chapter) {
+    size_t i = 0;
+    while (i < chapter.size() && (chapter[i] == ' ' || chapter[i] == '\t')) ++i;
+    size_t start = i;
+    if (i < chapter.size() && (chapter[i] == '+' || chapter[i] == '-')) ++i;
+    size_t digitsStart = i;
+    while (i < chapter.size() && chapter[i] >= '0' && chapter[i] <= '9') ++i;
+    if (i < chapter.size() && chapter[i] == '.') {
+        ++i;
+        while (i < chapter.size() && chapter[i] >= '0' && chapter[i] <= '9') ++i;
+    }
+    if (i == digitsStart || (i == digitsStart + 1 && chapter[digitsStart] == '.')) return 0;
+    double value = std::strtod(std::string(chapter.substr(start, i - start)).c_str(), nullptr);
+    double rounded = std::nearbyint(value);
+    if (rounded > 2147483647.0 || rounded < -2147483648.0) throw Failure(FailureNumber::Overflow);
+    return static_cast<long>(rounded);
+}
+
+}  // namespace
+
+void VerseCounts::Replace(std::vector<VerseCountRecord> records) {
+    m_records = std::move(records);
+    RebuildLookup();
+}
+
+void VerseCounts::SetBookList(std::vector<std::string> bookList) {
+    m_bookList = std::move(bookList);
+    RebuildLookup();
+}
+
+void VerseCounts::RebuildLookup() {
+    m_bookNumberByName.clear();
+    for (size_t p = 0; p < m_bookList.size(); ++p) m_bookNumberByName[m_bookList[p]] = static_cast<int>(p) + 1;
+    m_versesByChapter.clear();
+    for (const auto& record : m_records) m_versesByChapter[{record.Book, record.Chapter}] = record.Verses;
+}
+
+std::string VerseCounts::GetVSCnt(std::string_view bookName, std::string_view chapter, ErrorReporter& reporter) const {
+    long c = 0;
+    try {
+        c = ChapterNumberOf(chapter);
+        auto book = m_bookNumberByName.find(std::string(bookName));
+        if (book == m_bookNumberByName.end()) return {};
+        auto verses = m_versesByChapter.find({book->second, static_cast<int>(c)});
+        if (c < 0 || c > 255 || verses == m_versesByChapter.end()) return {};
+        return std::to_string(verses->second);
+    } catch (const Failure& failure) {
+        reporter.ReportError(failure, "GetVSCnt",
+                             "Last Book " + std::to_string(m_bookList.empty() ? 0 : m_bookList.size() - 1) +
+                                 "\r\nLast Chap " + std::to_string(c) + "\r\nLast Index ");
+        return {};
+    }
+}
+
+}  // namespace quillpress
