@@ -1,0 +1,113 @@
+#pragma once
+
+// The one object that owns a run of the program: the program-wide values, the stores, the
+// Toolkit, the error reporter, the program folder and configuration, and every window. A front
+// end creates it and calls Start() (the main window's start-up), then delivers the user's
+// events to the windows. ProgramEnd, thrown where the program ends at once (or after the
+// confirmed close), unwinds to the front end, which then exits with its status.
+
+#include <string>
+#include <string_view>
+
+#include "errors/ErrorReport.h"
+#include "errors/UserInterface.h"
+#include "library/BookTables.h"
+#include "library/ChapterIndex.h"
+#include "library/HostLibrary.h"
+#include "settings/SettingsStore.h"
+#include "ui/CustomTextDialog.h"
+#include "ui/ProgramConfiguration.h"
+#include "ui/Toolkit.h"
+#include "ui/frmBackground.h"
+#include "ui/frmEffects.h"
+#include "ui/frmEncoding.h"
+#include "ui/frmErr.h"
+#include "ui/frmKeywords.h"
+#include "ui/frmLinkToMAin.h"
+#include "ui/frmMain.h"
+#include "ui/frmPAgeTitles.h"
+
+namespace quillpress {
+
+inline constexpr std::string_view ProgramTitle = "Quillpress";
+inline constexpr const char* HelpPageName = "help.html";
+
+class Application {
+public:
+    // `programFolder` holds default.css, lang.txt, enc.txt, CustomHeader.txt, CustomFooter.txt
+    // and quillpress.conf (no final "/"); the configuration is read here.
+    Application(Toolkit& toolkit, SettingsStore& store, const SettingsStore& hostStore,
+                std::string programFolder);
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Program start: the main window's start-up, then the main window is shown.
+    void Start() { main.Start(); }
+
+    Toolkit& toolkit() { return m_toolkit; }
+    // What the engine and the library talk to: the Toolkit's boxes, with status texts going to
+    // the main window's first status panel and error reports going to frmErr.
+    UserInterface& ui() { return m_route; }
+    ErrorReporter& reporter() { return m_reporter; }
+    SettingsStore& store() { return m_store; }
+    const SettingsStore& hostStore() const { return m_hostStore; }
+    const std::string& programFolder() const { return m_programFolder; }
+    // A file of the program folder.
+    std::string ProgramFile(std::string_view name) const { return m_programFolder + "/" + std::string(name); }
+    const ProgramConfiguration& configuration() const { return m_configuration; }
+
+    // Program-wide values.
+    std::string OutputFolder;  // ends in "/"
+    quillpress::HostFolders HostFolders;
+    TranslationCatalogue Catalogue;  // TranslationNames, TranslationFiles
+    BookShortNameTable BookShortNames{};
+    BookChapterTable BookChapters{};
+    quillpress::VerseCounts VerseCounts;
+    std::string LinkAlignment;
+    std::string PageLanguage;
+    std::string PageCharset;
+    std::string EffectsStyle;
+    std::string BodyLinkAttributes;
+    std::string CustomHeaderText;
+    std::string CustomFooterText;
+    std::string StyleSheetLink;
+
+private:
+    class Route : public UserInterface {
+    public:
+        explicit Route(Application& app) : m_app(app) {}
+        Answer MessageBox(std::string_view text, std::string_view title, MessageIcon icon,
+                          MessageButtons buttons) override;
+        std::string InputBox(std::string_view prompt, std::string_view title,
+                             std::string_view proposed) override;
+        void StatusText(std::string_view text) override;
+        void ShowErrorReport(std::string_view reportText) override;
+
+    private:
+        Application& m_app;
+    };
+
+    Toolkit& m_toolkit;
+    SettingsStore& m_store;
+    const SettingsStore& m_hostStore;
+    std::string m_programFolder;
+    ProgramConfiguration m_configuration;
+    Route m_route;
+    ErrorReporter m_reporter;
+
+public:
+    // The windows (declared after the services they use, so they are built after them).
+    frmErr errorWindow;
+    frmMain main;
+    frmEffects effects;
+    frmLinkToMAin linkToMain;
+    frmBackground background;
+    frmCustomHeader customHeader;
+    frmCustomizeFooter customFooter;
+    frmEncoding encoding;
+    frmAddnew addNew;
+    frmPAgeTitles pageTitles;
+    frmKeywords keywords;
+};
+
+}  // namespace quillpress

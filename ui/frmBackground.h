@@ -1,0 +1,31 @@
+#pragma once
+
+// The background image of the pages and the watermark flag; the compile reads txtImagepath and
+// chkWaterMark. Close saves the name and hides; the close box unloads without saving a typed
+// name (the next use loads anew from the settings).
+
+#include "ui/Controls.h"
+#include "ui/Window.h"
+
+namespace quillpress {
+
+class frmBackground : public Window {
+public:
+    explicit frmBackground(Application& app);
+
+    Label Label1;
+    TextBox txtImagepath;
+    CheckBox chkWaterMark;
+    Button cmdImageName;
+    Button cmdClose;
+
+    void Form_Load() override;
+    void chkWaterMark_Click();
+    void cmdImageName_Click();
+    void cmdClose_Click();
+
+protected:
+    void Design() override;
+};
+
+}  // namespace quillpress

@@ -1,0 +1,53 @@
+#pragma once
+
+// The four META templates (DESCRIPTION and KEYWORDS of the index page and of the chapter pages),
+// with previews. Refresh and every key release preview only; Close saves and hides; the close
+// box unloads without saving (the next use loads anew from the settings).
+
+#include "ui/Controls.h"
+#include "ui/Window.h"
+
+namespace quillpress {
+
+class frmKeywords : public Window {
+public:
+    explicit frmKeywords(Application& app);
+
+    Frame Frame1;
+    Frame Frame4;
+    Label Label6;
+    TextBox txtKeywordsI;
+    Label Label3;
+    TextBox txtKeyWords;
+    Frame Frame3;
+    Label Label5;
+    TextBox txtDescriptionI;
+    Label Label2;
+    TextBox txtDescription;
+    Frame Frame2;
+    Label Label8;
+    TextBox txtKeywordsOKI;
+    Label Label7;
+    TextBox txtDescriptionOKI;
+    Label Label1;
+    TextBox txtKeyWordsOK;
+    Label Label4;
+    TextBox txtDescriptionOK;
+    Button cmdCheck;
+    Button cmdClose;
+    Label L1;
+
+    void Form_Load() override;
+    void cmdCheck_Click();
+    void cmdClose_Click();
+    void Form_KeyUp() override;
+
+    void LoadMETA();
+    void SaveMETA();
+    void RefreshTitles();
+
+protected:
+    void Design() override;
+};
+
+}  // namespace quillpress

@@ -1,0 +1,57 @@
+#pragma once
+
+// The link back to the index page: its text, alignment and size, and the finished HTML in
+// txtBackToString, which the compile reads. Close hides and saves the text; the close box
+// unloads without saving (the next use loads anew from the settings).
+
+#include <cstdint>
+#include <string>
+
+#include "ui/Controls.h"
+#include "ui/Window.h"
+
+namespace quillpress {
+
+class frmLinkToMAin : public Window {
+public:
+    explicit frmLinkToMAin(Application& app);
+
+    Label Label1;
+    TextBox txtLinkToMain;
+    Label Label2;
+    TextBox txtLinkToMainOK;
+    Frame Frame1;
+    OptionButton OLeft;
+    OptionButton OCenter;
+    OptionButton ORight;
+    Label Label3;
+    ComboBox cboSize;
+    Button cmdRefresh;
+    Button cmdClose;
+    Label L1;
+    TextBox txtBackToString;
+
+    // "left", "center", "right"; empty until the first alignment is set.
+    std::string AlignWord;
+
+    void Form_Load() override;
+    void OLeft_Click();
+    void OCenter_Click();
+    void ORight_Click();
+    void cboSize_Click();
+    void cmdRefresh_Click();
+    void cmdClose_Click();
+
+    void SetJustification(std::int16_t Justification);
+    void SetFontSize(std::int16_t Size);
+    // Rebuilds txtBackToString from the controls and the main window's current values.
+    void SetString();
+
+protected:
+    void Design() override;
+
+private:
+    void Align(std::int16_t justification, const char* word);
+};
+
+}  // namespace quillpress

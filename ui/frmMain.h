@@ -1,0 +1,170 @@
+#pragma once
+
+// The main window: every choice of a compile that is not made in an option dialog, the buttons
+// that open the dialogs, the Compile button and the status bar. Its load step is the program's
+// start-up; its closing request asks "Confirm Exit" and, on Yes, saves the exit-time keys and
+// ends the program (throws ProgramEnd).
+//
+// Events (see docs/windows.md): for a check box the adapter calls CheckBox::Toggle() and then
+// the box's _Click handler; for an option button SelectOption() and then its _Click; for a list
+// ComboBox::Select() and then its _Click; for the drive and folder lists it sets `drive` or
+// `path` and calls Drive1_Change or Dir1_Change; buttons call their _Click directly. The close
+// box and cmdClose both reach Form_QueryUnload.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/CompileDriver.h"
+#include "ui/Controls.h"
+#include "ui/Window.h"
+
+namespace quillpress {
+
+class frmMain : public Window, public CompileFrontEnd {
+public:
+    explicit frmMain(Application& app);
+
+    // Bible selection.
+    Frame Frame1;
+    Label Label1;
+    ComboBox cboBibleName;
+    Label Label5;
+    TextBox txtBibleSel;
+    Label Label6;
+    TextBox txtFilename;
+    Label Label2;
+    ComboBox cboStartBook;
+    Label Label3;
+    ComboBox cboEndBook;
+
+    // Output folder.
+    Frame Frame2;
+    DriveList Drive1;
+    FolderList Dir1;
+    Label Label8;
+    Label Label7;
+    TextBox txtOutputPath;
+
+    // Site address.
+    Label Label4;
+    TextBox txthttpRoot;
+
+    // Book-name language.
+    Frame Frame4;
+    ComboBox cboLang;
+
+    CheckBox chkCSS;
+    CheckBox chkBack;
+    CheckBox chkUseNames;
+    CheckBox chkUse83;
+    CheckBox chkDoubleSpace;
+
+    // Link alignment.
+    Frame Frame3;
+    OptionButton OptAlignJust;
+    OptionButton optAlignLeft;
+    OptionButton OptAlignCenter;
+
+    // Page style.
+    SampleBox txtSample;
+    Button cmdFont;
+    Button cmdForeColour;
+    Button cmdBackColour;
+
+    Button cmdEffects;
+    Button cmdLinkToMain;
+    Button cmdCustomHeader;
+    Button cmdCustomFooter;
+    Button cmdPageEncoding;
+    Button cmdPageTitles;
+    Button cmdKeyWords;
+
+    Button cmdCompile;
+    Button cmdRestoreAll;
+    Button cmdHelp;
+    Button cmdClose;
+
+    StatusBar Sb;
+
+    // The member name of the control that has the focus, kept up to date by the adapter; the
+    // help opens at its topic.
+    std::string ActiveControl;
+
+    // The start-up sequence; failures are reported ("Form Load - MAIN") and skip the rest.
+    void Form_Load() override;
+    // Program start: loads the window (start-up) and shows it as the main window.
+    void Start();
+
+    // The closing request (close box and cmdClose): "Confirm Exit"; on Yes the unload step
+    // saves the exit-time keys and throws ProgramEnd{0}.
+    void Form_QueryUnload();
+    void closeBox() override { Form_QueryUnload(); }
+
+    void chkCSS_Click();
+    void chkBack_Click();
+    void chkUseNames_Click();
+    void chkUse83_Click() {}
+    void chkDoubleSpace_Click() {}
+    void optAlignLeft_Click();
+    void OptAlignCenter_Click();
+    void OptAlignJust_Click();
+    void cboBibleName_Click();
+    void cboLang_Click();
+    void Drive1_Change();
+    void Dir1_Change();
+
+    void cmdFont_Click();
+    void cmdForeColour_Click();
+    void cmdBackColour_Click();
+    void cmdEffects_Click();
+    void cmdLinkToMain_Click();
+    void cmdCustomHeader_Click();
+    void cmdCustomFooter_Click();
+    void cmdPageEncoding_Click();
+    void cmdPageTitles_Click();
+    void cmdKeyWords_Click();
+    void cmdCompile_Click();
+    void cmdRestoreAll_Click();
+    void cmdHelp_Click();
+    void cmdClose_Click() { Form_QueryUnload(); }
+
+    // Procedures of the window.
+    void updateCheck();
+    void CSSCheck();
+    void EnableDisableOptions();
+    void GetEncoding();
+    void GetDefaults();
+    void SaveDefaults();
+    void MakeSampleText();
+    void PopulateCombos(std::int16_t& Which);
+    void GetLang();
+
+    // What the last compile ended in (for front ends that report an exit status).
+    const CompileResult& lastCompile() const { return m_lastCompile; }
+
+    // CompileFrontEnd: what the compile driver reads.
+    void FillChoices(CompileOptions& options) override;
+    void SetFocus(std::string_view control) override;
+    std::string RebuildLinkBack() override;
+    std::int64_t SampleBackColour() const override { return txtSample.BackColor; }
+    std::int64_t SampleForeColour() const override { return txtSample.ForeColor; }
+    int SelectedBibleIndex() const override { return cboBibleName.listIndex; }
+    void BooksInChapters() override;
+    void FillRest(CompileOptions& options) override;
+    const VerseCounts& verseCounts() const override;
+
+protected:
+    void Design() override;
+    void Form_Unload() override;
+
+private:
+    void StartUp();
+    void SelectDrive(const std::string& drive);
+    void SelectFolder(const std::string& folder);
+    void SetLinkAlignmentFrom(const std::string& alignment);
+
+    CompileResult m_lastCompile;
+};
+
+}  // namespace quillpress

@@ -1,0 +1,45 @@
+#pragma once
+
+// The title templates of the index page and the chapter pages, with previews. Refresh previews
+// and saves; every key release previews only; Close saves and hides; the close box unloads
+// without saving (the next use loads anew from the settings).
+
+#include "ui/Controls.h"
+#include "ui/Window.h"
+
+namespace quillpress {
+
+class frmPAgeTitles : public Window {
+public:
+    explicit frmPAgeTitles(Application& app);
+
+    Frame Frame1;
+    Label Label2;
+    TextBox txtIndex_html;
+    Label Label3;
+    TextBox txtPageTitles;
+    Frame Frame2;
+    Label Label4;
+    TextBox txtPrevIndex;
+    Label Label1;
+    TextBox txtPrevOther;
+    Button cmdCheck;
+    Button cmdClose;
+    Label L1;
+
+    void Form_Load() override;
+    void cmdCheck_Click();
+    void cmdClose_Click();
+    void Form_KeyUp() override;
+
+    void LoadTitles();
+    void SaveTitles();
+
+protected:
+    void Design() override;
+
+private:
+    void Preview();
+};
+
+}  // namespace quillpress
