@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/CompileOptions.h"
+#include "engine/OutputFiles.h"
 #include "errors/ErrorReport.h"
 #include "errors/UserInterface.h"
 #include "library/ChapterIndex.h"
@@ -21,7 +22,8 @@ public:
     virtual ~CompileFrontEnd() = default;
 
     // First filling step: the check-box states, the texts of txtOutputPath, txtBibleSel,
-    // txthttpRoot and cboLang, and Use83.
+    // txthttpRoot and cboLang, and Use83; also the program-wide OutputFolder and ProgramFolder,
+    // which the stylesheet copy needs before the checks.
     virtual void FillChoices(CompileOptions& options) = 0;
     // After a failed check: the control that gets the focus ("Dir1", "cboBibleName", ...).
     virtual void SetFocus(std::string_view control) = 0;
@@ -54,5 +56,8 @@ struct CompileResult {
 
 // cmdCompile_Click's work. Throws ProgramEnd only where a Part ends the program.
 CompileResult RunCompile(CompileFrontEnd& frontEnd, UserInterface& ui, ErrorReporter& reporter);
+// The same, with every file operation on the output folder going through `files`.
+CompileResult RunCompile(CompileFrontEnd& frontEnd, UserInterface& ui, ErrorReporter& reporter,
+                         OutputFiles& files);
 
 }  // namespace quillpress

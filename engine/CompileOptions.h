@@ -21,24 +21,24 @@ inline constexpr std::string_view NoLanguageChosen = "Default";
 
 struct CompileOptions {
     // Filled first, before the driver's checks.
-    bool UseStyleSheet = false;       // chkCSS
-    bool UseBackground = false;       // chkBack
-    bool UseBookNames = false;        // chkUseNames
-    bool DoubleSpace = false;         // chkDoubleSpace
-    bool Use83 = false;               // chkUse83
-    std::string OutputPathText;       // txtOutputPath as shown ("txtOutputPath" when none chosen)
-    std::string BibleSelText;         // txtBibleSel ("txtBibleSel" when none chosen)
-    std::string RootAddress;          // txthttpRoot, exactly as typed
-    std::string BookNameLanguage;     // cboLang ("Default" when none chosen)
+    bool UseStyleSheet = false;    // chkCSS
+    bool UseBackground = false;    // chkBack
+    bool UseBookNames = false;     // chkUseNames
+    bool DoubleSpace = false;      // chkDoubleSpace
+    bool Use83 = false;            // chkUse83
+    std::string OutputPathText;    // txtOutputPath as shown ("txtOutputPath" when none chosen)
+    std::string BibleSelText;      // txtBibleSel ("txtBibleSel" when none chosen)
+    std::string RootAddress;       // txthttpRoot, exactly as typed
+    std::string BookNameLanguage;  // cboLang ("Default" when none chosen)
 
     // Filled after the checks passed.
-    std::string OutputFolder;         // ends with "/"; pages are OutputFolder + name
-    std::string BibleName;            // txtBibleSel
-    int BibleIndex = -1;              // position in cboBibleName, -1 when none
-    std::string BibleTextFile;        // txtFilename
-    int StartBook = 1;                // 1..66, 1 when nothing selected
-    std::string StartBookName;        // displayed text of cboStartBook
-    int EndBook = 0;                  // 0 when nothing selected
+    std::string OutputFolder;           // ends with "/"; pages are OutputFolder + name
+    std::string BibleName;              // txtBibleSel
+    int BibleIndex = -1;                // position in cboBibleName, -1 when none
+    std::string BibleTextFile;          // txtFilename
+    int StartBook = 1;                  // 1..66, 1 when nothing selected
+    std::string StartBookName;          // displayed text of cboStartBook
+    int EndBook = 0;                    // 0 when nothing selected
     std::vector<std::string> BookList;  // full names; entry B-1 names book B
     BookShortNameTable BookShortNames{};
     BookChapterTable BookChapters{};
@@ -47,7 +47,7 @@ struct CompileOptions {
     std::string BackImage;
     std::string FontName = "Verdana";
     float FontSize = 12;
-    int HtmlSize = 3;                 // FontSize - 9, halves to even
+    int HtmlSize = 3;  // FontSize - 9, halves to even
     bool FontBold = false;
     bool FontItalic = false;
     std::string BackColourHex = "FFFFFF";
@@ -72,9 +72,9 @@ struct CompileOptions {
     std::string CustomHeaderText;
     std::string CustomFooterText;
 
-    std::string HomePageAddress;      // from the program's configuration
-    std::string ProductPageAddress;   // from the program's configuration
-    std::string ProgramFolder;        // where the stylesheet template default.css lives, no final "/"
+    std::string HomePageAddress;     // from the program's configuration
+    std::string ProductPageAddress;  // from the program's configuration
+    std::string ProgramFolder;       // where the stylesheet template default.css lives, no final "/"
 };
 
 // The fixed stylesheet link line that points a page at the copy of default.css.

@@ -9,13 +9,13 @@ namespace quillpress {
 
 // What SetString reads: the link-back dialog's choices and the main window's current values.
 struct LinkBackInputs {
-    int chkCSS = 0;             // the main window's stylesheet check box (0, 1 or 2)
-    std::string AlignWord;      // "left", "center", "right" or ""
-    std::string RootAddress;    // txthttpRoot
-    std::string LinkBackText;   // txtLinkToMain
-    std::string BibleName;      // txtBibleSel
-    std::string FontName;       // txtSample's font
-    std::string LinkBackSize;   // text of cboSize
+    int chkCSS = 0;            // the main window's stylesheet check box (0, 1 or 2)
+    std::string AlignWord;     // "left", "center", "right" or ""
+    std::string RootAddress;   // txthttpRoot
+    std::string LinkBackText;  // txtLinkToMain
+    std::string BibleName;     // txtBibleSel
+    std::string FontName;      // txtSample's font
+    std::string LinkBackSize;  // text of cboSize
 };
 
 // The link-back HTML (LinkBackHtml): the h1 form when chkCSS is not 0, otherwise the paragraph

@@ -1,0 +1,51 @@
+#pragma once
+
+// A translation's text file: one verse per line, five tab-separated fields (an unused field,
+// book, chapter, verse, verse text), lines ended by CR LF or LF.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace quillpress {
+
+// The four used fields of one line, exactly as they stand (no trimming; "01" stays "01").
+struct VerseLine {
+    std::string BookField;
+    std::string ChapterField;
+    std::string VerseField;
+    std::string VerseText;
+};
+
+// Splits one line of a translation's text file into its four used fields. The verse text is
+// what follows the last tab; the first field is dropped; extra middle fields join VerseField.
+// Throws Failure (5, Invalid procedure call or argument) when the line has fewer than four tabs.
+VerseLine SplitVerseLine(std::string_view line);
+
+// A field as a 16-bit whole number, the way the chapter is compared: blanks around it are
+// allowed, a fraction rounds to the nearest whole number with halves to the even one. Throws
+// Failure 13 (Type mismatch) for a text that is not a number and 6 (Overflow) outside the range.
+std::int16_t ToInteger16(std::string_view text);
+
+// The translation's text file, open for reading line by line. The line end (CR LF or LF) is
+// not part of the line; a last line without a line end is read as well.
+class BibleTextFile {
+public:
+    // Throws Failure (53 File not found, 70 Permission denied, ...) when it cannot be opened.
+    explicit BibleTextFile(const std::string& path);
+    ~BibleTextFile();
+    BibleTextFile(const BibleTextFile&) = delete;
+    BibleTextFile& operator=(const BibleTextFile&) = delete;
+
+    // The next line; false at the end of the file. Throws Failure when reading fails.
+    bool ReadLine(std::string& line);
+    void Close();
+
+private:
+    std::FILE* m_file = nullptr;
+    char* m_buffer = nullptr;
+    size_t m_capacity = 0;
+};
+
+}  // namespace quillpress

@@ -1,0 +1,224 @@
+#include "engine/CompileDriver.h"
+
+#include <optional>
+
+#include "engine/BibleText.h"
+#include "engine/CleanUp.h"
+#include "engine/OutputFiles.h"
+#include "engine/PageParts.h"
+#include "engine/PageWriter.h"
+#include "engine/Titles.h"
+#include "errors/Failure.h"
+
+namespace quillpress {
+namespace {
+
+const std::string Q = "\"";
+const std::string CRLF = "\r\n";
+
+// The state of one compile, kept where the failure path can read it.
+struct Compilation {
+    Compilation(CompileFrontEnd& f, UserInterface& u, ErrorReporter& r, OutputFiles& o)
+        : frontEnd(f), ui(u), reporter(r), files(o) {}
+
+    CompileFrontEnd& frontEnd;
+    UserInterface& ui;
+    ErrorReporter& reporter;
+    OutputFiles& files;
+
+    CompileOptions options;
+    std::string RootBase;
+    std::string RootExtension;
+    std::int16_t PageCount = 0;
+    std::string description;  // the last description computed, for the failure report
+    std::string keywords;
+    std::optional<PageWriter> writer;
+    std::optional<BibleTextFile> textFile;
+
+    bool Stop(std::string_view text, std::string_view title, MessageIcon icon, std::string_view focus) {
+        ui.MessageBox(text, title, icon, MessageButtons::Ok);
+        if (!focus.empty()) frontEnd.SetFocus(focus);
+        return false;
+    }
+
+    bool ChecksPass();
+    void SplitRootAddress();
+    bool RootAddressFitsNaming();
+    void FillOptions();
+    void Expand(const std::string& descriptionTemplate, const std::string& keywordsTemplate,
+                std::string_view bookName, std::string_view chapter);
+    void WriteChapterPages();
+    void NextPage(const VerseLine& verse, int bookNumber, int chapter);
+    void CountPage();
+    CompileResult Finish();
+    std::string FailureExtra() const;
+};
+
+bool Compilation::ChecksPass() {
+    if (options.OutputPathText == NoOutputPathChosen)
+        return Stop("No Output path Selected.", "No Path", MessageIcon::Exclamation, "Dir1");
+    if (options.BibleSelText == NoBibleChosen)
+        return Stop("No Bible Selected.", "No Bible", MessageIcon::Exclamation, "cboBibleName");
+    if (options.RootAddress == NoRootChosen)
+        return Stop("No HTTP root has been entered.", "No HTTP Root", MessageIcon::Exclamation,
+                    "txthttpRoot");
+    if (options.BookNameLanguage == NoLanguageChosen)
+        return Stop("Please select a language for the Book Titles first", "Language not selected",
+                    MessageIcon::Exclamation, "cboLang");
+    return true;
+}
+
+void Compilation::SplitRootAddress() {
+    size_t dot = options.RootAddress.rfind('.');
+    // A root address without a dot cannot be split: an invalid call, as taking -1 characters is.
+    if (dot == std::string::npos) throw Failure(FailureNumber::InvalidCall);
+    RootBase = options.RootAddress.substr(0, dot);
+    RootExtension = options.RootAddress.substr(dot + 1);
+}
+
+bool Compilation::RootAddressFitsNaming() {
+    if (!options.Use83) {
+        if (RootExtension == "html") return true;
+        return Stop(Q + RootExtension + Q + " is not a valid long filename extension. It must be " + Q +
+                        "html" + Q + CRLF + "Please correct and try again.",
+                    "Not a valid long file extension", MessageIcon::Exclamation, "");
+    }
+    size_t slash = RootBase.rfind('/');
+    if (slash != std::string::npos) RootBase = RootBase.substr(slash + 1);
+    if (RootExtension == "htm" && RootBase.size() <= 8) return true;
+    return Stop("Either " + Q + RootBase + Q + " is an illegal 8.3 filename or " + CRLF + Q + RootExtension +
+                    Q + " is. Please correct.",
+                "8.3 filename error", MessageIcon::Exclamation, "");
+}
+
+void Compilation::FillOptions() {
+    std::string linkBackHtml = frontEnd.RebuildLinkBack();
+    options.LinkBackHtml = linkBackHtml;
+    std::string backColour = ColourText(frontEnd.SampleBackColour());
+    std::string foreColour = ColourText(frontEnd.SampleForeColour());
+    options.BackColourHex = backColour;
+    options.ForeColourHex = foreColour;
+    options.BibleIndex = frontEnd.SelectedBibleIndex();
+}
+
+void Compilation::Expand(const std::string& descriptionTemplate, const std::string& keywordsTemplate,
+                         std::string_view bookName, std::string_view chapter) {
+    const VerseCounts& counts = frontEnd.verseCounts();
+    description = BuildTitles(descriptionTemplate, options.BibleName, bookName, chapter, counts, reporter);
+    keywords = BuildTitles(keywordsTemplate, options.BibleName, bookName, chapter, counts, reporter);
+}
+
+void Compilation::CountPage() {
+    if (PageCount == INT16_MAX) throw Failure(FailureNumber::Overflow);
+    ++PageCount;
+}
+
+// A later page opens on every change of book (as text) or chapter (as a number), unless the
+// previous book is a number equal to 0: the pages of such a book run on into the next one.
+bool OpensPage(const std::string& previousBook) {
+    try {
+        return ToInteger16(previousBook) != 0;
+    } catch (const Failure&) {
+        return true;
+    }
+}
+
+void Compilation::NextPage(const VerseLine& verse, int bookNumber, int chapter) {
+    CountPage();
+    const std::string& bookName = BookEntry(options.BookList, static_cast<long>(bookNumber) - 1);
+    ui.StatusText("Compiling file " + std::to_string(PageCount) + " " + bookName);
+    writer->EndPage();
+    Expand(options.DescriptionTemplate, options.KeywordsTemplate, bookName, verse.ChapterField);
+    writer->StartPage(bookName, bookNumber, chapter, description, keywords);
+}
+
+void Compilation::WriteChapterPages() {
+    textFile.emplace(options.BibleTextFile);
+    std::optional<std::string> previousBook;
+    int previousChapter = 0;
+    std::string line;
+    while (textFile->ReadLine(line)) {
+        const VerseLine verse = SplitVerseLine(line);
+        const int chapter = ToInteger16(verse.ChapterField);
+        const int bookNumber = ToInteger16(verse.BookField);
+        if (bookNumber < 0 || bookNumber >= BookTableSize) throw Failure(FailureNumber::SubscriptOutOfRange);
+        const bool changed = !previousBook || *previousBook != verse.BookField || chapter != previousChapter;
+        if (changed && previousBook && OpensPage(*previousBook)) NextPage(verse, bookNumber, chapter);
+        previousChapter = chapter;
+        previousBook = verse.BookField;
+        writer->WriteVerse(options.BookShortNames[static_cast<size_t>(bookNumber)], verse.ChapterField,
+                           verse.VerseField, verse.VerseText);
+    }
+    writer->EndPage();
+    textFile->Close();
+}
+
+CompileResult Compilation::Finish() {
+    Expand(options.IndexDescriptionTemplate, options.IndexKeywordsTemplate, options.StartBookName, "1");
+    writer->BuildIndex(options.StartBook, options.EndBook, description, keywords);
+    writer->EndPage();
+
+    const std::int16_t removed = CleanUp(options, files, ui);
+    ui.MessageBox("Compilation Complete!" + CRLF + std::to_string(PageCount) + " HTML pages created." + CRLF +
+                      std::to_string(removed) + " pages removed" + CRLF + "Remaining pages " +
+                      std::to_string(PageCount - removed),
+                  "Compilation Complete Quillpress", MessageIcon::Information, MessageButtons::Ok);
+    return {CompileOutcome::Completed, PageCount, removed};
+}
+
+std::string Compilation::FailureExtra() const {
+    return "INDEX: " + options.RootAddress + CRLF + "SL: " + RootBase + CRLF + "SR: " + RootExtension + CRLF +
+           description;
+}
+
+}  // namespace
+
+CompileResult RunCompile(CompileFrontEnd& frontEnd, UserInterface& ui, ErrorReporter& reporter) {
+    PosixOutputFiles files;
+    return RunCompile(frontEnd, ui, reporter, files);
+}
+
+CompileResult RunCompile(CompileFrontEnd& frontEnd, UserInterface& ui, ErrorReporter& reporter,
+                         OutputFiles& files) {
+    Compilation c{frontEnd, ui, reporter, files};
+    CompileOptions& options = c.options;
+    const CompileResult stopped{CompileOutcome::StoppedByCheck, 0, 0};
+    try {
+        frontEnd.FillChoices(options);
+        if (options.UseStyleSheet) CopyCSS(options, files);
+        if (!c.ChecksPass()) return stopped;
+        c.SplitRootAddress();
+        if (!c.RootAddressFitsNaming()) return stopped;
+        c.FillOptions();
+        if (options.BibleIndex == -1) {
+            c.Stop("Please Select a Bible to compile first", "No Bible Selected", MessageIcon::Information,
+                   "");
+            return stopped;
+        }
+        frontEnd.BooksInChapters();
+
+        // What the driver computed stays; the front end fills everything else.
+        const CompileOptions computed = options;
+        frontEnd.FillRest(options);
+        options.LinkBackHtml = computed.LinkBackHtml;
+        options.BackColourHex = computed.BackColourHex;
+        options.ForeColourHex = computed.ForeColourHex;
+        options.BibleIndex = computed.BibleIndex;
+        options.HtmlSize = HtmlSizeOf(options.FontSize);
+        if (options.StyleSheetLink.empty()) options.StyleSheetLink = MakeStyleSheetLink();
+
+        c.writer.emplace(options, files, ui, frontEnd.verseCounts(), reporter);
+        c.Expand(options.DescriptionTemplate, options.KeywordsTemplate, options.StartBookName, "1");
+        c.writer->StartPage(options.StartBookName, options.StartBook, 1, c.description, c.keywords);
+        c.PageCount = 2;  // the first chapter page and the index page, counted in advance
+        c.WriteChapterPages();
+        return c.Finish();
+    } catch (const Failure& failure) {
+        if (c.writer) c.writer->CloseAsItStands();
+        if (c.textFile) c.textFile->Close();
+        reporter.ReportError(failure, "cmdCompile_Click", c.FailureExtra());
+        return {CompileOutcome::Failed, c.PageCount, 0};
+    }
+}
+
+}  // namespace quillpress

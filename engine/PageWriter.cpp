@@ -1,0 +1,169 @@
+#include "engine/PageWriter.h"
+
+#include "engine/PageNames.h"
+#include "engine/PageParts.h"
+#include "engine/Titles.h"
+#include "errors/Failure.h"
+#include "platform/TextCase.h"
+
+namespace quillpress {
+namespace {
+const std::string Q = "\"";
+const std::string CRLF = "\r\n";
+}  // namespace
+
+PageWriter::PageWriter(const CompileOptions& options, OutputFiles& files, UserInterface& ui,
+                       const VerseCounts& verseCounts, ErrorReporter& reporter)
+    : m_options(options), m_files(files), m_ui(ui), m_verseCounts(verseCounts), m_reporter(reporter) {}
+
+void PageWriter::OpenPageFile(const std::string& name) {
+    if (m_file) throw Failure(FailureNumber::BadFileName);
+    m_file = m_files.Create(m_options.OutputFolder, name);
+    m_text.clear();
+}
+
+void PageWriter::Print(std::string_view text) {
+    // Writing with no page open is what the classic "Bad file name or number" means.
+    if (!m_file) throw Failure(FailureNumber::BadFileName);
+    m_text += text;
+    m_text += CRLF;
+}
+
+void PageWriter::WriteHead(std::string_view generatorVersion, std::string_view description,
+                           std::string_view keywords, std::string_view title) {
+    const CompileOptions& o = m_options;
+    Print("<html>" + CRLF + "<head>");
+    Print("<meta name=" + Q + "GENERATOR" + Q + " content=" + Q + "Lumenstack HTML Compiler Ver " +
+          std::string(generatorVersion) + Q + ">");
+    Print("<meta http-equiv=" + Q + "Content-Type" + Q + " content=" + Q +
+          "text/html; charset=" + o.PageCharset + Q + ">");
+    Print("<meta http-equiv=" + Q + "Content-Language" + Q + " content=" + Q + o.PageLanguage + Q + ">");
+    Print("<meta name=" + Q + "DESCRIPTION" + Q + " content=" + Q + std::string(description) + Q + ">");
+    Print("<meta name=" + Q + "KEYWORDS" + Q + " content=" + Q + std::string(keywords) + Q + ">");
+    Print("<meta name=" + Q + "ProgId" + Q + " content=" + Q + "By Lumenstack: " + o.HomePageAddress + Q +
+          ">");
+    Print("<title>" + std::string(title) + "</title>");
+    Print(o.UseStyleSheet ? o.StyleSheetLink : o.EffectsStyle);
+    Print("</head>");
+    Print("");
+    Print(BodyTag(o));
+}
+
+std::string PageWriter::Heading(std::string_view text) const {
+    return BoldAndItalic(m_options, "<p><font face=" + Q + m_options.FontName + Q + " size=" + Q +
+                                        std::to_string(m_options.HtmlSize) + Q + "><u>" + std::string(text) +
+                                        "<br><br></u>");
+}
+
+const std::string& PageWriter::ChapterLinksOf(std::string_view bookName, int bookNumber) {
+    if (m_linksNumber != bookNumber || m_linksBook != bookName || m_linksNumber < 0) {
+        m_links = ChapterLinks(m_options, bookName, bookNumber);
+        m_linksBook = std::string(bookName);
+        m_linksNumber = bookNumber;
+    }
+    return m_links;
+}
+
+void PageWriter::StartPage(std::string_view bookName, int bookNumber, int chapter,
+                           std::string_view description, std::string_view keywords) {
+    const CompileOptions& o = m_options;
+    const std::string name = PageFileName(bookName, bookNumber, chapter, o.Use83);
+    if (!IsSafePageName(name)) throw Failure(FailureNumber::BadFileName);
+    OpenPageFile(name);
+
+    const std::string chapterText = std::to_string(chapter);
+    const std::string& titleBook = BookEntry(o.BookList, static_cast<long>(bookNumber) - 1);
+    WriteHead(
+        "5.0", description, keywords,
+        BuildTitles(o.PageTitleTemplate, o.BibleName, titleBook, chapterText, m_verseCounts, m_reporter));
+    if (!o.CustomHeaderText.empty()) Print(o.CustomHeaderText);
+    Print(LinkBack(o, o.HtmlSize, o.FontName));
+    Print("<p>&nbsp;</p>");
+    const std::string heading = std::string(bookName) + " " + chapterText;
+    Print(o.UseStyleSheet ? "<h2>" + heading + "</h2>" : Heading(heading));
+    Print("");
+    Print(ChapterLinksOf(bookName, bookNumber));
+    Print(CRLF);
+    Print("<blockquote>");
+    if (!o.UseStyleSheet) {
+        Print("<p align=" + Q + "justify" + Q + "><font face=" + Q + o.FontName + Q + " size= " + Q +
+              std::to_string(o.HtmlSize) + Q + ">");
+    }
+}
+
+void PageWriter::WriteVerse(std::string_view shortName, std::string_view chapter,
+                            std::string_view verseNumber, std::string_view verseText) {
+    std::string line;
+    if (m_options.UseBookNames) line = ToUpperText(shortName) + " ";
+    line += std::string(chapter) + ":" + std::string(verseNumber) + " " + std::string(verseText) + "<br>";
+    Print(line);
+    if (m_options.DoubleSpace) Print("<br>");
+}
+
+void PageWriter::EndPage() {
+    const CompileOptions& o = m_options;
+    if (o.FontBold && !o.UseStyleSheet) Print("</B>");
+    if (o.FontItalic && !o.UseStyleSheet) Print("</I>");
+    Print("</blockquote><p>&nbsp;</p>" + CRLF);
+    Print(CreditFooter(o));
+    if (!o.CustomFooterText.empty()) Print(o.CustomFooterText);
+    Print("</body>" + CRLF + "</html>");
+    std::unique_ptr<OutputFile> file = std::move(m_file);
+    file->Commit(m_text);
+    m_text.clear();
+}
+
+void PageWriter::BuildIndex(int firstBook, int lastBook, std::string_view description,
+                            std::string_view keywords) {
+    const CompileOptions& o = m_options;
+    const std::string name = IndexFileName(o.RootAddress);
+    if (!IsSafeIndexName(name)) throw Failure(FailureNumber::BadFileName);
+    OpenPageFile(name);
+
+    WriteHead("5.0.3", description, keywords,
+              BuildTitles(o.IndexTitleTemplate, o.BibleName, "", "", m_verseCounts, m_reporter));
+    Print(o.CustomHeaderText);
+    Print("<p>&nbsp;</p>");
+    Print(o.UseStyleSheet ? "<h1>" + o.BibleName + "</h1>" : Heading(o.BibleName));
+    Print("<blockquote>");
+    if (!o.UseStyleSheet) Print("<p align=" + Q + o.LinkAlignment + Q + ">");
+    Print(BookListText(firstBook, lastBook));
+    if (!o.UseStyleSheet) {
+        Print("<p align=" + Q + "justify" + Q + "><font face=" + Q + o.FontName + Q + " size= " + Q +
+              std::to_string(o.HtmlSize) + Q + ">");
+    }
+}
+
+std::string PageWriter::BookListText(int firstBook, int lastBook) {
+    const CompileOptions& o = m_options;
+    std::string text;
+    if (!o.UseStyleSheet)
+        text = "<font face=" + Q + o.FontName + Q + " size=" + Q + std::to_string(o.HtmlSize) + Q + ">";
+    for (int book = firstBook; book <= lastBook; ++book) {
+        if (book > 66) throw Failure(FailureNumber::SubscriptOutOfRange);
+        const std::string& bookName = BookEntry(o.BookList, static_cast<long>(book) - 1);
+        text += ToUpperText(bookName) + " " + CRLF;
+        const int chapters = BookEntry(o.BookChapters, book);
+        for (int chapter = 1; chapter <= chapters; ++chapter) {
+            text += "[<a href=" + Q + PageFileName(bookName, book, chapter, o.Use83) + Q + ">" +
+                    std::to_string(chapter) + "</a>] ";
+            if (o.Use83) text += CRLF;
+            m_ui.StatusText("Building index file" + std::to_string(chapter) + " Please stand by...");
+        }
+        text += "<br><br>" + CRLF;
+    }
+    return text;
+}
+
+void PageWriter::CloseAsItStands() noexcept {
+    if (!m_file) return;
+    std::unique_ptr<OutputFile> file = std::move(m_file);
+    try {
+        file->Commit(m_text);
+    } catch (...) {
+        // The failure that brought us here is the one the user is told about.
+    }
+    m_text.clear();
+}
+
+}  // namespace quillpress

@@ -1,0 +1,73 @@
+#pragma once
+
+// Writes the pages of one compile: chapter pages (StartPage, WriteVerse, EndPage) and the index
+// page (BuildIndex, EndPage). One page is open at a time (PageFile); its text is collected in
+// memory and put in place in the output folder when the page is closed, so a reader of the
+// folder sees the old page or the whole new one, never a half-written one.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/CompileOptions.h"
+#include "engine/OutputFiles.h"
+#include "errors/ErrorReport.h"
+#include "errors/UserInterface.h"
+#include "library/ChapterIndex.h"
+
+namespace quillpress {
+
+class PageWriter {
+public:
+    PageWriter(const CompileOptions& options, OutputFiles& files, UserInterface& ui,
+               const VerseCounts& verseCounts, ErrorReporter& reporter);
+
+    // Opens the chapter page of the book and chapter and writes it up to the verse block.
+    // Throws Failure 52 for a long name that could reach outside the output folder, 9 for a book
+    // number with no entry in the book tables, and any failure of creating the file.
+    void StartPage(std::string_view bookName, int bookNumber, int chapter, std::string_view description,
+                   std::string_view keywords);
+
+    // One verse line ("GEN 1:1 text<br>" with book names), and "<br>" after it when double spacing.
+    void WriteVerse(std::string_view shortName, std::string_view chapter, std::string_view verseNumber,
+                    std::string_view verseText);
+
+    // Finishes the open page (chapter or index page), closes it and puts it in place.
+    void EndPage();
+
+    // Opens the index page (named after the root address) and writes it up to where EndPage
+    // goes on: the books firstBook to lastBook, each with links to all its chapters. Throws
+    // Failure 52 for an index name that is empty, "." or "..", and 9 for a book beyond 66.
+    void BuildIndex(int firstBook, int lastBook, std::string_view description, std::string_view keywords);
+
+    // The compile failed: the open page, if any, is put in place with what it holds. A second
+    // failure while doing so is dropped; the first one is the one reported.
+    void CloseAsItStands() noexcept;
+
+    bool PageOpen() const { return m_file != nullptr; }
+
+private:
+    void OpenPageFile(const std::string& name);
+    void Print(std::string_view text);
+    void WriteHead(std::string_view generatorVersion, std::string_view description, std::string_view keywords,
+                   std::string_view title);
+    std::string Heading(std::string_view text) const;
+    const std::string& ChapterLinksOf(std::string_view bookName, int bookNumber);
+    std::string BookListText(int firstBook, int lastBook);
+
+    const CompileOptions& m_options;
+    OutputFiles& m_files;
+    UserInterface& m_ui;
+    const VerseCounts& m_verseCounts;
+    ErrorReporter& m_reporter;
+
+    std::unique_ptr<OutputFile> m_file;  // PageFile; null when no page is open
+    std::string m_text;                  // what the open page holds so far
+
+    // The links row is the same on every page of a book; built once per book.
+    std::string m_linksBook;
+    int m_linksNumber = -1;
+    std::string m_links;
+};
+
+}  // namespace quillpress

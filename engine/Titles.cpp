@@ -1,0 +1,40 @@
+#include "engine/Titles.h"
+
+#include "errors/Failure.h"
+
+namespace quillpress {
+namespace {
+
+// Replaces every occurrence of `placeholder`, searching on after each inserted value so that a
+// value is never searched for the placeholder that produced it.
+template <typename ValueOf>
+void ReplaceEach(std::string& text, std::string_view placeholder, ValueOf valueOf) {
+    size_t at = text.find(placeholder);
+    while (at != std::string::npos) {
+        std::string value = valueOf();
+        text.replace(at, placeholder.size(), value);
+        at = text.find(placeholder, at + value.size());
+    }
+}
+
+}  // namespace
+
+std::string BuildTitles(std::string_view templateText, std::string_view bibleName, std::string_view bookName,
+                        std::string_view chapter, const VerseCounts& verseCounts, ErrorReporter& reporter) {
+    try {
+        std::string text(templateText);
+        ReplaceEach(text, "%bible%", [&] { return std::string(bibleName); });
+        ReplaceEach(text, "%bk%", [&] { return std::string(bookName); });
+        ReplaceEach(text, "%ch%", [&] { return std::string(chapter); });
+        ReplaceEach(text, "%vs%", [&] { return "1-" + verseCounts.GetVSCnt(bookName, chapter, reporter); });
+        return text;
+    } catch (const Failure& failure) {
+        const std::string crlf = "\r\n";
+        reporter.ReportError(failure, "Build Titles",
+                             crlf + std::string(templateText) + crlf + std::string(bibleName) + crlf +
+                                 std::string(bookName) + crlf + std::string(chapter));
+        return {};
+    }
+}
+
+}  // namespace quillpress
