@@ -1,0 +1,276 @@
+#include "settings/IniSettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "errors/Failure.h"
+#include "support/TempFolder.h"
+
+namespace quillpress {
+namespace {
+
+using testing::ReadFile;
+using testing::TempFolder;
+
+std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int FailureOf(auto&& action) {
+    try {
+        action();
+    } catch (const Failure& failure) {
+        return failure.number();
+    }
+    return 0;
+}
+
+TEST(IniSettingsStore, ReadingGivesTheDefaultAndCreatesNothing) {
+    TempFolder temp;
+    IniSettingsStore store(temp.folder() + "config");
+    EXPECT_EQ(store.Read("Quillpress", "Keys", "Font", "Verdana"), "Verdana");
+    EXPECT_FALSE(std::filesystem::exists(temp.path() / "config"));
+    store.Write("Quillpress", "Keys", "Font", "Arial");
+    EXPECT_EQ(store.Read("Quillpress", "Keys", "Font", "Verdana"), "Arial");
+    EXPECT_EQ(store.Read("Quillpress", "Keys", "Other", "x"), "x");
+    EXPECT_EQ(store.Read("Quillpress", "Elsewhere", "Font", "x"), "x");
+    EXPECT_EQ(ReadFile(temp.path() / "config/Quillpress/settings.ini"), "[Keys]\r\nFont=Arial\r\n");
+}
+
+TEST(IniSettingsStore, AnyTextRoundTrips) {
+    struct Case {
+        const char* why;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"line breaks of every kind", "line 1\r\nline 2\nline 3\r"},
+        {"edge blanks", "  both ends  "},
+        {"only blanks", "   "},
+        {"tabs at the edges", "\tx\t"},
+        {"INI punctuation", "a=b; c # [d] e"},
+        {"starts like a section", "[Keys]"},
+        {"starts like a comment", "; not a comment"},
+        {"backslashes and escape look-alikes", "C:\\Program Files\\n\\x41\\"},
+        {"quotes at the edges", "\"quoted\""},
+        {"one quote", "\""},
+        {"bytes beyond ASCII, not all UTF-8", "caf\xC3\xA9 \xE9\xFF"},
+        {"control bytes", std::string("a\0b\x01\x7F", 5)},
+        {"a template", "FREE Online %bible%. %bk% Chapter %ch%:%vs%."},
+    };
+    TempFolder temp;
+    IniSettingsStore store(temp.folder());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        store.Write("Quillpress", "Keys", "Value", c.value);
+        EXPECT_EQ(store.Read("Quillpress", "Keys", "Value", "missing"), c.value);
+        // A fresh store reads the same from the file.
+        EXPECT_EQ(IniSettingsStore(temp.folder()).Read("Quillpress", "Keys", "Value", "missing"), c.value);
+    }
+    // Odd names round-trip too and stay in their own section.
+    store.Write("App", " sec=[1] ", "key=;#\"x\" ", "v");
+    store.Write("App", "sec", "key", "w");
+    EXPECT_EQ(store.Read("App", " sec=[1] ", "key=;#\"x\" ", ""), "v");
+    EXPECT_EQ(store.Read("App", "sec", "key", ""), "w");
+}
+
+TEST(IniSettingsStore, NamesMatchWithoutRegardToCaseAndApplicationsAreSeparate) {
+    TempFolder temp;
+    IniSettingsStore store(temp.folder());
+    store.Write("Quillpress", "Keys", "chkCSS", "1");
+    store.Write("Lumenstack", "Module_Path", "LumenstackPath", "/opt/host/");
+    EXPECT_EQ(store.Read("Quillpress", "keys", "CHKCSS", "0"), "1");
+    store.Write("Quillpress", "KEYS", "chkcss", "2");
+    EXPECT_EQ(store.Read("Quillpress", "Keys", "chkCSS", "0"), "2");
+    EXPECT_EQ(store.Read("Quillpress", "Module_Path", "LumenstackPath", ""), "");
+
+    store.Remove("Quillpress");
+    EXPECT_EQ(store.Read("Quillpress", "Keys", "chkCSS", "0"), "0");
+    EXPECT_FALSE(std::filesystem::exists(store.FilePath("Quillpress")));
+    EXPECT_EQ(store.Read("Lumenstack", "Module_Path", "LumenstackPath", ""), "/opt/host/");
+    store.Remove("NeverWritten");  // nothing there: nothing to do, nothing created
+    EXPECT_FALSE(std::filesystem::exists(temp.path() / "NeverWritten"));
+}
+
+TEST(IniSettingsStore, ApplicationNamesCannotLeaveTheConfigFolder) {
+    TempFolder temp;
+    IniSettingsStore store(temp.folder() + "config");
+    for (const char* name : {"", ".", "..", "../escape", "a/b"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(FailureOf([&] { store.Write(name, "Keys", "k", "v"); }), FailureNumber::BadFileName);
+    }
+    EXPECT_FALSE(std::filesystem::exists(temp.path() / "escape"));
+}
+
+TEST(IniSettingsStore, DefaultFolderFollowsXdgConfigHome) {
+    const char* savedXdg = std::getenv("XDG_CONFIG_HOME");
+    const char* savedHome = std::getenv("HOME");
+    std::string xdg = savedXdg ? savedXdg : "", home = savedHome ? savedHome : "";
+    ::setenv("HOME", "/home/reader", 1);
+    ::setenv("XDG_CONFIG_HOME", "/xdg/config", 1);
+    EXPECT_EQ(IniSettingsStore::DefaultConfigFolder(), "/xdg/config");
+    ::setenv("XDG_CONFIG_HOME", "relative/config", 1);
+    EXPECT_EQ(IniSettingsStore::DefaultConfigFolder(), "/home/reader/.config");
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(IniSettingsStore::DefaultConfigFolder(), "/home/reader/.config");
+    savedXdg ? ::setenv("XDG_CONFIG_HOME", xdg.c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
+    savedHome ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
+}
+
+TEST(IniSettingsStore, DamagedFileIsReadAsFarAsItMakesSenseAndKeptOnWrite) {
+    TempFolder temp;
+    const std::string damaged =
+        "\xEF\xBB\xBF; written by hand\n"
+        "orphan=before any section\n"
+        "[Keys]\n"
+        "Font = Arial  \n"
+        "this line has no equals sign\n"
+        "\x01\xFF binary junk\n"
+        "FontSize=\"14\"\r\n"
+        "Font=second copy is ignored\n"
+        "[Broken\n"
+        "ForeColor=255\n"
+        "[Keys]\n"
+        "chkCSS=1\n"
+        "Dir1=/last/line/without/end";
+    std::string file = temp.Write("Quillpress/settings.ini", damaged);
+    IniSettingsStore store(temp.folder());
+    struct Case {
+        const char* why;
+        std::string key;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"blanks around key and value trimmed", "Font", "Arial"},
+        {"quoted value", "FontSize", "14"},
+        {"below a damaged header: not in Keys", "ForeColor", "default"},
+        {"a second group of the same section", "chkCSS", "1"},
+        {"a last line without line end", "Dir1", "/last/line/without/end"},
+    };
+    auto check = [&] {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.why);
+            EXPECT_EQ(store.Read("Quillpress", "Keys", c.key, "default"), c.want);
+        }
+    };
+    check();
+    store.Write("Quillpress", "Keys", "Lang", "en-us English USA");
+    check();
+    EXPECT_EQ(store.Read("Quillpress", "Keys", "Lang", ""), "en-us English USA");
+    // Nothing the user wrote is dropped: every original line is still there.
+    std::string after = ReadFile(file);
+    for (std::string line :
+         {"; written by hand", "orphan=before any section", "this line has no equals sign",
+          "\x01\xFF binary junk", "Font=second copy is ignored", "[Broken", "ForeColor=255"}) {
+        SCOPED_TRACE(line);
+        EXPECT_NE(after.find(line + "\r\n"), std::string::npos);
+    }
+    EXPECT_EQ(after.substr(0, 3), "\xEF\xBB\xBF");
+    // The new key went into the first Keys group, right after its last entry.
+    EXPECT_NE(after.find("Font=second copy is ignored\r\nLang=en-us English USA\r\n"), std::string::npos);
+}
+
+TEST(IniSettingsStore, ConcurrentWritersLoseNoKeys) {
+    TempFolder temp;
+    IniSettingsStore(temp.folder()).Write("Quillpress", "Keys", "existing", "kept");
+    constexpr int kWriters = 8, kKeysEach = 25;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            IniSettingsStore store(temp.folder());
+            try {
+                for (int k = 0; k < kKeysEach; ++k)
+                    store.Write("Quillpress", "Keys", "w" + std::to_string(w) + "k" + std::to_string(k),
+                                std::to_string(w * 1000 + k));
+            } catch (...) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    IniSettingsStore store(temp.folder());
+    EXPECT_EQ(store.Read("Quillpress", "Keys", "existing", ""), "kept");
+    for (int w = 0; w < kWriters; ++w)
+        for (int k = 0; k < kKeysEach; ++k)
+            EXPECT_EQ(
+                store.Read("Quillpress", "Keys", "w" + std::to_string(w) + "k" + std::to_string(k), "lost"),
+                std::to_string(w * 1000 + k));
+    EXPECT_EQ(FilesIn(temp.path() / "Quillpress"),
+              (std::vector<std::string>{"settings.ini", "settings.ini.lock"}));
+}
+
+TEST(IniSettingsStore, WriteThatFailsBeforeItsRenameKeepsTheOldFileWhole) {
+    TempFolder temp;
+    IniSettingsStore store(temp.folder());
+    store.Write("Quillpress", "Keys", "Font", "Arial");
+    store.Write("Quillpress", "Keys", "FontSize", "12");
+    const std::string before = ReadFile(store.FilePath("Quillpress"));
+
+    // A full disk, in a child so that the file-size limit ends with it: writing the temporary
+    // file fails part-way.
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{8, 8};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        int number = FailureOf([&] { store.Write("Quillpress", "Keys", "Font", std::string(4096, 'x')); });
+        ::_exit(number);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), FailureNumber::DiskFull);
+    EXPECT_EQ(ReadFile(store.FilePath("Quillpress")), before);
+    EXPECT_EQ(store.Read("Quillpress", "Keys", "Font", ""), "Arial");
+    EXPECT_EQ(FilesIn(temp.path() / "Quillpress"),
+              (std::vector<std::string>{"settings.ini", "settings.ini.lock"}));
+}
+
+TEST(IniSettingsStore, WriteFailsRatherThanReplaceAFileItCannotRead) {
+    TempFolder temp;
+    IniSettingsStore store(temp.folder());
+    // settings.ini is a folder with a file in it: unreadable as a file, and must not be lost.
+    temp.Write("Quillpress/settings.ini/precious", "data");
+    EXPECT_NE(FailureOf([&] { store.Write("Quillpress", "Keys", "Font", "Arial"); }), 0);
+    EXPECT_EQ(ReadFile(temp.path() / "Quillpress/settings.ini/precious"), "data");
+    EXPECT_EQ(store.Read("Quillpress", "Keys", "Font", "Verdana"), "Verdana");
+
+    // The application's folder cannot be made: a file stands in its way.
+    temp.Write("Blocked", "not a folder");
+    EXPECT_NE(FailureOf([&] { store.Write("Blocked", "Keys", "Font", "Arial"); }), 0);
+    EXPECT_EQ(ReadFile(temp.path() / "Blocked"), "not a folder");
+}
+
+TEST(IniSettingsStore, ReadOnlyFolderFailsWithPermissionDenied) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    TempFolder temp;
+    IniSettingsStore store(temp.folder());
+    store.Write("Quillpress", "Keys", "Font", "Arial");
+    std::filesystem::permissions(temp.path() / "Quillpress",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_EQ(FailureOf([&] { store.Write("Quillpress", "Keys", "Font", "Times"); }),
+              FailureNumber::PermissionDenied);
+    EXPECT_EQ(store.Read("Quillpress", "Keys", "Font", ""), "Arial");
+    std::filesystem::permissions(temp.path() / "Quillpress", std::filesystem::perms::owner_all);
+}
+
+}  // namespace
+}  // namespace quillpress
