@@ -1,0 +1,176 @@
+#pragma once
+
+// The tiny translation that the engine's tests compile: three books ("Genesis" with two
+// chapters, "Song of Songs" whose one verse holds a tab, "Exodus"), a front end that hands the
+// driver fixed choices, and an output folder kept in memory that can fail on demand.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/CompileDriver.h"
+#include "engine/LinkBack.h"
+#include "engine/OutputFiles.h"
+#include "errors/ErrorReport.h"
+#include "errors/Failure.h"
+#include "library/ChapterIndex.h"
+#include "support/RecordingUserInterface.h"
+
+namespace quillpress::testing {
+
+inline std::string EngineData(const std::string& relative = "") {
+    return std::string(QUILLPRESS_TEST_DATA) + "/engine/" + relative;
+}
+
+// What the main window would show for a compile of the tiny translation into `outputFolder`.
+inline CompileOptions TinyChoices(const std::string& outputFolder) {
+    CompileOptions o;
+    o.OutputPathText = outputFolder;
+    o.OutputFolder = outputFolder;
+    o.ProgramFolder = EngineData().substr(0, EngineData().size() - 1);
+    o.BibleSelText = o.BibleName = "Tiny";
+    o.BibleIndex = 0;
+    o.RootAddress = "index.html";
+    o.BookNameLanguage = "BOOKS.TXT";
+    o.BibleTextFile = EngineData("tiny.txt");
+    o.BookList = {"Genesis", "Song of Songs", "Exodus"};
+    o.BookShortNames[1] = "Gen";
+    o.BookShortNames[2] = "Song";
+    o.BookShortNames[3] = "Exo";
+    o.BookChapters[1] = 2;
+    o.BookChapters[2] = 1;
+    o.BookChapters[3] = 1;
+    o.StartBook = 1;
+    o.StartBookName = "Genesis";
+    o.EndBook = 3;
+    o.FontName = "Verdana";
+    o.FontSize = 12;
+    o.LinkAlignment = "Left";
+    o.PageTitleTemplate = "%bible% %bk% %ch%:%vs%";
+    o.IndexTitleTemplate = "Read the %bible% Online.";
+    o.DescriptionTemplate = "%bk% %ch%";
+    o.KeywordsTemplate = "%bible%, %bk%";
+    o.IndexDescriptionTemplate = "All of %bible%";
+    o.IndexKeywordsTemplate = "%bible%, index";
+    o.LinkBackText = "Back to %bible%";
+    o.AlignWord = "center";
+    o.LinkBackSize = "2";
+    o.PageLanguage = "en-us";
+    o.PageCharset = "windows-1252";
+    o.StyleSheetLink = MakeStyleSheetLink();
+    o.HomePageAddress = "https://home.example/";
+    o.ProductPageAddress = "https://home.example/quillpress/";
+    return o;
+}
+
+inline VerseCounts TinyVerseCounts(const std::vector<std::string>& bookList) {
+    VerseCounts counts;
+    counts.Replace({{1, 1, 2}, {1, 2, 1}, {2, 1, 1}, {3, 1, 1}});
+    counts.SetBookList(bookList);
+    return counts;
+}
+
+// Hands the driver `choices` in its two filling steps and records what the driver asks of it.
+class FakeFrontEnd : public CompileFrontEnd {
+public:
+    FakeFrontEnd(CompileOptions choicesIn, ErrorReporter& reporter)
+        : choices(std::move(choicesIn)), counts(TinyVerseCounts(choices.BookList)), m_reporter(reporter) {}
+
+    void FillChoices(CompileOptions& o) override {
+        o.UseStyleSheet = choices.UseStyleSheet;
+        o.UseBackground = choices.UseBackground;
+        o.UseBookNames = choices.UseBookNames;
+        o.DoubleSpace = choices.DoubleSpace;
+        o.Use83 = choices.Use83;
+        o.OutputPathText = choices.OutputPathText;
+        o.BibleSelText = choices.BibleSelText;
+        o.RootAddress = choices.RootAddress;
+        o.BookNameLanguage = choices.BookNameLanguage;
+        o.OutputFolder = choices.OutputFolder;
+        o.ProgramFolder = choices.ProgramFolder;
+    }
+    void SetFocus(std::string_view control) override { focus.emplace_back(control); }
+    std::string RebuildLinkBack() override {
+        LinkBackInputs inputs{choices.UseStyleSheet ? 1 : 0, choices.AlignWord, choices.RootAddress,
+                              choices.LinkBackText,          choices.BibleName, choices.FontName,
+                              choices.LinkBackSize};
+        return SetString(inputs, counts, m_reporter);
+    }
+    std::int64_t SampleBackColour() const override { return backColour; }
+    std::int64_t SampleForeColour() const override { return foreColour; }
+    int SelectedBibleIndex() const override { return bibleIndex; }
+    void BooksInChapters() override {
+        ++booksInChaptersCalls;
+        if (endProgram) throw ProgramEnd{};
+    }
+    void FillRest(CompileOptions& o) override { o = choices; }
+    const VerseCounts& verseCounts() const override { return counts; }
+
+    CompileOptions choices;
+    VerseCounts counts;
+    std::int64_t backColour = 16777215;  // white
+    std::int64_t foreColour = 8389122;   // red 2, green 2, blue 128
+    int bibleIndex = 0;
+    bool endProgram = false;
+    int booksInChaptersCalls = 0;
+    std::vector<std::string> focus;
+
+private:
+    ErrorReporter& m_reporter;
+};
+
+// An output folder in memory: committed files by name, and a failure on the Nth creation.
+class MemoryOutputFiles : public OutputFiles {
+public:
+    std::unique_ptr<OutputFile> Create(const std::string&, const std::string& name) override {
+        if (!IsPlainFileName(name)) throw Failure(FailureNumber::BadFileName);
+        if (++created == failOnCreation) throw Failure(failureNumber);
+        return std::make_unique<File>(*this, name);
+    }
+    bool Remove(const std::string&, const std::string& name) override {
+        removed.push_back(name);
+        return files.erase(name) > 0;
+    }
+
+    std::map<std::string, std::string> files;
+    std::vector<std::string> removed;
+    int created = 0;
+    int failOnCreation = 0;  // 0: never
+    int failureNumber = FailureNumber::DiskFull;
+
+private:
+    struct File : OutputFile {
+        File(MemoryOutputFiles& owner, std::string name) : m_owner(owner), m_name(std::move(name)) {}
+        void Commit(std::string_view content) override { m_owner.files[m_name] = std::string(content); }
+        MemoryOutputFiles& m_owner;
+        std::string m_name;
+    };
+};
+
+// The file system's output folder, failing on the Nth creation.
+class FailingOutputFiles : public PosixOutputFiles {
+public:
+    explicit FailingOutputFiles(int failOn, int number) : m_failOn(failOn), m_number(number) {}
+    std::unique_ptr<OutputFile> Create(const std::string& folder, const std::string& name) override {
+        if (++m_created == m_failOn) throw Failure(m_number);
+        return PosixOutputFiles::Create(folder, name);
+    }
+
+private:
+    int m_failOn;
+    int m_number;
+    int m_created = 0;
+};
+
+// The names in a folder, sorted.
+inline std::vector<std::string> FolderListing(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace quillpress::testing
