@@ -1,0 +1,179 @@
+// Page names, the text file's lines, and the conversions the driver makes of their fields.
+
+#include <gtest/gtest.h>
+
+#include "engine/BibleText.h"
+#include "engine/PageNames.h"
+#include "errors/Failure.h"
+#include "support/TempFolder.h"
+
+namespace quillpress::testing {
+namespace {
+
+TEST(PageFileName, BuildsLongAndShortNames) {
+    struct Case {
+        const char* why;
+        std::string book;
+        int number, chapter;
+        bool use83;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"long name lower-cased", "Genesis", 1, 1, false, "genesis_1.html"},
+        {"blanks become underscores", "Song of Solomon", 22, 2, false, "song_of_solomon_2.html"},
+        {"two blanks give two underscores", "1  Samuel", 9, 17, false, "1__samuel_17.html"},
+        {"dots, tabs and apostrophes stay", "St. Paul's\tX", 45, 3, false, "st._paul's\tx_3.html"},
+        {"8.3 pads book and chapter", "Deuteronomy", 5, 34, true, "05_034.htm"},
+        {"8.3 keeps three-digit chapters", "Psalms", 19, 150, true, "19_150.htm"},
+        {"8.3 longer numbers keep their digits", "Psalms", 19, 1234, true, "19_1234.htm"},
+        {"UTF-8 beyond ASCII follows Unicode",
+         "\xC3\x89sa\xC3\xAF"
+         "e",
+         23, 1, false,
+         "\xC3\xA9sa\xC3\xAF"
+         "e_1.html"},
+        {"Windows-1252 beyond ASCII",
+         "\xC9sa\xCF"
+         "e \x8A",
+         23, 1, false,
+         "\xE9sa\xEF"
+         "e_\x9A_1.html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(PageFileName(c.book, c.number, c.chapter, c.use83), c.want);
+    }
+}
+
+TEST(PageFileName, IndexNameIsTheLastPartOfTheRoot) {
+    EXPECT_EQ(IndexFileName("index.html"), "index.html");
+    EXPECT_EQ(IndexFileName("https://example.org/kjv/Index.HTM"), "Index.HTM");
+    EXPECT_EQ(GetFileName("a\\b.html"), "a\\b.html");  // a backslash is an ordinary character
+    EXPECT_EQ(GetFileName("site/"), "");
+    EXPECT_EQ(ReplaceSpaces(" a\tb  "), "_a\tb__");
+}
+
+TEST(PageFileName, RefusesNamesThatReachOutsideTheFolder) {
+    struct Case {
+        const char* why;
+        std::string name;
+        bool page, index;
+    };
+    const Case cases[] = {
+        {"plain page", "genesis_1.html", true, true},
+        {"parent folder", "../x_1.html", false, true},
+        {"slash", "a/b_1.html", false, true},
+        {"backslash", "a\\b_1.html", false, true},
+        {"two dots inside", "a..b_1.html", false, true},
+        {"one dot", "._1.html", true, true},
+        {"empty index name", "", true, false},
+        {"index name dot", ".", true, false},
+        {"index name dot dot", "..", false, false},
+        {"NUL", std::string("a\0b", 3), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(IsSafePageName(c.name), c.page);
+        EXPECT_EQ(IsSafeIndexName(c.name), c.index);
+    }
+}
+
+TEST(SplitVerseLine, CutsFromBothEnds) {
+    struct Case {
+        const char* why;
+        std::string line;
+        VerseLine want;
+    };
+    const Case cases[] = {
+        {"five fields", "x\t1\t1\t1\tIn the beginning", {"1", "1", "1", "In the beginning"}},
+        {"a tab in the verse joins its first part to the verse field",
+         "x\t1\t2\t3\ta\tb",
+         {"1", "2", "3\ta", "b"}},
+        {"fields are not trimmed", "x\t01\t 2\t3 \t text ", {"01", " 2", "3 ", " text "}},
+        {"empty fields", "\t\t\t\t", {"", "", "", ""}},
+        {"markup passes", "x\t1\t1\t1\t<i>a</i>", {"1", "1", "1", "<i>a</i>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        VerseLine got = SplitVerseLine(c.line);
+        EXPECT_EQ(got.BookField, c.want.BookField);
+        EXPECT_EQ(got.ChapterField, c.want.ChapterField);
+        EXPECT_EQ(got.VerseField, c.want.VerseField);
+        EXPECT_EQ(got.VerseText, c.want.VerseText);
+    }
+    for (std::string bad : {"", "x", "x\t1\t1\tno verse field", "x\t1\t1"}) {
+        SCOPED_TRACE(bad);
+        try {
+            SplitVerseLine(bad);
+            ADD_FAILURE() << "split";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.number(), FailureNumber::InvalidCall);
+        }
+    }
+}
+
+TEST(ToInteger16, ConvertsLikeTheChapterComparison) {
+    struct Case {
+        const char* why;
+        std::string text;
+        int want;  // or the failure number, negated
+    };
+    const Case cases[] = {
+        {"plain", "12", 12},
+        {"leading zeros", "007", 7},
+        {"blanks around", " 3 ", 3},
+        {"half to even", "2.5", 2},
+        {"upper limit", "32767", 32767},
+        {"lower limit", "-32768", -32768},
+        {"above the range", "32768", -FailureNumber::Overflow},
+        {"letters", "3a", -FailureNumber::TypeMismatch},
+        {"empty", "", -FailureNumber::TypeMismatch},
+        {"only a sign", "-", -FailureNumber::TypeMismatch},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        try {
+            EXPECT_EQ(ToInteger16(c.text), c.want);
+        } catch (const Failure& failure) {
+            EXPECT_EQ(-failure.number(), c.want);
+        }
+    }
+}
+
+TEST(BibleTextFile, ReadsCrLfAndLfLinesAndALastLineWithoutEnd) {
+    TempFolder folder;
+    struct Case {
+        const char* why;
+        std::string content;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"LF", "a\nb\n", {"a", "b"}},
+        {"last line without line end", "a\r\nb", {"a", "b"}},
+        {"empty line inside", "a\r\n\r\nb", {"a", "", "b"}},
+        {"empty file", "", {}},
+        {"bytes carried unchanged", "\xE9\t\xC3\xA9\r\n", {"\xE9\t\xC3\xA9"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        BibleTextFile file(folder.Write("text.txt", c.content));
+        std::vector<std::string> lines;
+        std::string line;
+        while (file.ReadLine(line)) lines.push_back(line);
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+TEST(BibleTextFile, MissingFileIsFileNotFound) {
+    TempFolder folder;
+    try {
+        BibleTextFile file(folder.folder() + "missing.txt");
+        ADD_FAILURE() << "opened";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.number(), FailureNumber::FileNotFound);
+    }
+}
+
+}  // namespace
+}  // namespace quillpress::testing
