@@ -30,6 +30,7 @@
 namespace quillpress {
 
 inline constexpr std::string_view ProgramTitle = "Quillpress";
+inline constexpr std::string_view ProgramVersionText = "5.0.3";
 inline constexpr const char* HelpPageName = "help.html";
 
 class Application {

@@ -1,0 +1,47 @@
+#include "ui/Application.h"
+
+#include "platform/ProgramFolder.h"
+
+namespace quillpress {
+
+Application::Application(Toolkit& toolkit, SettingsStore& store, const SettingsStore& hostStore,
+                         std::string programFolder)
+    : m_toolkit(toolkit),
+      m_store(store),
+      m_hostStore(hostStore),
+      m_programFolder(std::move(programFolder)),
+      m_configuration(ReadProgramConfiguration(m_programFolder)),
+      m_route(*this),
+      m_reporter(m_route, ReportContext{ExecutableFolder(), m_configuration.SupportAddress}),
+      errorWindow(*this),
+      main(*this),
+      effects(*this),
+      linkToMain(*this),
+      background(*this),
+      customHeader(*this),
+      customFooter(*this),
+      encoding(*this),
+      addNew(*this),
+      pageTitles(*this),
+      keywords(*this) {}
+
+Answer Application::Route::MessageBox(std::string_view text, std::string_view title, MessageIcon icon,
+                                      MessageButtons buttons) {
+    return m_app.m_toolkit.MessageBox(text, title, icon, buttons);
+}
+
+std::string Application::Route::InputBox(std::string_view prompt, std::string_view title,
+                                         std::string_view proposed) {
+    return m_app.m_toolkit.InputBox(prompt, title, proposed);
+}
+
+void Application::Route::StatusText(std::string_view text) {
+    m_app.main.Sb.panels[0] = std::string(text);
+    m_app.m_toolkit.RepaintStatusBar(m_app.main.Sb);
+}
+
+void Application::Route::ShowErrorReport(std::string_view reportText) {
+    m_app.errorWindow.ShowReport(reportText);
+}
+
+}  // namespace quillpress

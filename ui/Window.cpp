@@ -1,0 +1,41 @@
+#include "ui/Window.h"
+
+#include "ui/Application.h"
+
+namespace quillpress {
+
+Window::Window(Application& app, std::string name, std::string caption)
+    : Caption(caption), m_app(app), m_name(std::move(name)), m_designCaption(std::move(caption)) {}
+
+void Window::Load() {
+    if (m_loaded) return;
+    Caption = m_designCaption;
+    Design();
+    m_loaded = true;
+    Form_Load();
+}
+
+void Window::Show() {
+    Load();
+    m_shown = true;
+    m_app.toolkit().ShowModal(*this);
+    // A modal showing is over once ShowModal returns, whatever the window did.
+    m_shown = false;
+}
+
+void Window::Hide() {
+    m_shown = false;
+    m_app.toolkit().Hide(*this);
+}
+
+void Window::Unload() {
+    if (!m_loaded) return;
+    Form_Unload();
+    m_shown = false;
+    m_loaded = false;
+    m_app.toolkit().Unload(*this);
+}
+
+void Window::closeBox() { Unload(); }
+
+}  // namespace quillpress

@@ -1,0 +1,607 @@
+#include "ui/frmMain.h"
+
+#include <algorithm>
+
+#include "engine/CompileOptions.h"
+#include "platform/FileSystem.h"
+#include "settings/Keys.h"
+#include "ui/Application.h"
+#include "ui/Handled.h"
+
+namespace quillpress {
+namespace {
+
+constexpr const char* CRLF = "\r\n";
+const std::string Q = "\"";
+
+// The text of a list entry before its first blank.
+std::string BeforeFirstBlank(const std::string& text) { return text.substr(0, text.find(' ')); }
+
+}  // namespace
+
+frmMain::frmMain(Application& app) : Window(app, "frmMain", "") { Design(); }
+
+void frmMain::Design() {
+    Frame1 = {"Bible Selection Information"};
+    Label1 = {"Select a Bible to convert to HTML"};
+    cboBibleName = {};
+    cboBibleName.text = "cboBibleName";
+    Label5 = {"Selected Bible"};
+    txtBibleSel = {};
+    txtBibleSel.text = "txtBibleSel";
+    Label6 = {"File Name"};
+    txtFilename = {};
+    txtFilename.text = "txtFilename";
+    Label2 = {"Select Starting Book"};
+    cboStartBook = {};
+    cboStartBook.text = "cboStartBook";
+    Label3 = {"Select ending Book"};
+    cboEndBook = {};
+    cboEndBook.text = "cboEndBook";
+
+    Frame2 = {"Output Path"};
+    Drive1 = {};
+    Drive1.drives = m_app.toolkit().MountedRoots();
+    Dir1 = {};
+    Label8 = {"Selected Output path"};
+    Label7 = {"WARNING: Files in the Output Path will be overwritten."};
+    txtOutputPath = {};
+    txtOutputPath.text = "txtOutputPath";
+
+    Label4 = {
+        "Enter the Root Address for this Bible on your Website . e.g. index.html or "
+        "https://quillpress.example/bibles/kjv/index.html"};
+    txthttpRoot = {};
+    txthttpRoot.text = "txthttpRoot";
+    txthttpRoot.tooltip = "Typically you will enter " + Q + "index.htm" + Q + " for 8.3 filenames or " + Q +
+                          "index.html" + Q + " for long filenames.";
+
+    Frame4 = {"Language File"};
+    cboLang = {};
+    cboLang.sorted = true;
+    cboLang.tooltip = "The language to be used for the NAMES ofthe Books. E.g. " + Q + "Genesis" + Q + ", " +
+                      Q + "Exodus" + Q + " etc.";
+
+    chkCSS = {0, true, "Use Cascading Style Sheet",
+              "Use Cascading Style sheets to really make your pages look good!"};
+    chkBack = {0, true, "Use Background Image", "Select the image for all page backgrounds."};
+    chkUseNames = {0, true, "Include Book Names",
+                   "Start each verse with the name of the Book. E.g. " + Q + "GEN 1:1 In the beginning..." +
+                       Q + " OR " + Q + "1:1 In the beginning..." + Q};
+    chkUse83 = {0, true, "Use 8.3 File Names",
+                "Check to use filenames like " + Q + "01_001.htm" + Q +
+                    " or uncheck for long filenames like " + Q + "genesis_1.html" + Q};
+    chkDoubleSpace = {0, true, "Use Double Line Spacing", "Check to force a line break between verses."};
+
+    Frame3 = {"Overall Link Alignment", "All Hyperlinks (including those in the " + Q + "index.html" + Q +
+                                            " file) will have this alignment."};
+    OptAlignJust = {false, true, "Justify", ""};
+    optAlignLeft = {false, true, "Left", ""};
+    OptAlignCenter = {false, true, "Center", ""};
+
+    txtSample = {};
+    txtSample.multiLine = true;
+    txtSample.text = "txtSample";
+    cmdFont = {"Font", "Choose Font and Style"};
+    cmdForeColour = {"Text Color", ""};
+    cmdBackColour = {"Background Color", "Choose Background color"};
+
+    cmdEffects = {"Effects", "Set Rollover effects and more."};
+    cmdLinkToMain = {"Link back to Main Page",
+                     "Set Text value as well as Left, Centre or Right Alignment and font size."};
+    cmdCustomHeader = {"Custom Header", "Insert your own custon HTML code for the header you want to use."};
+    cmdCustomFooter = {"Custom Footer", "Insert your own custon HTML code for the footer you want to use."};
+    cmdPageEncoding = {"Page Encoding",
+                       "Set the Page encoding for the language of the document you are making."};
+    cmdPageTitles = {"Page Titles", "Customize the page titles."};
+    cmdKeyWords = {"Meta Tags", "Set the META tag values for KEYWORDS and DESCRIPTION."};
+
+    cmdCompile = {"Compile", "Click To Compile Multiple HTML Pages."};
+    cmdRestoreAll = {"Restore ALL Defaults", "Clear All settings and return to the defaults."};
+    cmdHelp = {"Help", ""};
+    cmdClose = {"Close", ""};
+
+    Sb = {};
+    ActiveControl.clear();
+}
+
+// ---- start-up and shut-down -------------------------------------------------------------------
+
+void frmMain::Start() {
+    Load();
+    MarkShown();
+    m_app.toolkit().ShowMainWindow(*this);
+}
+
+void frmMain::Form_Load() {
+    Handled(
+        m_app.reporter(), "Form Load - MAIN", [&] { StartUp(); }, [&] { return txtFilename.text; });
+}
+
+void frmMain::StartUp() {
+    SettingsStore& store = m_app.store();
+
+    chkBack.value = ReadCheckBox(store, keys::chkBack);
+    if (chkBack.value == 1) {
+        cmdBackColour.enabled = false;
+        chkBack.enabled = false;
+    }
+    chkUseNames.value = ReadCheckBox(store, keys::chkUseNames);
+    chkUse83.value = ReadCheckBox(store, keys::Use83);
+
+    Caption = "Lumenstack HTML Bible Compiler Ver " + std::string(ProgramVersionText);
+
+    DiscoverHostFolders(m_app.hostStore(), m_app.HostFolders);
+    GetLang();
+    cboLang.text = ReadText(store, keys::cboLang);
+    std::int16_t which = 1;
+    PopulateCombos(which);
+
+    txtBibleSel.text = cboBibleName.text;
+    const auto& files = m_app.Catalogue.TranslationFiles;
+    txtFilename.text = TextFilePath(m_app.HostFolders, files.empty() ? std::string() : files.front());
+
+    if (ReadText(store, keys::alignmentLR) == "Left") {
+        SelectOption(optAlignLeft, {&optAlignLeft, &OptAlignCenter, &OptAlignJust});
+        optAlignLeft_Click();
+    } else {
+        SelectOption(OptAlignCenter, {&optAlignLeft, &OptAlignCenter, &OptAlignJust});
+        OptAlignCenter_Click();
+    }
+    chkDoubleSpace.value = ReadCheckBox(store, keys::chkDoubleSpace);
+
+    SelectDrive(ReadText(store, keys::Drive1));
+    SelectFolder(ReadText(store, keys::Dir1));
+
+    SetLinkAlignmentFrom(ReadText(store, keys::Index_Alignment));
+
+    m_app.customHeader.Load();
+    m_app.CustomHeaderText = m_app.customHeader.Text1.text;
+    m_app.customFooter.Load();
+    m_app.CustomFooterText = m_app.customFooter.Text1.text;
+    m_app.background.Load();
+
+    if (cboBibleName.items.empty()) throw Failure(380, "Invalid property value");
+    cboBibleName.Select(0);
+    cboBibleName_Click();
+    BooksInChapters();
+
+    m_app.pageTitles.Load();
+    m_app.effects.Load();
+    m_app.keywords.Load();
+
+    GetDefaults();
+    GetEncoding();
+    m_app.linkToMain.Load();
+
+    txtSample.FontBold = ReadBoolean(store, keys::FontBold);
+    txtSample.FontItalic = ReadBoolean(store, keys::FontItalic);
+    MakeSampleText();
+
+    chkCSS.value = ReadCheckBox(store, keys::chkCSS);
+    EnableDisableOptions();
+
+    m_app.StyleSheetLink = MakeStyleSheetLink();
+}
+
+void frmMain::SetLinkAlignmentFrom(const std::string& alignment) {
+    m_app.LinkAlignment = alignment;
+    optAlignLeft.value = alignment == "Left";
+    OptAlignCenter.value = alignment == "Center";
+    OptAlignJust.value = alignment == "Justify";
+}
+
+void frmMain::Form_QueryUnload() {
+    Answer answer = m_app.toolkit().MessageBox(std::string("All settings will be saved.") + CRLF + "OK?",
+                                               "Confirm Exit", MessageIcon::Question, MessageButtons::YesNo);
+    if (answer == Answer::No) return;
+    Form_Unload();
+}
+
+void frmMain::Form_Unload() {
+    SaveDefaults();
+    throw ProgramEnd{0};
+}
+
+void frmMain::GetDefaults() {
+    SettingsStore& store = m_app.store();
+    txtSample.BackColor = ReadColour(store, keys::BackColor);
+    txtSample.ForeColor = ReadColour(store, keys::ForeColor);
+    txtSample.FontName = ReadText(store, keys::Font);
+    txtSample.FontSize = ReadFontSize(store, keys::FontSize);
+    MakeSampleText();
+}
+
+void frmMain::SaveDefaults() {
+    SettingsStore& store = m_app.store();
+    WriteNumber(store, keys::BackColor, txtSample.BackColor);
+    WriteNumber(store, keys::ForeColor, txtSample.ForeColor);
+    WriteText(store, keys::Font, txtSample.FontName);
+    WriteFontSize(store, keys::FontSize, txtSample.FontSize);
+    WriteNumber(store, keys::Use83, chkUse83.value);
+    WriteBoolean(store, keys::FontBold, txtSample.FontBold);
+    WriteBoolean(store, keys::FontItalic, txtSample.FontItalic);
+    const std::string& alignment = m_app.LinkAlignment;
+    if (alignment == "Left" || alignment == "Center" || alignment == "Justify")
+        WriteText(store, keys::alignmentLR, alignment);
+    WriteNumber(store, keys::chkDoubleSpace, chkDoubleSpace.value);
+    WriteText(store, keys::Drive1, Drive1.drive);
+    WriteText(store, keys::Dir1, Dir1.path);
+    WriteText(store, keys::Index_Alignment, alignment);
+}
+
+// ---- output folder ----------------------------------------------------------------------------
+
+void frmMain::SelectDrive(const std::string& stored) {
+    // Settings written on Windows name the system drive "C:"; here that is the root.
+    std::string drive = (stored == "C:" || stored == "c:") ? "/" : stored;
+    if (std::find(Drive1.drives.begin(), Drive1.drives.end(), drive) == Drive1.drives.end())
+        throw Failure(68, "Device unavailable");
+    Drive1.drive = drive;
+    Drive1_Change();
+}
+
+void frmMain::SelectFolder(const std::string& stored) {
+    std::string folder = stored;
+    if (stored == "C:" || stored == "c:") {
+        folder = CurrentFolder();
+        if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    }
+    if (folder.empty() || !FolderExists(folder)) throw Failure(FailureNumber::PathNotFound);
+    Dir1.path = folder;
+    Dir1_Change();
+}
+
+void frmMain::Drive1_Change() {
+    Handled(
+        m_app.reporter(), "Drive_Change",
+        [&] {
+            const std::string& drive = Drive1.drive;
+            if (drive.empty() || !FolderExists(drive)) throw Failure(71, "Disk not ready");
+            // The folder list shows the drive's current folder: the working folder when it lies
+            // on that drive (the deepest mounted root that holds it), the drive's root otherwise.
+            std::string current = CurrentFolder();
+            std::string owner = "/";
+            for (const auto& root : Drive1.drives) {
+                std::string prefix = root.back() == '/' ? root : root + "/";
+                if (current.rfind(prefix, 0) == 0 && prefix.size() > owner.size()) owner = root;
+            }
+            std::string folder = drive;
+            if (owner == drive) {
+                folder = current;
+                if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+            }
+            Dir1.path = folder;
+            Dir1_Change();
+        },
+        [] { return std::string("Drive not Ready or Drive not Available."); });
+}
+
+void frmMain::Dir1_Change() {
+    m_app.OutputFolder = Dir1.path;
+    if (m_app.OutputFolder.empty() || m_app.OutputFolder.back() != '/') m_app.OutputFolder += "/";
+    txtOutputPath.text = m_app.OutputFolder;
+}
+
+// ---- translation and book lists ---------------------------------------------------------------
+
+void frmMain::GetLang() {
+    for (const auto& name : quillpress::GetLang(m_app.HostFolders, m_app.reporter())) cboLang.AddItem(name);
+}
+
+void frmMain::PopulateCombos(std::int16_t& Which) {
+    PopulateResult result =
+        quillpress::PopulateCombos(Which, cboLang.text, m_app.HostFolders, m_app.ui(), m_app.reporter());
+    if (result.catalogueRead) {
+        m_app.Catalogue = result.catalogue;
+        const auto& names = m_app.Catalogue.TranslationNames;
+        if (!names.empty()) cboBibleName.text = names.front();
+        for (const auto& name : names) cboBibleName.AddItem(name);
+    }
+    for (const auto& name : result.books.FullNames) {
+        cboStartBook.AddItem(name);
+        cboEndBook.AddItem(name);
+    }
+    for (int book = 1; book < BookTableSize; ++book)
+        m_app.BookShortNames[book] = result.books.ShortNames[book];
+    cboStartBook.Select(0);
+    cboEndBook.Select(65);
+    m_app.VerseCounts.SetBookList(cboStartBook.items);
+}
+
+void frmMain::cboBibleName_Click() {
+    txtBibleSel.text = cboBibleName.text;
+    const std::string& file =
+        m_app.Catalogue.TranslationFiles.at(static_cast<size_t>(cboBibleName.listIndex));
+    txtFilename.text = TextFilePath(m_app.HostFolders, file);
+    LoadVerseCount(ChapterIndexPath(m_app.HostFolders, file), m_app.VerseCounts, m_app.ui(),
+                   m_app.reporter());
+}
+
+void frmMain::cboLang_Click() {
+    cboStartBook.Clear();
+    cboEndBook.Clear();
+    WriteText(m_app.store(), keys::cboLang, cboLang.text);
+    std::int16_t which = 0;
+    PopulateCombos(which);
+}
+
+// ---- check boxes and options ------------------------------------------------------------------
+
+void frmMain::EnableDisableOptions() {
+    if (chkCSS.value == 1) {
+        for (bool* enabled : {&chkBack.enabled, &txtSample.enabled, &cmdBackColour.enabled,
+                              &cmdForeColour.enabled, &cmdFont.enabled, &Frame3.enabled,
+                              &OptAlignJust.enabled, &optAlignLeft.enabled, &OptAlignCenter.enabled})
+            *enabled = false;
+    } else if (chkCSS.value == 0) {
+        for (bool* enabled :
+             {&chkBack.enabled, &txtSample.enabled, &cmdForeColour.enabled, &cmdFont.enabled, &Frame3.enabled,
+              &OptAlignJust.enabled, &optAlignLeft.enabled, &OptAlignCenter.enabled})
+            *enabled = true;
+        if (chkBack.value == 0) cmdBackColour.enabled = true;
+    }
+}
+
+namespace {
+void Flip(CheckBox& box) { box.value = box.value == 1 ? 0 : 1; }
+}  // namespace
+
+void frmMain::CSSCheck() {
+    Flip(chkCSS);
+    cmdEffects.enabled = chkCSS.value != 1;
+    WriteNumber(m_app.store(), keys::chkCSS, chkCSS.value);
+    EnableDisableOptions();
+}
+
+void frmMain::chkCSS_Click() {
+    // The click has flipped the box once; what follows is what the box's handlers leave behind.
+    cmdEffects.enabled = chkCSS.value != 1;
+    WriteNumber(m_app.store(), keys::chkCSS, chkCSS.value);
+    EnableDisableOptions();
+    if (chkCSS.value == 1)
+        m_app.toolkit().MessageBox(std::string("Cascading Style Sheet 'default.css' will be used.") + CRLF +
+                                       "Please customize as required.",
+                                   "CSS file to be used", MessageIcon::Information);
+}
+
+void frmMain::updateCheck() {
+    Flip(chkBack);
+    if (chkBack.value == 1) {
+        cmdBackColour.enabled = false;
+        m_app.background.Show();
+    } else {
+        cmdBackColour.enabled = true;
+    }
+    WriteNumber(m_app.store(), keys::chkBack, chkBack.value);
+}
+
+void frmMain::chkBack_Click() {
+    // The click has flipped the box once: turned on, the background dialog is shown once.
+    if (chkBack.value == 1) {
+        cmdBackColour.enabled = false;
+        m_app.background.Show();
+    } else {
+        cmdBackColour.enabled = true;
+    }
+    WriteNumber(m_app.store(), keys::chkBack, chkBack.value);
+}
+
+void frmMain::chkUseNames_Click() { WriteNumber(m_app.store(), keys::chkUseNames, chkUseNames.value); }
+
+void frmMain::optAlignLeft_Click() {
+    if (optAlignLeft.value) m_app.LinkAlignment = "Left";
+}
+void frmMain::OptAlignCenter_Click() {
+    if (OptAlignCenter.value) m_app.LinkAlignment = "Center";
+}
+void frmMain::OptAlignJust_Click() {
+    if (OptAlignJust.value) m_app.LinkAlignment = "Justify";
+}
+
+// ---- encoding and sample ----------------------------------------------------------------------
+
+void frmMain::GetEncoding() {
+    m_app.PageCharset = BeforeFirstBlank(ReadText(m_app.store(), keys::Charset));
+    Sb.panels[2] = "Charset: " + m_app.PageCharset;
+    m_app.PageLanguage = BeforeFirstBlank(ReadText(m_app.store(), keys::Lang));
+    Sb.panels[1] = "Language: " + m_app.PageLanguage;
+    m_app.toolkit().RepaintStatusBar(Sb);
+}
+
+void frmMain::MakeSampleText() {
+    std::string format;
+    if (txtSample.FontBold && txtSample.FontItalic)
+        format = " Format: BoldItalic";
+    else if (txtSample.FontBold)
+        format = " [Format: Bold]";
+    else if (txtSample.FontItalic)
+        format = " [Format: Italic]";
+    else
+        format = " [Format: None]";
+    txtSample.text = "Sample Text [Font: " + std::string(" ") + txtSample.FontName + "]" + CRLF +
+                     "[Fontsize:" + std::to_string(HtmlSizeOf(txtSample.FontSize)) + "]" + format + CRLF +
+                     "[Foreground:#" + ColourText(txtSample.ForeColor) + "#]" + CRLF + "[Background:#" +
+                     ColourText(txtSample.BackColor) + "#]";
+}
+
+void frmMain::cmdFont_Click() {
+    Handled(
+        m_app.reporter(), "Select Font",
+        [&] {
+            FontChoice font{txtSample.FontName, txtSample.FontSize, txtSample.FontBold, txtSample.FontItalic};
+            m_app.toolkit().ChooseFont(font);
+            txtSample.FontName = font.name;
+            txtSample.FontSize = font.size;
+            txtSample.FontBold = font.bold;
+            txtSample.FontItalic = font.italic;
+            MakeSampleText();
+        },
+        [] { return std::string(); });
+}
+
+void frmMain::cmdForeColour_Click() {
+    ColourValue colour = txtSample.ForeColor;
+    m_app.toolkit().ChooseColour(colour);
+    txtSample.ForeColor = colour;
+    MakeSampleText();
+}
+
+void frmMain::cmdBackColour_Click() {
+    ColourValue colour = txtSample.BackColor;
+    m_app.toolkit().ChooseColour(colour);
+    txtSample.BackColor = colour;
+    MakeSampleText();
+}
+
+// ---- dialog buttons ---------------------------------------------------------------------------
+
+void frmMain::cmdEffects_Click() { m_app.effects.Show(); }
+
+void frmMain::cmdLinkToMain_Click() {
+    m_app.linkToMain.Load();
+    m_app.linkToMain.cboSize.enabled = chkCSS.value != 1;
+    m_app.linkToMain.Show();
+}
+
+void frmMain::cmdCustomHeader_Click() { m_app.customHeader.Show(); }
+void frmMain::cmdCustomFooter_Click() { m_app.customFooter.Show(); }
+void frmMain::cmdPageEncoding_Click() { m_app.encoding.Show(); }
+void frmMain::cmdPageTitles_Click() { m_app.pageTitles.Show(); }
+void frmMain::cmdKeyWords_Click() { m_app.keywords.Show(); }
+
+void frmMain::cmdHelp_Click() { m_app.toolkit().OpenHelp(m_app.ProgramFile(HelpPageName), ActiveControl); }
+
+void frmMain::cmdRestoreAll_Click() {
+    const std::string title(ProgramTitle);
+    Answer answer =
+        m_app.toolkit().MessageBox(std::string("Are you sure???") + CRLF + "Rerurn all settings to default?",
+                                   "Restore Factory Settings", MessageIcon::Question, MessageButtons::YesNo);
+    if (answer == Answer::No) return;
+    // Each step goes on even when the one before it failed.
+    auto step = [](auto&& body) {
+        try {
+            body();
+        } catch (const Failure&) {
+        } catch (const std::exception&) {
+        }
+    };
+    step([&] { m_app.store().Remove(ProgramApplication); });
+    step([&] {
+        m_app.effects.Unload();
+        m_app.effects.Load();
+    });
+    step([&] {
+        m_app.pageTitles.Unload();
+        m_app.pageTitles.Load();
+    });
+    step([&] {
+        txtSample.BackColor = 16777215;
+        txtSample.ForeColor = 8389122;
+        txtSample.FontName = "Verdana";
+        txtSample.FontSize = 12;
+        txtSample.FontBold = false;
+        txtSample.FontItalic = false;
+        MakeSampleText();
+        GetEncoding();
+    });
+    step([&] {
+        m_app.toolkit().MessageBox("Please restart " + title + " to complete.", "Restart " + title,
+                                   MessageIcon::Information);
+    });
+    throw ProgramEnd{0};
+}
+
+// ---- compile ----------------------------------------------------------------------------------
+
+void frmMain::cmdCompile_Click() { m_lastCompile = RunCompile(*this, m_app.ui(), m_app.reporter()); }
+
+void frmMain::FillChoices(CompileOptions& options) {
+    options.UseStyleSheet = chkCSS.value == 1;
+    options.UseBackground = chkBack.value == 1;
+    options.UseBookNames = chkUseNames.value == 1;
+    options.DoubleSpace = chkDoubleSpace.value == 1;
+    options.Use83 = chkUse83.value == 1;
+    options.OutputPathText = txtOutputPath.text;
+    options.BibleSelText = txtBibleSel.text;
+    options.RootAddress = txthttpRoot.text;
+    options.BookNameLanguage = cboLang.text;
+}
+
+void frmMain::SetFocus(std::string_view control) { m_app.toolkit().SetFocus(*this, control); }
+
+std::string frmMain::RebuildLinkBack() {
+    // A link-back dialog closed by its close box is loaded anew from the settings here.
+    m_app.linkToMain.Load();
+    m_app.linkToMain.SetString();
+    return m_app.linkToMain.txtBackToString.text;
+}
+
+void frmMain::BooksInChapters() {
+    const size_t i = static_cast<size_t>(cboBibleName.listIndex);
+    const std::string path = ChapterIndexPath(m_app.HostFolders, m_app.Catalogue.TranslationFiles.at(i));
+    quillpress::BooksInChapters(path, m_app.Catalogue.TranslationNames.at(i), m_app.BookChapters, m_app.ui(),
+                                m_app.reporter());
+}
+
+void frmMain::FillRest(CompileOptions& options) {
+    options.OutputFolder = m_app.OutputFolder;
+    options.BibleName = txtBibleSel.text;
+    options.BibleIndex = cboBibleName.listIndex;
+    options.BibleTextFile = txtFilename.text;
+    options.StartBook = cboStartBook.listIndex >= 0 ? cboStartBook.listIndex + 1 : 1;
+    options.StartBookName = cboStartBook.text;
+    options.EndBook = cboEndBook.listIndex + 1;
+    options.BookList = cboStartBook.items;
+    options.BookShortNames = m_app.BookShortNames;
+    options.BookChapters = m_app.BookChapters;
+
+    // Dialogs closed by their close box are loaded anew from the settings by this use.
+    frmBackground& background = m_app.background;
+    background.Load();
+    options.WaterMark = background.chkWaterMark.value == 1;
+    options.BackImage = background.txtImagepath.text;
+
+    options.FontName = txtSample.FontName;
+    options.FontSize = txtSample.FontSize;
+    options.HtmlSize = HtmlSizeOf(txtSample.FontSize);
+    options.FontBold = txtSample.FontBold;
+    options.FontItalic = txtSample.FontItalic;
+    options.BackColourHex = ColourText(txtSample.BackColor);
+    options.ForeColourHex = ColourText(txtSample.ForeColor);
+    options.LinkAlignment = m_app.LinkAlignment;
+
+    frmPAgeTitles& titles = m_app.pageTitles;
+    titles.Load();
+    options.PageTitleTemplate = titles.txtPageTitles.text;
+    options.IndexTitleTemplate = titles.txtIndex_html.text;
+
+    frmKeywords& meta = m_app.keywords;
+    meta.Load();
+    options.DescriptionTemplate = meta.txtDescription.text;
+    options.KeywordsTemplate = meta.txtKeyWords.text;
+    options.IndexDescriptionTemplate = meta.txtDescriptionI.text;
+    options.IndexKeywordsTemplate = meta.txtKeywordsI.text;
+
+    frmLinkToMAin& link = m_app.linkToMain;
+    link.Load();
+    options.LinkBackText = link.txtLinkToMain.text;
+    options.AlignWord = link.AlignWord;
+    options.LinkBackSize = link.cboSize.text;
+    options.LinkBackHtml = link.txtBackToString.text;
+
+    options.PageLanguage = m_app.PageLanguage;
+    options.PageCharset = m_app.PageCharset;
+    options.EffectsStyle = m_app.EffectsStyle;
+    options.BodyLinkAttributes = m_app.BodyLinkAttributes;
+    options.StyleSheetLink = m_app.StyleSheetLink;
+    options.CustomHeaderText = m_app.CustomHeaderText;
+    options.CustomFooterText = m_app.CustomFooterText;
+    options.HomePageAddress = m_app.configuration().HomePageAddress;
+    options.ProductPageAddress = m_app.configuration().ProductPageAddress;
+    options.ProgramFolder = m_app.programFolder();
+}
+
+const VerseCounts& frmMain::verseCounts() const { return m_app.VerseCounts; }
+
+}  // namespace quillpress

@@ -1,0 +1,89 @@
+#include "ui/frmPAgeTitles.h"
+
+#include "engine/Titles.h"
+#include "settings/Keys.h"
+#include "ui/Application.h"
+
+namespace quillpress {
+namespace {
+
+const std::string Q = "\"";
+
+// The help text shared by the titles and the META dialogs: the four placeholders.
+constexpr const char* PlaceholderHelp =
+    "There are four special DYNAMIC words you may use:\r\n"
+    "\r\n"
+    "1. %bible% - The name of the Bible e.g. 'NIV'. (Taken from 'Translations.txt' in "
+    "..\\Lumenstack\\Sysdefs "
+    "Folder),\r\n"
+    "2. %bk% - The name of the Book. (Taken from BOOKS_*.TXT in \\..Lumenstack\\sysdefs\\ folder),\r\n"
+    "3. %ch% - the Chapter number e.g. '1, 2, 3' etc.,\r\n"
+    "4. %vs% - the Number of verses for the Chapter being indexed e.g. '1-35, 1-25, 1-12' etc.";
+
+}  // namespace
+
+frmPAgeTitles::frmPAgeTitles(Application& app) : Window(app, "frmPAgeTitles", "Page Titles Setup") {
+    Design();
+}
+
+void frmPAgeTitles::Design() {
+    Frame1 = {"Command Area"};
+    Label2 = {"Enter Title for " + Q + "Index.html" + Q + " Page"};
+    txtIndex_html = {};
+    Label3 = {"Enter Title for all other HTML Pages"};
+    txtPageTitles = {};
+    Frame2 = {"Preview Area Examples"};
+    Label4 = {"How the Search Engines will display the Title of your " + Q + "Index.html" + Q + " page"};
+    txtPrevIndex = {};
+    txtPrevIndex.readOnly = true;
+    txtPrevIndex.text = "Read the %bible% Online.";
+    Label1 = {"How the Search Engines will display the Title of all your other pages"};
+    txtPrevOther = {};
+    txtPrevOther.readOnly = true;
+    txtPrevOther.text = "Read the %bible% online -  %book% Chapter %chap% : %vs%.";
+    cmdCheck = {"Refresh", ""};
+    cmdClose = {"Close", ""};
+    L1 = {};
+}
+
+void frmPAgeTitles::Form_Load() {
+    L1.caption =
+        std::string(
+            "The text you enter in the Command Area is the text that will be used for the TITLE of each "
+            "page\r\n"
+            "The TITLES are what you see in the search Engines. E.g. 'Read the ASV Online'\r\n") +
+        PlaceholderHelp;
+    LoadTitles();
+}
+
+void frmPAgeTitles::LoadTitles() {
+    txtIndex_html.text = ReadText(m_app.store(), keys::index_html);
+    txtPageTitles.text = ReadText(m_app.store(), keys::PageTitles);
+}
+
+void frmPAgeTitles::SaveTitles() {
+    WriteText(m_app.store(), keys::index_html, txtIndex_html.text);
+    WriteText(m_app.store(), keys::PageTitles, txtPageTitles.text);
+}
+
+void frmPAgeTitles::Preview() {
+    const frmMain& main = m_app.main;
+    txtPrevIndex.text = BuildTitles(txtIndex_html.text, main.txtBibleSel.text, main.cboStartBook.text, "1",
+                                    m_app.VerseCounts, m_app.reporter());
+    txtPrevOther.text = BuildTitles(txtPageTitles.text, main.txtBibleSel.text, main.cboStartBook.text, "1",
+                                    m_app.VerseCounts, m_app.reporter());
+}
+
+void frmPAgeTitles::cmdCheck_Click() {
+    Preview();
+    SaveTitles();
+}
+
+void frmPAgeTitles::Form_KeyUp() { Preview(); }
+
+void frmPAgeTitles::cmdClose_Click() {
+    SaveTitles();
+    Hide();
+}
+
+}  // namespace quillpress
