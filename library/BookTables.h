@@ -12,7 +12,7 @@ namespace quillpress {
 
 inline constexpr int BookTableSize = 67;
 
-using BookChapterTable = std::array<std::int16_t, BookTableSize>;  // chapters per book
+using BookChapterTable = std::array<std::int16_t, BookTableSize>;   // chapters per book
 using BookShortNameTable = std::array<std::string, BookTableSize>;  // short name per book
 
 struct VerseCountRecord {

@@ -39,19 +39,20 @@ private:
     std::vector<VerseCountRecord> m_records;
     std::vector<std::string> m_bookList;
     std::unordered_map<std::string, int> m_bookNumberByName;  // last position wins, plus 1
-    std::map<std::pair<int, int>, int> m_versesByChapter;      // (book, chapter) -> verses, last record wins
+    std::map<std::pair<int, int>, int> m_versesByChapter;     // (book, chapter) -> verses, last record wins
 };
 
 // Fills BookChapters from the index file at `path`, keyed by the order of the book runs. A
 // missing file shows "INDEX File Not Found" and throws ProgramEnd; any other failure is
 // reported ("BooksInChapters", the path) and the positions written so far keep their values.
 // `bibleDisplayName` is the selected translation's display name, for the message.
-void BooksInChapters(const std::string& path, const std::string& bibleDisplayName, BookChapterTable& bookChapters,
-                     UserInterface& ui, ErrorReporter& reporter);
+void BooksInChapters(const std::string& path, const std::string& bibleDisplayName,
+                     BookChapterTable& bookChapters, UserInterface& ui, ErrorReporter& reporter);
 
 // Replaces the records of `verseCounts` from the index file at `path`. Any failure is reported
 // ("Load Verse Count", the last fields read), followed by the "File not found" box, and throws
 // ProgramEnd.
-void LoadVerseCount(const std::string& path, VerseCounts& verseCounts, UserInterface& ui, ErrorReporter& reporter);
+void LoadVerseCount(const std::string& path, VerseCounts& verseCounts, UserInterface& ui,
+                    ErrorReporter& reporter);
 
 }  // namespace quillpress

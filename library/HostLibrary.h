@@ -11,6 +11,7 @@
 #include "errors/ErrorReport.h"
 #include "errors/UserInterface.h"
 #include "library/BookTables.h"
+#include "library/ChapterIndex.h"
 #include "settings/SettingsStore.h"
 
 namespace quillpress {
@@ -28,8 +29,8 @@ void DiscoverHostFolders(const SettingsStore& hostStore, HostFolders& folders);
 // Manual path entry after a failed reading of the host's lists: reports the failure ("Populate
 // Combos", the path being read), explains, asks for both folders and counts the attempt. After
 // the fourth failed attempt throws ProgramEnd.
-void ManualPathEntry(const Failure& failure, const std::string& path, int& failedAttempts, HostFolders& folders,
-                     UserInterface& ui, ErrorReporter& reporter);
+void ManualPathEntry(const Failure& failure, const std::string& path, int& failedAttempts,
+                     HostFolders& folders, UserInterface& ui, ErrorReporter& reporter);
 
 struct TranslationCatalogue {
     std::vector<std::string> TranslationNames;  // display names, catalogue order
@@ -43,14 +44,16 @@ struct BookNameList {
 
 // What PopulateCombos puts into the main window's lists.
 struct PopulateResult {
-    bool catalogueRead = false;        // Which was not 0
-    TranslationCatalogue catalogue;    // to append to cboBibleName (its text becomes the first name)
-    BookNameList books;                // to fill cboStartBook and cboEndBook
+    bool catalogueRead = false;      // Which was not 0
+    TranslationCatalogue catalogue;  // to append to cboBibleName (its text becomes the first name)
+    BookNameList books;              // to fill cboStartBook and cboEndBook
 };
 
-// Reads the catalogue (when which != 0) and the book-name list named by cboLangText, retrying
-// through ManualPathEntry on any failure (which may change `folders`); throws ProgramEnd after
-// the fourth failure.
+// Reads the catalogue (when which != 0) and the first 66 lines of the book-name list named by
+// cboLangText (SysdefsPath + that name), retrying through ManualPathEntry on any failure (which
+// may change `folders`); throws ProgramEnd after the fourth failure. Catalogue records numbered
+// 1000 or more, records whose text file is missing and records whose file base name holds a
+// path separator or is "." or ".." are skipped without a word.
 PopulateResult PopulateCombos(std::int16_t which, const std::string& cboLangText, HostFolders& folders,
                               UserInterface& ui, ErrorReporter& reporter);
 
@@ -58,8 +61,35 @@ PopulateResult PopulateCombos(std::int16_t which, const std::string& cboLangText
 // 53 ("GetLang") when there is none and returns what it found.
 std::vector<std::string> GetLang(const HostFolders& folders, ErrorReporter& reporter);
 
+// cboBibleName_Click as data: the display name for txtBibleSel and the text file's path for
+// txtFilename of the translation at `position` (the list position in cboBibleName), after
+// loading its verse counts with LoadVerseCount (which may end the program). A position outside
+// the catalogue throws Failure (9, Subscript out of range) to the caller's handler.
+struct TranslationSelection {
+    std::string txtBibleSel;
+    std::string txtFilename;
+};
+TranslationSelection SelectTranslation(const TranslationCatalogue& catalogue, size_t position,
+                                       const HostFolders& folders, VerseCounts& verseCounts,
+                                       UserInterface& ui, ErrorReporter& reporter);
+
+// cboLang_Click as data: stores `cboLangText` under "cboLang" at once (a failing write throws
+// Failure to the caller), then reloads the book names from that list (PopulateCombos with 0).
+// The caller empties cboStartBook and cboEndBook, fills them from the result and selects the
+// first and the last book, and hands the new full names to VerseCounts::SetBookList.
+BookNameList ChangeBookLanguage(const std::string& cboLangText, SettingsStore& store, HostFolders& folders,
+                                UserInterface& ui, ErrorReporter& reporter);
+
+// BooksInChapters for the translation at `selected` in the catalogue: the index path is built
+// from its file base name. A position outside the catalogue is reported ("BooksInChapters",
+// empty path) like any other reading failure.
+void BooksInChapters(const TranslationCatalogue& catalogue, size_t selected, const HostFolders& folders,
+                     BookChapterTable& bookChapters, UserInterface& ui, ErrorReporter& reporter);
+
 // Paths of a translation's files.
-std::string TextFilePath(const HostFolders& folders, const std::string& fileBaseName);        // ModulePath + "Bible/" + name + ".TXT"
-std::string ChapterIndexPath(const HostFolders& folders, const std::string& fileBaseName);    // HostPath + "Index/" + name + ".TXT.INDEX"
+std::string TextFilePath(const HostFolders& folders,
+                         const std::string& fileBaseName);  // ModulePath + "Bible/" + name + ".TXT"
+std::string ChapterIndexPath(const HostFolders& folders,
+                             const std::string& fileBaseName);  // HostPath + "Index/" + name + ".TXT.INDEX"
 
 }  // namespace quillpress

@@ -41,12 +41,14 @@ void VerseCounts::SetBookList(std::vector<std::string> bookList) {
 
 void VerseCounts::RebuildLookup() {
     m_bookNumberByName.clear();
-    for (size_t p = 0; p < m_bookList.size(); ++p) m_bookNumberByName[m_bookList[p]] = static_cast<int>(p) + 1;
+    for (size_t p = 0; p < m_bookList.size(); ++p)
+        m_bookNumberByName[m_bookList[p]] = static_cast<int>(p) + 1;
     m_versesByChapter.clear();
     for (const auto& record : m_records) m_versesByChapter[{record.Book, record.Chapter}] = record.Verses;
 }
 
-std::string VerseCounts::GetVSCnt(std::string_view bookName, std::string_view chapter, ErrorReporter& reporter) const {
+std::string VerseCounts::GetVSCnt(std::string_view bookName, std::string_view chapter,
+                                  ErrorReporter& reporter) const {
     long c = 0;
     try {
         c = ChapterNumberOf(chapter);
@@ -56,9 +58,10 @@ std::string VerseCounts::GetVSCnt(std::string_view bookName, std::string_view ch
         if (c < 0 || c > 255 || verses == m_versesByChapter.end()) return {};
         return std::to_string(verses->second);
     } catch (const Failure& failure) {
+        // Only the chapter conversion (step 1) can fail, before the book search and the table scan
+        // have begun: the book position is still 0 and the table position empty.
         reporter.ReportError(failure, "GetVSCnt",
-                             "Last Book " + std::to_string(m_bookList.empty() ? 0 : m_bookList.size() - 1) +
-                                 "\r\nLast Chap " + std::to_string(c) + "\r\nLast Index ");
+                             "Last Book 0\r\nLast Chap " + std::to_string(c) + "\r\nLast Index ");
         return {};
     }
 }
