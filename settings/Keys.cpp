@@ -11,14 +11,46 @@ namespace quillpress {
 namespace {
 
 constexpr KeyDefinition kAllKeys[] = {
-    keys::chkBack,      keys::chkCSS,       keys::chkUseNames,   keys::Use83,       keys::chkDoubleSpace,
-    keys::cboLang,      keys::Index_Alignment, keys::alignmentLR, keys::Drive1,     keys::Dir1,
-    keys::Font,         keys::FontSize,     keys::FontBold,      keys::FontItalic,  keys::ForeColor,
-    keys::BackColor,    keys::Lang,         keys::Charset,       keys::lblHyperlink, keys::lblActive,
-    keys::lblFollowed,  keys::lblRColor,    keys::cboFont,       keys::cboSize,     keys::cboStyle,
-    keys::chkSmallCaps, keys::chkAllCaps,   keys::chkUnderline,  keys::chkRollover, keys::LinkToMain,
-    keys::LCR,          keys::LinkBackSize, keys::WaterMark,     keys::BackImage,   keys::index_html,
-    keys::PageTitles,   keys::Description,  keys::Keywords,      keys::DescriptionI, keys::KeywordsI,
+    keys::chkBack,
+    keys::chkCSS,
+    keys::chkUseNames,
+    keys::Use83,
+    keys::chkDoubleSpace,
+    keys::cboLang,
+    keys::Index_Alignment,
+    keys::alignmentLR,
+    keys::Drive1,
+    keys::Dir1,
+    keys::Font,
+    keys::FontSize,
+    keys::FontBold,
+    keys::FontItalic,
+    keys::ForeColor,
+    keys::BackColor,
+    keys::Lang,
+    keys::Charset,
+    keys::lblHyperlink,
+    keys::lblActive,
+    keys::lblFollowed,
+    keys::lblRColor,
+    keys::cboFont,
+    keys::cboSize,
+    keys::cboStyle,
+    keys::chkSmallCaps,
+    keys::chkAllCaps,
+    keys::chkUnderline,
+    keys::chkRollover,
+    keys::LinkToMain,
+    keys::LCR,
+    keys::LinkBackSize,
+    keys::WaterMark,
+    keys::BackImage,
+    keys::index_html,
+    keys::PageTitles,
+    keys::Description,
+    keys::Keywords,
+    keys::DescriptionI,
+    keys::KeywordsI,
 };
 
 std::string_view Trimmed(std::string_view text) {
@@ -74,10 +106,13 @@ std::int16_t ReadCheckBox(const SettingsStore& store, const KeyDefinition& key) 
                                                 std::numeric_limits<std::int16_t>::max()));
 }
 
-std::int16_t ReadSmallNumber(const SettingsStore& store, const KeyDefinition& key) { return ReadCheckBox(store, key); }
+std::int16_t ReadSmallNumber(const SettingsStore& store, const KeyDefinition& key) {
+    return ReadCheckBox(store, key);
+}
 
 bool ReadBoolean(const SettingsStore& store, const KeyDefinition& key) {
-    std::string_view text = Trimmed(Read(store, key));
+    const std::string stored = Read(store, key);  // the view below must not outlive it
+    std::string_view text = Trimmed(stored);
     if (text.size() == 4 && (text[0] | 0x20) == 't' && (text[1] | 0x20) == 'r' && (text[2] | 0x20) == 'u' &&
         (text[3] | 0x20) == 'e')
         return true;
