@@ -296,6 +296,18 @@ std::string ReadForChange(const std::string& path) {
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
+// The file a write replaces: the target of a symbolic link (a settings file kept elsewhere by a
+// dotfile manager stays a link), the path itself otherwise.
+std::string ReplacedFile(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* target = ::realpath(path.c_str(), nullptr);
+    if (!target) return path;
+    std::string resolved = target;
+    std::free(target);
+    return resolved;
+}
+
 }  // namespace
 
 std::string EncodeIniValue(std::string_view value) {
@@ -372,9 +384,10 @@ void IniSettingsStore::Write(std::string_view application, std::string_view sect
     int error = 0;
     if (!MakeFolders(FolderOf(path), error)) throw FailureFromErrno(error);
     FileLock lock(path + ".lock");
-    IniDocument document = Parse(ReadForChange(path));
+    const std::string file = ReplacedFile(path);
+    IniDocument document = Parse(ReadForChange(file));
     SetEntry(document, section, key, value);
-    if (!ReplaceFileContent(path, Serialize(document), error)) throw FailureFromErrno(error);
+    if (!ReplaceFileContent(file, Serialize(document), error)) throw FailureFromErrno(error);
 }
 
 void IniSettingsStore::Remove(std::string_view application) {

@@ -101,6 +101,17 @@ TEST(IniSettingsStore, NamesMatchWithoutRegardToCaseAndApplicationsAreSeparate) 
     EXPECT_FALSE(std::filesystem::exists(temp.path() / "NeverWritten"));
 }
 
+TEST(IniSettingsStore, WritesThroughASymbolicLink) {
+    TempFolder temp;
+    std::string target = temp.Write("dotfiles/quillpress.ini", "[Keys]\r\nFont=Arial\r\n");
+    std::filesystem::create_directories(temp.path() / "config/Quillpress");
+    std::filesystem::create_symlink(target, temp.path() / "config/Quillpress/settings.ini");
+    IniSettingsStore store(temp.folder() + "config");
+    store.Write("Quillpress", "Keys", "FontSize", "14");
+    EXPECT_TRUE(std::filesystem::is_symlink(temp.path() / "config/Quillpress/settings.ini"));
+    EXPECT_EQ(ReadFile(target), "[Keys]\r\nFont=Arial\r\nFontSize=14\r\n");
+}
+
 TEST(IniSettingsStore, ApplicationNamesCannotLeaveTheConfigFolder) {
     TempFolder temp;
     IniSettingsStore store(temp.folder() + "config");
