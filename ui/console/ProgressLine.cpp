@@ -10,7 +10,9 @@ constexpr std::string_view CompilingPrefix = "Compiling file ";
 constexpr std::string_view IndexPrefix = "Building index file";
 constexpr std::string_view CleanUpPrefix = "Removing extra HTML .. ";
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 }  // namespace
 
@@ -50,7 +52,12 @@ std::string RenderProgress(const ProgressState& state, int width) {
                std::to_string(state.pagesTotal) + " ";
     }
     line += state.what;
-    if (width > 0 && line.size() > static_cast<size_t>(width)) line.resize(static_cast<size_t>(width));
+    if (width > 0 && line.size() > static_cast<size_t>(width)) {
+        size_t cut = static_cast<size_t>(width);
+        // Never cut a UTF-8 character in two.
+        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+        line.resize(cut);
+    }
     return line;
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+
+// quillpress-cli as a function: the command line, the streams and where the settings and the
+// program folder are, in; the exit status, out. main() only gathers the environment.
+//
+// Exit statuses: 0 done ("Compilation Complete!" for compile); 1 a check of the compile stopped
+// it, reset was answered No, or settings could not be written; 2 a usage error (the bad
+// argument named in one line on err); 3 the compile ended through the error report; 4 the
+// program ended at once.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace quillpress {
+
+inline constexpr int ExitDone = 0;
+inline constexpr int ExitStopped = 1;
+inline constexpr int ExitUsage = 2;
+inline constexpr int ExitReported = 3;
+inline constexpr int ExitEnded = 4;
+
+struct CliEnvironment {
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+    bool inIsTerminal = false;
+    bool errIsTerminal = false;
+    int terminalWidth = 80;
+    std::string configFolder;   // holds Quillpress/settings.ini and Lumenstack/settings.ini
+    std::string programFolder;  // default.css, lang.txt, enc.txt, ... (no final "/")
+};
+
+// `args` are the arguments after the program name.
+int RunCli(const std::vector<std::string>& args, const CliEnvironment& environment);
+
+}  // namespace quillpress

@@ -1,0 +1,258 @@
+#include "app/cli/CompileCommand.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+
+#include "app/cli/OverlaySettingsStore.h"
+#include "errors/Failure.h"
+#include "settings/IniSettingsStore.h"
+#include "ui/Application.h"
+#include "ui/console/ConsoleToolkit.h"
+
+namespace quillpress {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string QuotedList(const std::vector<std::string>& items) {
+    std::string list;
+    for (const auto& item : items) list += (list.empty() ? "" : ", ") + Quoted(item);
+    return list;
+}
+
+std::string Lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    return text;
+}
+
+// The position of `wanted` in `items`: the exact text first, else the one item that matches
+// without regard to ASCII letter case; -1 when there is none.
+int FindItem(const std::vector<std::string>& items, const std::string& wanted) {
+    auto exact = std::find(items.begin(), items.end(), wanted);
+    if (exact != items.end()) return static_cast<int>(exact - items.begin());
+    int found = -1;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (Lowered(items[i]) != Lowered(wanted)) continue;
+        if (found >= 0) return -1;
+        found = static_cast<int>(i);
+    }
+    return found;
+}
+
+// A book given by number 1-66 or by its full name as the book lists show it.
+int FindBook(const std::vector<std::string>& books, const std::string& wanted, const char* option) {
+    int number = 0;
+    auto [end, error] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
+    if (error == std::errc() && end == wanted.data() + wanted.size()) {
+        if (number < 1 || number > 66 || static_cast<size_t>(number) > books.size())
+            throw UsageError(std::string(option) + ": there is no book number " + wanted +
+                             "; give a number from 1 to " +
+                             std::to_string(std::min<size_t>(66, books.size())));
+        return number - 1;
+    }
+    int position = FindItem(books, wanted);
+    if (position < 0) {
+        if (books.empty())
+            throw UsageError(std::string(option) + ": no book names were read, so there is no book " +
+                             Quoted(wanted));
+        throw UsageError(std::string(option) + ": unknown book " + Quoted(wanted) +
+                         "; give a number from 1 to 66 or one of: " + QuotedList(books));
+    }
+    return position;
+}
+
+// One click of the user on a check box: the toolkit flips it, then its handler runs. Clicks
+// until the box shows the value wanted (a grey box takes two).
+void ClickUntil(CheckBox& box, bool on, const std::function<void()>& handler, const char* option) {
+    const int wanted = on ? 1 : 0;
+    if (box.value == wanted) return;
+    if (!box.enabled)
+        throw UsageError(std::string(option) + ": " + Quoted(box.caption) +
+                         " cannot be changed now (the stylesheet is in use; add --no-css)");
+    for (int clicks = 0; clicks < 2 && box.value != wanted; ++clicks) {
+        box.Toggle();
+        handler();
+    }
+}
+
+void SelectTranslation(frmMain& main, const std::string& name) {
+    const auto& names = main.cboBibleName.items;
+    int position = FindItem(names, name);
+    if (position < 0) {
+        if (names.empty())
+            throw UsageError("--bible: unknown translation " + Quoted(name) +
+                             "; no translation is installed");
+        throw UsageError("--bible: unknown translation " + Quoted(name) +
+                         "; installed translations: " + QuotedList(names));
+    }
+    main.cboBibleName.Select(position);
+    main.cboBibleName_Click();
+}
+
+void SelectLanguage(frmMain& main, const std::string& file) {
+    const auto& lists = main.cboLang.items;
+    int position = FindItem(lists, file);
+    if (position < 0) {
+        if (lists.empty())
+            throw UsageError("--language: unknown book-name list " + Quoted(file) +
+                             "; no BOOKS_*.txt list was found");
+        throw UsageError("--language: unknown book-name list " + Quoted(file) +
+                         "; available lists: " + QuotedList(lists));
+    }
+    main.cboLang.Select(position);
+    main.cboLang_Click();
+}
+
+// The output folder as the folder list holds it: a full path, "/" only at a root. A missing
+// folder is created, as users of a command line expect.
+std::string OutputFolderPath(const std::string& given) {
+    std::error_code error;
+    fs::path folder = fs::absolute(given, error).lexically_normal();
+    if (error) throw UsageError("--output: " + Quoted(given) + " is not a usable folder name");
+    if (fs::exists(folder, error) && !fs::is_directory(folder, error))
+        throw UsageError("--output: " + Quoted(given) + " is not a folder");
+    fs::create_directories(folder, error);
+    if (error)
+        throw UsageError("--output: cannot create " + Quoted(folder.string()) + ": " + error.message());
+    std::string path = folder.string();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+void ChooseBackground(const CompileChoices& choices, Application& app, ConsoleToolkit& console) {
+    frmMain& main = app.main;
+    if (*choices.background) {
+        const std::string image = choices.backgroundImage;
+        if (main.chkBack.value == 1) {
+            app.background.Load();
+            app.background.txtImagepath.text = image;
+            return;
+        }
+        // Ticking the box shows the background dialog: the name is typed there and Close pressed.
+        console.WhenShown("frmBackground", [image](Window& window) {
+            auto& dialog = static_cast<frmBackground&>(window);
+            dialog.txtImagepath.text = image;
+            dialog.cmdClose_Click();
+        });
+    }
+    ClickUntil(
+        main.chkBack, *choices.background, [&] { main.chkBack_Click(); }, "--background");
+}
+
+int SumOfChapters(const BookChapterTable& chapters) {
+    int total = 0;
+    for (int book = 1; book < BookTableSize; ++book)
+        total += std::max<int>(0, chapters[static_cast<size_t>(book)]);
+    return total;
+}
+
+int ExitStatusOf(CompileOutcome outcome) {
+    switch (outcome) {
+        case CompileOutcome::Completed:
+            return ExitDone;
+        case CompileOutcome::StoppedByCheck:
+            return ExitStopped;
+        case CompileOutcome::Failed:
+            break;
+    }
+    return ExitReported;
+}
+
+}  // namespace
+
+std::string FolderWithSlash(const std::string& folder) {
+    std::error_code error;
+    std::string path = fs::absolute(folder, error).lexically_normal().string();
+    if (error) path = folder;
+    if (path.empty() || path.back() != '/') path += "/";
+    return path;
+}
+
+void ApplyChoices(const CompileChoices& choices, Application& app, ConsoleToolkit& console) {
+    frmMain& main = app.main;
+    // The stylesheet disables other controls: turned off first, turned on last.
+    if (choices.css && !*choices.css)
+        ClickUntil(
+            main.chkCSS, false, [&] { main.chkCSS_Click(); }, "--no-css");
+
+    if (choices.bible) SelectTranslation(main, *choices.bible);
+    if (choices.language) SelectLanguage(main, *choices.language);
+    if (choices.startBook)
+        main.cboStartBook.Select(FindBook(main.cboStartBook.items, *choices.startBook, "--start"));
+    if (choices.endBook) main.cboEndBook.Select(FindBook(main.cboEndBook.items, *choices.endBook, "--end"));
+    if (choices.output) {
+        main.Dir1.path = OutputFolderPath(*choices.output);
+        main.Dir1_Change();
+    }
+    if (choices.root) {
+        main.txthttpRoot.text = *choices.root;
+        main.Form_KeyUp();
+    }
+    if (choices.use83)
+        ClickUntil(
+            main.chkUse83, *choices.use83, [&] { main.chkUse83_Click(); }, "--83");
+    if (choices.bookNames)
+        ClickUntil(
+            main.chkUseNames, *choices.bookNames, [&] { main.chkUseNames_Click(); }, "--book-names");
+    if (choices.doubleSpace)
+        ClickUntil(
+            main.chkDoubleSpace, *choices.doubleSpace, [&] { main.chkDoubleSpace_Click(); },
+            "--double-space");
+    if (choices.background) ChooseBackground(choices, app, console);
+    if (choices.watermark) {
+        frmBackground& background = app.background;
+        background.Load();
+        ClickUntil(
+            background.chkWaterMark, *choices.watermark, [&] { background.chkWaterMark_Click(); },
+            "--watermark");
+    }
+
+    if (choices.css && *choices.css)
+        ClickUntil(
+            main.chkCSS, true, [&] { main.chkCSS_Click(); }, "--css");
+}
+
+int RunCompileCommand(const CompileChoices& choices, const CliEnvironment& environment) {
+    IniSettingsStore saved(environment.configFolder);
+    OverlaySettingsStore store(saved);
+    std::optional<std::string> hostPath, modulePath;
+    if (choices.hostPath) hostPath = FolderWithSlash(*choices.hostPath);
+    if (choices.modulePath) modulePath = FolderWithSlash(*choices.modulePath);
+    // Discovery reads the host's keys; the folders of the command line stand in for them, so
+    // the lists are read from there in the window's own start-up.
+    HostFolderOverride hostStore(saved, hostPath, modulePath);
+
+    ConsoleToolkit console({environment.in, environment.out, environment.err, environment.inIsTerminal,
+                            environment.errIsTerminal, environment.terminalWidth});
+    console.SendToOutput("Compilation Complete " + std::string(ProgramTitle));
+    Application app(console, store, hostStore, environment.programFolder);
+    console.SetProgressTotal([&app] { return SumOfChapters(app.BookChapters); });
+
+    try {
+        app.Start();
+        ApplyChoices(choices, app, console);
+        app.main.cmdCompile_Click();
+        console.EndProgress();
+        return ExitStatusOf(app.main.lastCompile().outcome);
+    } catch (const ProgramEnd&) {
+        console.EndProgress();
+        return ExitEnded;
+    } catch (const UsageError& error) {
+        console.EndProgress();
+        environment.err << "quillpress-cli: " << error.what() << '\n';
+        return ExitUsage;
+    } catch (const Failure& failure) {
+        // A failure that no handler of the windows takes ends the run with its number.
+        console.EndProgress();
+        environment.err << "quillpress-cli: " << failure.description() << " (error " << failure.number()
+                        << ")\n";
+        return ExitReported;
+    }
+}
+
+}  // namespace quillpress

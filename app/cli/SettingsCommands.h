@@ -1,0 +1,22 @@
+#pragma once
+
+// settings list | get KEY | set KEY VALUE, on section "Keys" of the program's store, and reset
+// (Restore ALL Defaults through the main window's own button).
+
+#include <string>
+
+#include "app/cli/Cli.h"
+
+namespace quillpress {
+
+class SettingsStore;
+
+int ListSettings(const SettingsStore& store, const CliEnvironment& environment);
+int GetSetting(const SettingsStore& store, const std::string& key, const CliEnvironment& environment);
+// KEY must be a key of the table of keys and VALUE must convert to its kind (a check box takes
+// 0, 1 or 2); otherwise a usage error and nothing is written.
+int SetSetting(SettingsStore& store, const std::string& key, const std::string& value,
+               const CliEnvironment& environment);
+int ResetSettings(bool yes, const CliEnvironment& environment);
+
+}  // namespace quillpress

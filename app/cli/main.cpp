@@ -1,0 +1,35 @@
+// quillpress-cli: the main window's work from the command line (docs/cli.md).
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <iostream>
+
+#include "app/cli/Cli.h"
+#include "platform/ProgramFolder.h"
+#include "settings/IniSettingsStore.h"
+
+namespace {
+
+int TerminalWidth() {
+    winsize size{};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    quillpress::CliEnvironment environment{std::cin,
+                                           std::cout,
+                                           std::cerr,
+                                           ::isatty(STDIN_FILENO) == 1,
+                                           ::isatty(STDERR_FILENO) == 1,
+                                           TerminalWidth(),
+                                           quillpress::IniSettingsStore::DefaultConfigFolder(),
+                                           quillpress::ProgramFolder()};
+    const int status = quillpress::RunCli(args, environment);
+    std::cout.flush();
+    return status;
+}
