@@ -42,9 +42,11 @@ private:
     std::map<std::pair<int, int>, int> m_versesByChapter;     // (book, chapter) -> verses, last record wins
 };
 
-// Fills BookChapters from the index file at `path`, keyed by the order of the book runs. A
-// missing file shows "INDEX File Not Found" and throws ProgramEnd; any other failure is
-// reported ("BooksInChapters", the path) and the positions written so far keep their values.
+// Fills BookChapters from the index file at `path`, keyed by the order of the book runs (a run
+// is a stretch of records whose field C holds one book; C values compare as numbers when both
+// are numbers, else as text). A missing file shows "INDEX File Not Found" and throws
+// ProgramEnd; any other failure (a record cut short, a 67th run) is reported
+// ("BooksInChapters", the path) and the positions written so far keep their values.
 // `bibleDisplayName` is the selected translation's display name, for the message.
 void BooksInChapters(const std::string& path, const std::string& bibleDisplayName,
                      BookChapterTable& bookChapters, UserInterface& ui, ErrorReporter& reporter);
