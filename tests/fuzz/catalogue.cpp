@@ -1,0 +1,28 @@
+// The translation catalogue reader (PopulateCombos with Which 1) on a fuzzed Translations.txt.
+
+#include "errors/UserInterface.h"
+#include "fuzz/HostFixture.h"
+
+using namespace quillpress;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+    const HostFolders host = fuzz::FuzzHost();
+    fuzz::WriteFile(host.SysdefsPath + "Translations.txt",
+                    std::string_view(reinterpret_cast<const char*>(data), size));
+    fuzz::QuietUser user;
+    fuzz::AnswerManualPathEntry(user, host);
+    HostFolders folders = host;
+    try {
+        const PopulateResult result = PopulateCombos(1, "BOOKS.TXT", folders, user.ui, user.reporter);
+        const TranslationCatalogue& catalogue = result.catalogue;
+        FUZZ_CHECK(result.catalogueRead);
+        FUZZ_CHECK(catalogue.TranslationNames.size() == catalogue.TranslationFiles.size());
+        // Only the two installed translations can be offered, under their own base names.
+        for (const auto& file : catalogue.TranslationFiles) FUZZ_CHECK(file == "KJV" || file == "web");
+        FUZZ_CHECK(result.books.FullNames.size() == 66);
+    } catch (const ProgramEnd&) {
+        FUZZ_CHECK(user.ui.reports.size() == 4);
+    }
+    fuzz::WriteFile(host.SysdefsPath + "Translations.txt", fuzz::ValidCatalogue());
+    return 0;
+}
