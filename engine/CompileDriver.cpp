@@ -171,6 +171,15 @@ std::string Compilation::FailureExtra() const {
            description;
 }
 
+// The stylesheet copy comes before the checks and needs the two folders; a front end that hands
+// them over only with the rest of the record is asked for them early.
+void TakeFolders(CompileFrontEnd& frontEnd, CompileOptions& options) {
+    CompileOptions rest;
+    frontEnd.FillRest(rest);
+    options.OutputFolder = rest.OutputFolder;
+    options.ProgramFolder = rest.ProgramFolder;
+}
+
 }  // namespace
 
 CompileResult RunCompile(CompileFrontEnd& frontEnd, UserInterface& ui, ErrorReporter& reporter) {
@@ -185,7 +194,10 @@ CompileResult RunCompile(CompileFrontEnd& frontEnd, UserInterface& ui, ErrorRepo
     const CompileResult stopped{CompileOutcome::StoppedByCheck, 0, 0};
     try {
         frontEnd.FillChoices(options);
-        if (options.UseStyleSheet) CopyCSS(options, files);
+        if (options.UseStyleSheet) {
+            if (options.OutputFolder.empty()) TakeFolders(frontEnd, options);
+            CopyCSS(options, files);
+        }
         if (!c.ChecksPass()) return stopped;
         c.SplitRootAddress();
         if (!c.RootAddressFitsNaming()) return stopped;

@@ -24,8 +24,12 @@ bool WriteAll(int fd, std::string_view content, int& errnoValue) {
     return true;
 }
 
-std::string TemporaryName() {
-    static thread_local std::mt19937_64 random{std::random_device{}()};
+// The folder ends in "/" by contract; a folder without one still keeps the file inside it.
+std::string JoinFolder(const std::string& folder, const std::string& name) {
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string TemporaryName(std::mt19937_64& random) {
     const char* digits = "0123456789abcdef";
     std::string name = ".quillpress-";
     std::uint64_t value = random();
@@ -87,16 +91,17 @@ std::unique_ptr<OutputFile> PosixOutputFiles::Create(const std::string& folder, 
     // Without a folder the name would land in the working folder.
     if (folder.empty()) throw Failure(FailureNumber::PathNotFound);
     for (int attempt = 0;; ++attempt) {
-        std::string temporary = folder + TemporaryName();
+        std::string temporary = JoinFolder(folder, TemporaryName(m_random));
         int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) return std::make_unique<PosixOutputFile>(fd, std::move(temporary), folder + name);
+        if (fd >= 0)
+            return std::make_unique<PosixOutputFile>(fd, std::move(temporary), JoinFolder(folder, name));
         if (errno != EEXIST || attempt == 16) throw FailureFromErrno(errno);
     }
 }
 
 bool PosixOutputFiles::Remove(const std::string& folder, const std::string& name) {
     if (folder.empty() || !IsPlainFileName(name)) return false;
-    return ::unlink((folder + name).c_str()) == 0;
+    return ::unlink(JoinFolder(folder, name).c_str()) == 0;
 }
 
 }  // namespace quillpress

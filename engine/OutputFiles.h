@@ -6,6 +6,7 @@
 // under its name when it is committed.
 
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,9 @@ class PosixOutputFiles : public OutputFiles {
 public:
     std::unique_ptr<OutputFile> Create(const std::string& folder, const std::string& name) override;
     bool Remove(const std::string& folder, const std::string& name) override;
+
+private:
+    std::mt19937_64 m_random{std::random_device{}()};  // temporary names nobody can guess ahead
 };
 
 // The replace step: the temporary file takes the target's name. An existing target (a file or a

@@ -64,6 +64,9 @@ TEST(OutputFiles, RefusesNamesThatLeaveTheFolderAndAMissingFolder) {
         EXPECT_FALSE(files.Remove(out.folder(), name));
     }
     EXPECT_THROW(files.Create("", "page.html"), Failure);
+    files.Create(out.path().string(), "inside.html")->Commit("x");  // a folder without its final "/"
+    EXPECT_EQ(ReadFile(out.path() / "inside.html"), "x");
+    EXPECT_TRUE(files.Remove(out.path().string(), "inside.html"));
     EXPECT_THROW(files.Create(out.folder() + "missing/", "page.html"), Failure);
     EXPECT_TRUE(FolderListing(out.path()).empty());
 }
