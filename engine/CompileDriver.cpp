@@ -41,6 +41,7 @@ struct Compilation {
         return false;
     }
 
+    bool Prepare();  // steps up to the first page; false when a check stopped the compile
     bool ChecksPass();
     void SplitRootAddress();
     bool RootAddressFitsNaming();
@@ -48,6 +49,7 @@ struct Compilation {
     void Expand(const std::string& descriptionTemplate, const std::string& keywordsTemplate,
                 std::string_view bookName, std::string_view chapter);
     void WriteChapterPages();
+    void WriteVerses();
     void NextPage(const VerseLine& verse, int bookNumber, int chapter);
     void CountPage();
     CompileResult Finish();
@@ -133,6 +135,16 @@ void Compilation::NextPage(const VerseLine& verse, int bookNumber, int chapter) 
 }
 
 void Compilation::WriteChapterPages() {
+    writer.emplace(options, files, ui, frontEnd.verseCounts(), reporter);
+    Expand(options.DescriptionTemplate, options.KeywordsTemplate, options.StartBookName, "1");
+    writer->StartPage(options.StartBookName, options.StartBook, 1, description, keywords);
+    PageCount = 2;  // the first chapter page and the index page, counted in advance
+    WriteVerses();
+    writer->EndPage();
+    textFile->Close();
+}
+
+void Compilation::WriteVerses() {
     textFile.emplace(options.BibleTextFile);
     std::optional<std::string> previousBook;
     int previousChapter = 0;
@@ -142,15 +154,14 @@ void Compilation::WriteChapterPages() {
         const int chapter = ToInteger16(verse.ChapterField);
         const int bookNumber = ToInteger16(verse.BookField);
         if (bookNumber < 0 || bookNumber >= BookTableSize) throw Failure(FailureNumber::SubscriptOutOfRange);
-        const bool changed = !previousBook || *previousBook != verse.BookField || chapter != previousChapter;
-        if (changed && previousBook && OpensPage(*previousBook)) NextPage(verse, bookNumber, chapter);
+        // The first line goes into the page opened before the loop.
+        const bool changed = previousBook && (*previousBook != verse.BookField || chapter != previousChapter);
+        if (changed && OpensPage(*previousBook)) NextPage(verse, bookNumber, chapter);
         previousChapter = chapter;
         previousBook = verse.BookField;
         writer->WriteVerse(options.BookShortNames[static_cast<size_t>(bookNumber)], verse.ChapterField,
                            verse.VerseField, verse.VerseText);
     }
-    writer->EndPage();
-    textFile->Close();
 }
 
 CompileResult Compilation::Finish() {
@@ -180,6 +191,33 @@ void TakeFolders(CompileFrontEnd& frontEnd, CompileOptions& options) {
     options.ProgramFolder = rest.ProgramFolder;
 }
 
+bool Compilation::Prepare() {
+    frontEnd.FillChoices(options);
+    if (options.UseStyleSheet) {
+        if (options.OutputFolder.empty()) TakeFolders(frontEnd, options);
+        CopyCSS(options, files);
+    }
+    if (!ChecksPass()) return false;
+    SplitRootAddress();
+    if (!RootAddressFitsNaming()) return false;
+    FillOptions();
+    if (options.BibleIndex == -1)
+        return Stop("Please Select a Bible to compile first", "No Bible Selected", MessageIcon::Information,
+                    "");
+    frontEnd.BooksInChapters();
+
+    // What the driver computed stays; the front end fills everything else.
+    const CompileOptions computed = options;
+    frontEnd.FillRest(options);
+    options.LinkBackHtml = computed.LinkBackHtml;
+    options.BackColourHex = computed.BackColourHex;
+    options.ForeColourHex = computed.ForeColourHex;
+    options.BibleIndex = computed.BibleIndex;
+    options.HtmlSize = HtmlSizeOf(options.FontSize);
+    if (options.StyleSheetLink.empty()) options.StyleSheetLink = MakeStyleSheetLink();
+    return true;
+}
+
 }  // namespace
 
 CompileResult RunCompile(CompileFrontEnd& frontEnd, UserInterface& ui, ErrorReporter& reporter) {
@@ -190,39 +228,8 @@ CompileResult RunCompile(CompileFrontEnd& frontEnd, UserInterface& ui, ErrorRepo
 CompileResult RunCompile(CompileFrontEnd& frontEnd, UserInterface& ui, ErrorReporter& reporter,
                          OutputFiles& files) {
     Compilation c{frontEnd, ui, reporter, files};
-    CompileOptions& options = c.options;
-    const CompileResult stopped{CompileOutcome::StoppedByCheck, 0, 0};
     try {
-        frontEnd.FillChoices(options);
-        if (options.UseStyleSheet) {
-            if (options.OutputFolder.empty()) TakeFolders(frontEnd, options);
-            CopyCSS(options, files);
-        }
-        if (!c.ChecksPass()) return stopped;
-        c.SplitRootAddress();
-        if (!c.RootAddressFitsNaming()) return stopped;
-        c.FillOptions();
-        if (options.BibleIndex == -1) {
-            c.Stop("Please Select a Bible to compile first", "No Bible Selected", MessageIcon::Information,
-                   "");
-            return stopped;
-        }
-        frontEnd.BooksInChapters();
-
-        // What the driver computed stays; the front end fills everything else.
-        const CompileOptions computed = options;
-        frontEnd.FillRest(options);
-        options.LinkBackHtml = computed.LinkBackHtml;
-        options.BackColourHex = computed.BackColourHex;
-        options.ForeColourHex = computed.ForeColourHex;
-        options.BibleIndex = computed.BibleIndex;
-        options.HtmlSize = HtmlSizeOf(options.FontSize);
-        if (options.StyleSheetLink.empty()) options.StyleSheetLink = MakeStyleSheetLink();
-
-        c.writer.emplace(options, files, ui, frontEnd.verseCounts(), reporter);
-        c.Expand(options.DescriptionTemplate, options.KeywordsTemplate, options.StartBookName, "1");
-        c.writer->StartPage(options.StartBookName, options.StartBook, 1, c.description, c.keywords);
-        c.PageCount = 2;  // the first chapter page and the index page, counted in advance
+        if (!c.Prepare()) return {CompileOutcome::StoppedByCheck, 0, 0};
         c.WriteChapterPages();
         return c.Finish();
     } catch (const Failure& failure) {
