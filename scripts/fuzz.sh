@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 SECONDS_TO_RUN=${1:-600}
 BUILD=${FUZZ_BUILD:-build-fuzz}
-ALL_TARGETS=$(sed -n 's/^quillpress_fuzz_target(\([a-z_0-9]*\) .*/\1/p' tests/fuzz/CMakeLists.txt)
+ALL_TARGETS=$(sed -n 's/^ *quillpress_fuzz_target(\([a-z_0-9]*\) .*/\1/p' tests/fuzz/CMakeLists.txt)
 TARGETS=${FUZZ_TARGETS:-$ALL_TARGETS}
 
 command -v clang++ >/dev/null || bash scripts/setup.sh
