@@ -1,0 +1,61 @@
+#pragma once
+
+// The contents of the host's files as the import writes them: a translation's text file and
+// chapter index file, the book-name lists and the translation catalogue. Every line ends in
+// CR LF; texts are UTF-8.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "import/ImportedBible.h"
+
+namespace quillpress {
+
+// Bible/<name>.TXT: one line per verse, "<running number> TAB <book> TAB <chapter> TAB <verse>
+// TAB <text>", the 66 books in order.
+std::string BibleTextFileContent(const ImportedBible& bible);
+
+// Index/<name>.TXT.INDEX: one record per chapter, "A,B,C,D,E,F,G": running chapter number, line
+// number of the chapter's first verse in the text file, book, chapter, verse count, byte offset
+// of that first line in the text file, 0.
+std::string ChapterIndexContent(const ImportedBible& bible);
+
+// Sysdefs/BOOKS*.txt: one line per book, "<book number> TAB <short name> TAB <full name>".
+std::string BookNamesContent(const std::vector<ImportedBookName>& names);
+
+// One record of Sysdefs/Translations.txt. Records that the import did not write are carried as
+// their four field texts, so that rewriting the catalogue keeps them as the host reads them.
+struct CatalogueRecord {
+    std::string number;  // below 1000 for a usable translation
+    std::string field2;  // a signed 16-bit whole number, unused by the host's readers
+    std::string displayName;
+    std::string fileBaseName;
+};
+
+// Reads a catalogue with the host's field rules (fields end at a comma or line end; blanks and
+// line ends before a field are skipped; a field in double quotes may hold commas). Throws
+// Failure 62 when the last record has fewer than four fields.
+std::vector<CatalogueRecord> ParseCatalogue(std::string_view content);
+
+// One line per record: number, field 2, then display name and file base name in double quotes.
+std::string CatalogueContent(const std::vector<CatalogueRecord>& records);
+
+// Adds the translation to the catalogue, or, when a record already names the same file base
+// name (without regard to letter case, as the host's file system), gives that record the new
+// display name and keeps its number and place. A new record takes the number after the highest
+// one below 1000 (or the lowest free one when 999 is taken). The display name is the
+// preferred name unless another translation already shows it; then it is the fallback name.
+// Throws Failure 6 when all numbers from 1 to 999 are taken.
+void AddToCatalogue(std::vector<CatalogueRecord>& records, const std::string& preferredDisplayName,
+                    const std::string& fallbackDisplayName, const std::string& fileBaseName);
+
+// A name that can stand as a file base name in the host's folders and in a quoted catalogue
+// field: letters, digits, "_" and "-" are kept, every other character becomes "_".
+std::string SafeFileBaseName(std::string_view moduleName);
+
+// A display name fit for a quoted catalogue field: double quotes become single quotes, line
+// breaks and tabs become blanks.
+std::string SafeDisplayName(std::string_view name);
+
+}  // namespace quillpress

@@ -1,0 +1,35 @@
+#pragma once
+
+// The command "import-sword MODULE... --host DIR [--register] [--force]" of quillpress-cli:
+// imports SWORD Bible modules into a host installation in DIR (ImportSword.h) and, with
+// --register, records DIR as the host's installation and module folder in the host's settings
+// (application "Lumenstack", section "Module_Path", keys "LumenstackPath" and "ModulePath").
+// That is the only place where Quillpress writes the host's settings.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "settings/SettingsStore.h"
+
+namespace quillpress {
+
+struct ImportSwordEnvironment {
+    std::string swordLibraryPath;           // "" for SWORD's own search
+    SettingsStore* hostSettings = nullptr;  // nullptr for the per-user INI store
+};
+
+inline constexpr int ImportSucceeded = 0;
+inline constexpr int ImportFailed = 1;      // one line on err
+inline constexpr int ImportUsageError = 2;  // the bad argument named on err, then the usage
+
+// `args` are the arguments after "import-sword". Reports on `out` what was imported; failures
+// on `err`. Returns the exit status.
+int RunImportSwordCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunImportSwordCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                          const ImportSwordEnvironment& environment);
+
+// The usage line, for --help and usage errors.
+const char* ImportSwordUsage();
+
+}  // namespace quillpress

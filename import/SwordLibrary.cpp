@@ -1,0 +1,222 @@
+#include "import/SwordLibrary.h"
+
+#include <localemgr.h>
+#include <markupfiltmgr.h>
+#include <swfilter.h>
+#include <swlocale.h>
+#include <swlog.h>
+#include <swmgr.h>
+#include <swmodule.h>
+#include <versekey.h>
+#include <versificationmgr.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <set>
+
+#include "errors/Failure.h"
+#include "import/PlainVerseText.h"
+
+namespace quillpress {
+namespace {
+
+// The 66 books of the host's numbering are those of SWORD's KJV versification, in its order.
+constexpr const char* CanonicalVersification = "KJV";
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string ConfigEntry(const sword::SWModule& module, const char* key) {
+    const char* value = module.getConfigEntry(key);
+    return value ? value : "";
+}
+
+std::string KindOfModule(const std::string& type) {
+    if (type == sword::SWMgr::MODTYPE_COMMENTARIES) return "a commentary";
+    if (type == sword::SWMgr::MODTYPE_LEXDICTS) return "a dictionary";
+    if (type == sword::SWMgr::MODTYPE_GENBOOKS) return "a general book";
+    if (type == sword::SWMgr::MODTYPE_DAILYDEVOS) return "a daily devotional";
+    return "a \"" + type + "\" module";
+}
+
+const sword::VersificationMgr::System& VersificationSystem(const char* name) {
+    const sword::VersificationMgr::System* system =
+        sword::VersificationMgr::getSystemVersificationMgr()->getVersificationSystem(name);
+    if (!system)
+        throw Failure(FailureNumber::SubscriptOutOfRange,
+                      std::string("SWORD knows no versification ") + name);
+    return *system;
+}
+
+// Names and labels stay on one line of a tab-separated list.
+std::string OneLine(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+    return text;
+}
+
+// Runs on a module's raw entries, before SWORD's own rendering, so that the verse text can
+// tell where a note stood (PlainVerseText) and holds no heading. Taking the headings out here
+// lets the module skip building entry attributes, which doubles the time of an import.
+class NoteMarkFilter : public sword::SWFilter {
+public:
+    char processText(sword::SWBuf& text, const sword::SWKey*, const sword::SWModule*) override {
+        text = MarkNotes(WithoutPreverseHeadings(std::string_view(text.c_str(), text.length()))).c_str();
+        return 0;
+    }
+};
+
+}  // namespace
+
+struct SwordLibrary::State {
+    NoteMarkFilter noteMarks;  // outlives the manager, whose modules point at it
+    std::unique_ptr<sword::SWMgr> manager;
+    std::set<std::string> markedModules;
+
+    sword::SWModule* Module(const std::string& name) const {
+        auto& modules = manager->getModules();
+        auto found = modules.find(name.c_str());
+        return found == modules.end() ? nullptr : found->second;
+    }
+};
+
+SwordLibrary::SwordLibrary(const std::string& libraryPath) : m_state(std::make_unique<State>()) {
+    // libsword writes its own complaints to stderr; the import reports its failures itself.
+    sword::SWLog::getSystemLog()->setLogLevel(0);
+    auto* filters = new sword::MarkupFilterMgr(sword::FMT_PLAIN, sword::ENC_UTF8);  // owned by the manager
+    if (libraryPath.empty()) {
+        m_state->manager = std::make_unique<sword::SWMgr>(filters);
+    } else {
+        m_state->manager = std::make_unique<sword::SWMgr>(libraryPath.c_str(), true, filters, false, false);
+    }
+    // Plain verse text: no notes, Strong's numbers, morphology, cross-references or headings.
+    for (const char* option : {"Footnotes", "Strong's Numbers", "Morphological Tags", "Cross-references",
+                               "Headings", "Lemmas", "Words of Christ in Red", "Morpheme Segmentation",
+                               "Transliterated Forms", "Enumerations", "Glosses", "Word Javascript"}) {
+        m_state->manager->setGlobalOption(option, "Off");
+    }
+    m_state->manager->setGlobalOption("Textual Variants", "Primary Reading");
+}
+
+SwordLibrary::~SwordLibrary() = default;
+
+std::vector<std::string> SwordLibrary::BibleModuleNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, module] : m_state->manager->getModules()) {
+        if (std::strcmp(module->getType(), sword::SWMgr::MODTYPE_BIBLES) == 0)
+            names.emplace_back(name.c_str());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string SwordLibrary::FindBibleModule(const std::string& requested) const {
+    sword::SWModule* module = m_state->Module(requested);
+    std::vector<sword::SWModule*> byAbbreviation;
+    for (const auto& [name, candidate] : m_state->manager->getModules()) {
+        if (!module && EqualNoCase(name.c_str(), requested)) module = candidate;
+        if (EqualNoCase(ConfigEntry(*candidate, "Abbreviation"), requested))
+            byAbbreviation.push_back(candidate);
+    }
+    if (!module && byAbbreviation.size() > 1) {
+        std::string names;
+        for (auto* candidate : byAbbreviation)
+            names += std::string(names.empty() ? "" : ", ") + candidate->getName();
+        throw Failure(FailureNumber::InvalidCall,
+                      "several SWORD modules have the abbreviation \"" + requested + "\": " + names);
+    }
+    if (!module && byAbbreviation.size() == 1) module = byAbbreviation.front();
+    if (!module) {
+        std::string installed;
+        for (const auto& name : BibleModuleNames()) installed += (installed.empty() ? "" : ", ") + name;
+        throw Failure(FailureNumber::FileNotFound,
+                      "no SWORD module \"" + requested +
+                          "\" is installed (Bibles: " + (installed.empty() ? "none" : installed) + ")");
+    }
+    std::string type = module->getType();
+    if (type != sword::SWMgr::MODTYPE_BIBLES) {
+        throw Failure(FailureNumber::TypeMismatch, "SWORD module \"" + std::string(module->getName()) +
+                                                       "\" is " + KindOfModule(type) + ", not a Bible text");
+    }
+    const char* cipherKey = module->getConfigEntry("CipherKey");
+    if (cipherKey && !*cipherKey) {
+        throw Failure(FailureNumber::PermissionDenied, "SWORD module \"" + std::string(module->getName()) +
+                                                           "\" is locked (it has no unlock key)");
+    }
+    return module->getName();
+}
+
+ImportedBible SwordLibrary::ReadBible(const std::string& moduleName) const {
+    sword::SWModule* module = m_state->Module(moduleName);
+    if (!module)
+        throw Failure(FailureNumber::FileNotFound, "no SWORD module \"" + moduleName + "\" is installed");
+
+    std::unique_ptr<sword::SWKey> key(module->createKey());
+    auto* verseKey = dynamic_cast<sword::VerseKey*>(key.get());
+    if (!verseKey) {
+        throw Failure(FailureNumber::TypeMismatch, "SWORD module \"" + moduleName + "\" is not a Bible text");
+    }
+    verseKey->setIntros(false);
+    if (m_state->markedModules.insert(moduleName).second) module->addRawFilter(&m_state->noteMarks);
+    module->setProcessEntryAttributes(false);
+
+    ImportedBible bible;
+    bible.moduleName = moduleName;
+    bible.abbreviation = OneLine(ConfigEntry(*module, "Abbreviation"));
+    bible.versification = verseKey->getVersificationSystem();
+    const auto& canon = VersificationSystem(CanonicalVersification);
+    const auto& system = VersificationSystem(bible.versification.c_str());
+
+    for (int n = 1; n <= CanonicalBookCount; ++n) {
+        const char* osisName = canon.getBook(n - 1)->getOSISName();
+        int position = system.getBookNumberByOSISName(osisName);  // 1-based, -1 when missing
+        if (position < 1) {
+            throw Failure(FailureNumber::SubscriptOutOfRange, "the versification " + bible.versification +
+                                                                  " of SWORD module \"" + moduleName +
+                                                                  "\" has no book " + osisName);
+        }
+        const auto* book = system.getBook(position - 1);
+        auto& chapters = bible.books[n - 1].chapters;
+        chapters.resize(book->getChapterMax());
+        verseKey->setBookName(osisName);
+        for (int c = 1; c <= book->getChapterMax(); ++c) {
+            int verses = book->getVerseMax(c);
+            if (verses > 255) {
+                throw Failure(FailureNumber::Overflow, "SWORD module \"" + moduleName + "\" has " +
+                                                           std::to_string(verses) + " verses in " + osisName +
+                                                           " " + std::to_string(c) +
+                                                           ", more than a host index holds");
+            }
+            chapters[c - 1].reserve(verses);
+            verseKey->setChapter(c);
+            for (int v = 1; v <= verses; ++v) {
+                verseKey->setVerse(v);
+                module->setKey(*verseKey);
+                chapters[c - 1].push_back(PlainVerseText(module->stripText()));
+            }
+        }
+    }
+    return bible;
+}
+
+std::vector<ImportedBookName> SwordLibrary::BookNames(const std::string& locale) const {
+    sword::SWLocale* names = sword::LocaleMgr::getSystemLocaleMgr()->getLocale(locale.c_str());
+    if (!names) throw Failure(FailureNumber::FileNotFound, "SWORD has no locale \"" + locale + "\"");
+    const auto& canon = VersificationSystem(CanonicalVersification);
+    std::vector<ImportedBookName> result;
+    for (int n = 1; n <= CanonicalBookCount; ++n) {
+        const auto* book = canon.getBook(n - 1);
+        std::string abbreviationKey = std::string("prefAbbr_") + book->getOSISName();
+        std::string shortName = names->translate(abbreviationKey.c_str());
+        if (shortName == abbreviationKey) shortName = book->getPreferredAbbreviation();  // not translated
+        result.push_back({OneLine(shortName), OneLine(names->translate(book->getLongName()))});
+    }
+    return result;
+}
+
+}  // namespace quillpress

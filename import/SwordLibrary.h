@@ -1,0 +1,49 @@
+#pragma once
+
+// The SWORD modules installed on this machine, read through libsword. Only this class sees
+// libsword; the rest of the import works on ImportedBible.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "import/ImportedBible.h"
+
+namespace quillpress {
+
+class SwordLibrary {
+public:
+    // An empty `libraryPath` uses SWORD's own search (SWORD_PATH, /etc/sword.conf, ~/.sword,
+    // /usr/share/sword); otherwise only the SWORD library in that folder (holding mods.d/).
+    explicit SwordLibrary(const std::string& libraryPath = {});
+    ~SwordLibrary();
+    SwordLibrary(const SwordLibrary&) = delete;
+    SwordLibrary& operator=(const SwordLibrary&) = delete;
+
+    // The name of the installed Bible text module that `requested` names: its module name
+    // (exact, then without regard to case), or else its abbreviation when exactly one module
+    // has it. Throws Failure 53 when no module matches, 5 when the abbreviation is ambiguous,
+    // 13 when the module is a commentary, dictionary or other non-Bible module, 70 when it is
+    // locked.
+    std::string FindBibleModule(const std::string& requested) const;
+
+    // Every verse of the 66 canonical books of the Bible module `moduleName` (as given by
+    // FindBibleModule), as plain UTF-8 text; books beyond the 66 (a deuterocanon) are left out.
+    // Throws Failure 9 when the module's versification lacks one of the 66 books or has a
+    // chapter of more than 255 verses.
+    ImportedBible ReadBible(const std::string& moduleName) const;
+
+    // The names of the 66 books in SWORD's locale `locale` ("en", "es", "de", ...): the locale's
+    // abbreviation as short name and its book name as full name. Throws Failure 53 when SWORD
+    // has no such locale.
+    std::vector<ImportedBookName> BookNames(const std::string& locale) const;
+
+    // The names of the installed Bible text modules, sorted.
+    std::vector<std::string> BibleModuleNames() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+}  // namespace quillpress

@@ -1,0 +1,127 @@
+#include "import/HostInstallation.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "errors/Failure.h"
+#include "import/ImportTestSupport.h"
+#include "support/TempFolder.h"
+
+namespace quillpress {
+namespace {
+
+using testing::ReadFile;
+using testing::TreeOf;
+
+ImportedBible SmallBible(const std::string& name, const std::string& verse) {
+    ImportedBible bible;
+    bible.moduleName = name;
+    bible.abbreviation = name;
+    bible.books[0].chapters = {{verse}};
+    return bible;
+}
+
+void AddEverything(HostInstallation& installation) {
+    installation.AddBookNames({"BOOKS.TXT", {{"Gen", "Genesis"}}});
+    installation.AddBible(SmallBible("SMALL", "new"));
+}
+
+class HostInstallationTest : public ::testing::Test {
+protected:
+    void Put(const std::string& relative, const std::string& content) { root.Write(relative, content); }
+    std::string At(const std::string& relative) const { return (root.path() / relative).string(); }
+
+    testing::TempFolder root;
+};
+
+TEST_F(HostInstallationTest, BuildsANewFolderWholeBesideItAndMovesItIn) {
+    {
+        HostInstallation installation(At("a/b/host"), false);
+        EXPECT_EQ(installation.hostFolder(), At("a/b/host") + "/");
+        AddEverything(installation);
+        EXPECT_FALSE(std::filesystem::exists(At("a/b/host")));  // nothing shows before the commit
+        installation.Commit();
+    }
+    EXPECT_EQ(TreeOf(root.path()),
+              (std::set<std::string>{"a", "a/b", "a/b/host", "a/b/host/Bible", "a/b/host/Bible/SMALL.TXT",
+                                     "a/b/host/Index", "a/b/host/Index/SMALL.TXT.INDEX", "a/b/host/Sysdefs",
+                                     "a/b/host/Sysdefs/BOOKS.TXT", "a/b/host/Sysdefs/Translations.txt"}));
+    EXPECT_EQ(ReadFile(At("a/b/host/Sysdefs/Translations.txt")), "1,0,\"SMALL\",\"SMALL\"\r\n");
+}
+
+TEST_F(HostInstallationTest, AnEmptyFolderNeedsNoForce) {
+    std::filesystem::create_directory(At("host"));
+    HostInstallation installation(At("host"), false);
+    AddEverything(installation);
+    installation.Commit();
+    EXPECT_EQ(ReadFile(At("host/Bible/SMALL.TXT")), "1\t1\t1\t1\tnew\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.path()), {}), 1);
+}
+
+TEST_F(HostInstallationTest, AnImportThatDoesNotFinishLeavesNothing) {
+    {
+        HostInstallation installation(At("a/b/host"), false);
+        AddEverything(installation);
+    }
+    EXPECT_TRUE(TreeOf(root.path()).empty());
+}
+
+TEST_F(HostInstallationTest, ImportsIntoAFolderAsTheHostNamesItsFiles) {
+    Put("host/sysdefs/translations.TXT", "3,0,\"Old\",\"OLD\"\r\n4,0,\"Small\",\"small\"\r\n");
+    Put("host/sysdefs/books.txt", "the host's own list");
+    Put("host/bible/small.txt", "old text");
+    Put("host/bible/OLD.TXT", "another translation");
+    {
+        HostInstallation installation(At("host"), true);
+        AddEverything(installation);
+        installation.Commit();
+    }
+    EXPECT_EQ(ReadFile(At("host/sysdefs/translations.TXT")),
+              "3,0,\"Old\",\"OLD\"\r\n4,0,\"SMALL\",\"small\"\r\n");
+    EXPECT_EQ(ReadFile(At("host/sysdefs/books.txt")), "the host's own list");
+    EXPECT_EQ(ReadFile(At("host/bible/small.txt")), "1\t1\t1\t1\tnew\r\n");
+    EXPECT_EQ(ReadFile(At("host/bible/OLD.TXT")), "another translation");
+    EXPECT_EQ(TreeOf(At("host")),
+              (std::set<std::string>{"sysdefs", "sysdefs/translations.TXT", "sysdefs/books.txt", "bible",
+                                     "bible/small.txt", "bible/OLD.TXT", "Index", "Index/SMALL.TXT.INDEX"}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.path()), {}), 1);
+}
+
+TEST_F(HostInstallationTest, AMoveThatFailsPutsBackWhatWasMoved) {
+    Put("host/Sysdefs/Translations.txt", "1,0,\"SMALL\",\"SMALL\"\r\n");
+    Put("host/Bible/SMALL.TXT", "old text");
+    Put("host/Index", "a file where the host keeps a folder");
+    const auto before = TreeOf(root.path());
+    try {
+        HostInstallation installation(At("host"), true);
+        AddEverything(installation);
+        installation.Commit();
+        FAIL() << "the commit succeeded";
+    } catch (const Failure& failure) {
+        EXPECT_NE(failure.description().find(At("host/Index/SMALL.TXT.INDEX")), std::string::npos)
+            << failure.description();
+    }
+    EXPECT_EQ(TreeOf(root.path()), before);
+    EXPECT_EQ(ReadFile(At("host/Bible/SMALL.TXT")), "old text");
+    EXPECT_EQ(ReadFile(At("host/Sysdefs/Translations.txt")), "1,0,\"SMALL\",\"SMALL\"\r\n");
+}
+
+TEST_F(HostInstallationTest, AForcedImportDoesNotTouchACatalogueItCannotRead) {
+    Put("host/Sysdefs/Translations.txt", "1,0,\"half a record\"");
+    try {
+        HostInstallation installation(At("host"), true);
+        FAIL() << "the broken catalogue was accepted";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.number(), FailureNumber::TypeMismatch);
+        EXPECT_EQ(failure.description(), "cannot read the host's catalogue " +
+                                             At("host/Sysdefs/Translations.txt") +
+                                             ": Input past end of file");
+    }
+    EXPECT_EQ(TreeOf(root.path()),
+              (std::set<std::string>{"host", "host/Sysdefs", "host/Sysdefs/Translations.txt"}));
+}
+
+}  // namespace
+}  // namespace quillpress

@@ -1,0 +1,267 @@
+#include "import/ImportSwordCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "import/ImportTestSupport.h"
+#include "import/SwordTestLibrary.h"
+#include "platform/TextCase.h"
+#include "settings/MemorySettingsStore.h"
+#include "support/TempFolder.h"
+
+namespace quillpress {
+namespace {
+
+using testing::CrLfLines;
+using testing::ReadFile;
+using testing::TabFields;
+using testing::TreeOf;
+
+struct CommandRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// A SWORD library of small modules, and a place for host folders beside it.
+class ImportSwordCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::TestBible tiny;
+        tiny.name = "TINY";
+        tiny.abbreviation = "TNY";
+        tiny.verses = {
+            {"Gen 1:1",
+             "In the <w lemma=\"strong:H7225\">beginning</w> God <w lemma=\"strong:H1254 H1254\">created</w> "
+             "the heaven."},
+            {"Gen 1:2", "And the earth\nwas   without\tform."},
+            {"Gen 1:3",
+             "And God<note placement=\"foot\">Hebrew: Elohim.</note><w lemma=\"strong:H0559\">said</w>."},
+            {"Rev 22:21", "Amen."},
+        };
+        library.AddBible(tiny);
+        testing::TestBible latin;
+        latin.name = "LATIN1";
+        latin.encoding = "Latin-1";
+        latin.verses = {{"Gen 1:1", "Canci\xF3n del Se\xF1or."}};
+        library.AddBible(latin);
+        testing::TestBible apocrypha;
+        apocrypha.name = "APOC";
+        apocrypha.abbreviation = "AP";
+        apocrypha.versification = "KJVA";
+        apocrypha.verses = {
+            {"Mal 4:6", "Last of the prophets."}, {"Tob 1:1", "Tobit."}, {"Matt 1:1", "Matthew."}};
+        library.AddBible(apocrypha);
+        library.AddCommentary("COMM");
+        library.AddDictionary("DICT");
+        environment.swordLibraryPath = library.folder().string();
+        environment.hostSettings = &hostSettings;
+    }
+
+    CommandRun Import(std::vector<std::string> args) {
+        std::ostringstream out, err;
+        int status = RunImportSwordCommand(args, out, err, environment);
+        return {status, out.str(), err.str()};
+    }
+
+    std::string Host(const std::string& relative = "") const {
+        auto host = hosts.path() / "host";
+        return (relative.empty() ? host : host / relative).string();
+    }
+
+    testing::TempFolder sword;
+    testing::TempFolder hosts;
+    testing::SwordTestLibrary library{sword.path()};
+    MemorySettingsStore hostSettings;
+    ImportSwordEnvironment environment;
+};
+
+TEST_F(ImportSwordCommand, WritesACompleteHostInstallation) {
+    CommandRun run = Import({"TINY", "--host", Host()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "Imported \"TNY\" from SWORD module TINY: 66 books, 1189 chapters, 31102 verses\n"
+              "Host installation: " +
+                  Host() + "/\n");
+
+    EXPECT_EQ(ReadFile(Host("Sysdefs/Translations.txt")), "1,0,\"TNY\",\"TINY\"\r\n");
+
+    std::string text = ReadFile(Host("Bible/TINY.TXT"));
+    auto lines = CrLfLines(text);
+    ASSERT_EQ(lines.size(), 31102u);
+    EXPECT_EQ(text.substr(0, text.find("5\t1\t1\t5\t")),
+              "1\t1\t1\t1\tIn the beginning God created the heaven.\r\n"
+              "2\t1\t1\t2\tAnd the earth was without form.\r\n"
+              "3\t1\t1\t3\tAnd God said.\r\n"
+              "4\t1\t1\t4\t\r\n");
+    EXPECT_EQ(lines.back(), "31102\t66\t22\t21\tAmen.");
+
+    // Every chapter record points at its chapter's first line, by line number and byte offset.
+    auto records = CrLfLines(ReadFile(Host("Index/TINY.TXT.INDEX")));
+    ASSERT_EQ(records.size(), 1189u);
+    EXPECT_EQ(records.front(), "1,1,1,1,31,0,0");
+    EXPECT_EQ(records.back(),
+              "1189,31082,66,22,21," + std::to_string(text.rfind("31082\t66\t22\t1\t")) + ",0");
+    std::vector<size_t> lineOffsets{0};
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+        lineOffsets.push_back(at + 2);
+    long verses = 0;
+    for (const auto& record : records) {
+        SCOPED_TRACE(record);
+        std::vector<std::string> f;
+        std::stringstream fields(record);
+        for (std::string field; std::getline(fields, field, ',');) f.push_back(field);
+        ASSERT_EQ(f.size(), 7u);
+        size_t firstLine = std::stoul(f[1]);
+        EXPECT_EQ(std::to_string(lineOffsets[firstLine - 1]), f[5]);
+        EXPECT_EQ(lines[firstLine - 1].rfind(f[1] + "\t" + f[2] + "\t" + f[3] + "\t1\t", 0), 0u);
+        verses += std::stol(f[4]);
+    }
+    EXPECT_EQ(verses, 31102);
+
+    for (const char* list : {"BOOKS.TXT", "BOOKS_English.txt", "BOOKS_Spanish.txt", "BOOKS_German.txt"}) {
+        SCOPED_TRACE(list);
+        auto names = CrLfLines(ReadFile(Host(std::string("Sysdefs/") + list)));
+        ASSERT_EQ(names.size(), 66u);
+        for (const auto& line : names) EXPECT_EQ(TabFields(line).size(), 3u) << line;
+    }
+    EXPECT_EQ(CrLfLines(ReadFile(Host("Sysdefs/BOOKS.TXT")))[0], "1\tGen\tGenesis");
+    EXPECT_EQ(CrLfLines(ReadFile(Host("Sysdefs/BOOKS_Spanish.txt")))[0], "1\tGén\tGénesis");
+    EXPECT_EQ(CrLfLines(ReadFile(Host("Sysdefs/BOOKS_German.txt")))[65], "66\tApc\tOffenbarung");
+
+    // Nothing but the host folder was made beside it.
+    EXPECT_EQ(TreeOf(hosts.path()).count("host"), 1u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(hosts.path()), {}), 1);
+    EXPECT_EQ(hostSettings.size(), 0u);
+}
+
+TEST_F(ImportSwordCommand, ConvertsLatin1ModulesToUtf8) {
+    ASSERT_EQ(Import({"LATIN1", "--host", Host()}).status, 0);
+    std::string text = ReadFile(Host("Bible/LATIN1.TXT"));
+    EXPECT_EQ(CrLfLines(text)[0], "1\t1\t1\t1\tCanci\xC3\xB3n del Se\xC3\xB1or.");
+    EXPECT_TRUE(IsValidUtf8(text));
+    // Without an abbreviation the module name is the display name.
+    EXPECT_EQ(ReadFile(Host("Sysdefs/Translations.txt")), "1,0,\"LATIN1\",\"LATIN1\"\r\n");
+}
+
+TEST_F(ImportSwordCommand, KeepsOnlyTheSixtySixBooksOfALargerVersification) {
+    CommandRun run = Import({"APOC", "--host", Host()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("66 books, 1189 chapters, 31102 verses"), std::string::npos) << run.out;
+    auto lines = CrLfLines(ReadFile(Host("Bible/APOC.TXT")));
+    ASSERT_EQ(lines.size(), 31102u);
+    EXPECT_EQ(lines[23144], "23145\t39\t4\t6\tLast of the prophets.");
+    EXPECT_EQ(lines[23145], "23146\t40\t1\t1\tMatthew.");
+    auto records = CrLfLines(ReadFile(Host("Index/APOC.TXT.INDEX")));
+    EXPECT_EQ(records.size(), 1189u);
+    EXPECT_EQ(records.back().substr(0, 15), "1189,31082,66,2");
+}
+
+TEST_F(ImportSwordCommand, AcceptsAnAbbreviationAndImportsARepeatedModuleOnce) {
+    CommandRun run = Import({"tny", "TINY", "--host=" + Host() + "/"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(Host("Sysdefs/Translations.txt")), "1,0,\"TNY\",\"TINY\"\r\n");
+}
+
+TEST_F(ImportSwordCommand, RefusesBadInputWithOneLineAndLeavesNothing) {
+    std::filesystem::create_directories(hosts.path() / "occupied");
+    std::ofstream((hosts.path() / "occupied" / "notes.txt").string()) << "mine";
+    struct Case {
+        const char* why;
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::string occupied = (hosts.path() / "occupied").string();
+    const Case cases[] = {
+        {"module not installed",
+         {"NOSUCH", "--host", Host()},
+         "import-sword: no SWORD module \"NOSUCH\" is installed (Bibles: APOC, LATIN1, TINY)\n"},
+        {"a commentary",
+         {"COMM", "--host", Host()},
+         "import-sword: SWORD module \"COMM\" is a commentary, not a Bible text\n"},
+        {"a dictionary",
+         {"DICT", "--host", Host()},
+         "import-sword: SWORD module \"DICT\" is a dictionary, not a Bible text\n"},
+        {"one bad module among good ones",
+         {"TINY", "COMM", "--host", Host()},
+         "import-sword: SWORD module \"COMM\" is a commentary, not a Bible text\n"},
+        {"host folder holds other files",
+         {"TINY", "--host", occupied},
+         "import-sword: the host folder " + occupied +
+             "/ already holds other files (use --force to import into it)\n"},
+        {"host folder is a file",
+         {"TINY", "--host", occupied + "/notes.txt"},
+         "import-sword: the host folder " + occupied + "/notes.txt/ is not a folder\n"},
+    };
+    const auto before = TreeOf(hosts.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CommandRun run = Import(c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(TreeOf(hosts.path()), before);
+        EXPECT_EQ(ReadFile(hosts.path() / "occupied" / "notes.txt"), "mine");
+    }
+}
+
+TEST_F(ImportSwordCommand, NamesTheBadArgumentOfAUsageError) {
+    struct Case {
+        const char* why;
+        std::vector<std::string> args;
+        std::string firstLine;
+    };
+    const Case cases[] = {
+        {"unknown option",
+         {"TINY", "--host", "x", "--frobnicate"},
+         "import-sword: unknown option --frobnicate"},
+        {"no module", {"--host", "x"}, "import-sword: no MODULE given"},
+        {"no host folder", {"TINY"}, "import-sword: --host DIR is missing"},
+        {"host without its folder", {"TINY", "--host"}, "import-sword: --host needs a folder"},
+        {"empty host folder", {"TINY", "--host="}, "import-sword: --host needs a folder"},
+        {"host twice", {"TINY", "--host", "a", "--host", "b"}, "import-sword: --host given twice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CommandRun run = Import(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, c.firstLine + "\n" + ImportSwordUsage() + "\n");
+        EXPECT_FALSE(std::filesystem::exists("x"));
+    }
+    EXPECT_TRUE(TreeOf(hosts.path()).empty());
+}
+
+TEST_F(ImportSwordCommand, ForceAddsToAnExistingInstallationAndReplacesWhatItReimports) {
+    ASSERT_EQ(Import({"TINY", "--host", Host()}).status, 0);
+    // The user's own edits of a book-name list survive later imports.
+    std::ofstream(Host("Sysdefs/BOOKS_German.txt"), std::ios::binary | std::ios::trunc) << "edited";
+
+    EXPECT_EQ(Import({"LATIN1", "--host", Host()}).status, 1);
+    ASSERT_EQ(Import({"LATIN1", "--host", Host(), "--force"}).status, 0);
+    ASSERT_EQ(Import({"TINY", "--host", Host(), "--force"}).status, 0);
+
+    EXPECT_EQ(ReadFile(Host("Sysdefs/Translations.txt")),
+              "1,0,\"TNY\",\"TINY\"\r\n2,0,\"LATIN1\",\"LATIN1\"\r\n");
+    EXPECT_EQ(ReadFile(Host("Sysdefs/BOOKS_German.txt")), "edited");
+    EXPECT_EQ(CrLfLines(ReadFile(Host("Bible/TINY.TXT"))).size(), 31102u);
+    EXPECT_EQ(CrLfLines(ReadFile(Host("Bible/LATIN1.TXT"))).size(), 31102u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(hosts.path()), {}), 1);
+}
+
+TEST_F(ImportSwordCommand, RegisterRecordsTheHostFolderAsBothHostFolders) {
+    ASSERT_EQ(Import({"TINY", "--host", Host(), "--register"}).status, 0);
+    EXPECT_EQ(hostSettings.Read("Lumenstack", "Module_Path", "LumenstackPath", "?"), Host() + "/");
+    EXPECT_EQ(hostSettings.Read("Lumenstack", "Module_Path", "ModulePath", "?"), Host() + "/");
+    EXPECT_EQ(hostSettings.size(), 2u);
+}
+
+TEST_F(ImportSwordCommand, AFailedImportRegistersNothing) {
+    EXPECT_EQ(Import({"NOSUCH", "--host", Host(), "--register"}).status, 1);
+    EXPECT_EQ(hostSettings.size(), 0u);
+}
+
+}  // namespace
+}  // namespace quillpress

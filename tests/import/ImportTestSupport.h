@@ -1,0 +1,49 @@
+#pragma once
+
+// Helpers shared by the import tests: splitting the host's CR LF files and listing folders.
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quillpress::testing {
+
+// The lines of a CR LF file, without their line ends. A final line without CR LF is kept as is,
+// so a file with a bare LF shows up as a line that still holds it.
+inline std::vector<std::string> CrLfLines(const std::string& content) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < content.size()) {
+        size_t end = content.find("\r\n", at);
+        if (end == std::string::npos) {
+            lines.push_back(content.substr(at));
+            break;
+        }
+        lines.push_back(content.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+inline std::vector<std::string> TabFields(const std::string& line) {
+    std::vector<std::string> fields;
+    size_t at = 0;
+    for (;;) {
+        size_t tab = line.find('\t', at);
+        fields.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+        if (tab == std::string::npos) return fields;
+        at = tab + 1;
+    }
+}
+
+// Every file and folder below `folder`, as paths relative to it.
+inline std::set<std::string> TreeOf(const std::filesystem::path& folder) {
+    std::set<std::string> entries;
+    if (!std::filesystem::exists(folder)) return entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        entries.insert(std::filesystem::relative(entry.path(), folder).string());
+    return entries;
+}
+
+}  // namespace quillpress::testing
