@@ -16,6 +16,7 @@
 #include "library/HostLibrary.h"
 #include "settings/SettingsStore.h"
 #include "ui/CustomTextDialog.h"
+#include "ui/Handled.h"
 #include "ui/ProgramConfiguration.h"
 #include "ui/Toolkit.h"
 #include "ui/frmBackground.h"
@@ -44,6 +45,15 @@ public:
 
     // Program start: the main window's start-up, then the main window is shown.
     void Start() { main.Start(); }
+
+    // Runs one event handler for a front end. Most handlers deal with their own failures; one
+    // that escapes (for example a stored value that cannot be converted while a dialog loads) is
+    // reported under the handler's name and the program goes on. ProgramEnd passes through.
+    template <class Handler>
+    void Deliver(std::string_view handlerName, Handler&& handler) {
+        Handled(
+            m_reporter, handlerName, [&] { handler(); }, [] { return std::string(); });
+    }
 
     Toolkit& toolkit() { return m_toolkit; }
     // What the engine and the library talk to: the Toolkit's boxes, with status texts going to

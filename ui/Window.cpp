@@ -12,7 +12,13 @@ void Window::Load() {
     Caption = m_designCaption;
     Design();
     m_loaded = true;
-    Form_Load();
+    try {
+        Form_Load();
+    } catch (...) {
+        // A load step that fails leaves no half-loaded window behind: the next use tries again.
+        m_loaded = false;
+        throw;
+    }
 }
 
 void Window::Show() {

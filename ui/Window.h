@@ -4,7 +4,8 @@
 // shown, hidden and unloaded window.
 //
 // - Load(): when the window is not loaded, its controls take their design-time state and its
-//   load step (Form_Load) runs; the window stays hidden.
+//   load step (Form_Load) runs; the window stays hidden. A load step that throws leaves the
+//   window unloaded.
 // - Show(): loads the window when needed, then shows it modally through the Toolkit; returns
 //   when the window has been hidden or unloaded.
 // - Hide(): the window disappears and keeps its controls (a modal showing ends).

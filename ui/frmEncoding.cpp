@@ -149,6 +149,13 @@ void frmAddnew::AppendRecord(const std::string& path, const std::string& field1,
                                    MessageIcon::Exclamation);
         return;
     }
+    // The lists quote every field and cannot hold a quote inside one: such a record would
+    // garble every entry after it.
+    if (field1.find('"') != std::string::npos || field2.find('"') != std::string::npos) {
+        m_app.toolkit().MessageBox("Double quotes cannot be used in these fields", "Invalid Character",
+                                   MessageIcon::Exclamation);
+        return;
+    }
     // A record that cannot be appended is reported instead of being announced as added.
     const bool added = Handled(
         m_app.reporter(), "AddNewRecord",

@@ -165,6 +165,11 @@ TEST_F(Encoding, AddNewAppendsRecordsAndRefreshesTheLists) {
             EXPECT_EQ(ui.lastMessage().text, "Both fields must have text in them");
             EXPECT_EQ(programFile("lang.txt"), langBefore);
 
+            add.txtLangAbbr.text = "t\"lh";
+            add.cmdUpdLang_Click();
+            EXPECT_EQ(ui.lastMessage().title, "Invalid Character");
+            EXPECT_EQ(programFile("lang.txt"), langBefore) << "a quote would garble the list";
+
             add.txtLangAbbr.text = "tlh";
             add.cmdUpdLang_Click();
             EXPECT_EQ(ui.lastMessage().title, "Record Added");

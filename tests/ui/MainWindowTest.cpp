@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/FileSystem.h"
 #include "ui/UiFixture.h"
 
@@ -139,6 +141,62 @@ TEST_F(MainWindow, NoUsableTranslationFailsAtTheSelection) {
               std::string::npos);
     EXPECT_EQ(a.main.cboBibleName.text, "cboBibleName");
     EXPECT_FALSE(a.pageTitles.isLoaded());
+}
+
+TEST_F(MainWindow, StartUpFailuresThatEndTheProgramSaveNothing) {
+    struct Case {
+        const char* why;
+        std::function<void(TempFolder&)> host;
+        std::vector<std::string> reports;
+        std::string lastTitle;
+    };
+    const Case cases[] = {
+        {"no host settings: four failed readings of the lists",
+         nullptr,
+         {"GetLang", "Populate Combos", "Populate Combos", "Populate Combos", "Populate Combos"},
+         "Path and/or file not found"},
+        {"the first translation has no chapter index",
+         [](TempFolder& host) {
+             host.Write("Sysdefs/Translations.txt", "1,0,\"Lonely\",\"LONE\"\r\n");
+             host.Write("Sysdefs/BOOKS.TXT", ReadFile(Host + "Sysdefs/BOOKS.TXT"));
+             host.Write("Sysdefs/BOOKS_English.txt", ReadFile(Host + "Sysdefs/BOOKS.TXT"));
+             host.Write("Modules/Bible/LONE.TXT", "");
+         },
+         {"Load Verse Count"},
+         "File not found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ScriptedToolkit toolkit;
+        MemorySettingsStore programStore, host;
+        TempFolder hostFolder;
+        if (c.host) {
+            c.host(hostFolder);
+            host.Write(HostApplication, HostSection, "LumenstackPath", hostFolder.folder());
+            host.Write(HostApplication, HostSection, "ModulePath", hostFolder.folder() + "Modules/");
+        }
+        Application a(toolkit, programStore, host, programFolder.path().string());
+        EXPECT_THROW(a.Start(), ProgramEnd);
+        EXPECT_EQ(toolkit.reportLabels(), c.reports);
+        EXPECT_EQ(toolkit.lastMessage().title, c.lastTitle);
+        EXPECT_FALSE(toolkit.saw("main:frmMain"));
+        EXPECT_EQ(programStore.size(), 0u);
+    }
+}
+
+TEST_F(MainWindow, AFailureEscapingAHandlerIsReportedAndTheProgramGoesOn) {
+    Application& a = Start();
+    a.effects.closeBox();
+    Store(store, "lblActive", "red");
+    a.Deliver("cmdEffects_Click", [&] { a.main.cmdEffects_Click(); });
+    EXPECT_EQ(ui.reportLabels(), (std::vector<std::string>{"cmdEffects_Click"}));
+    EXPECT_NE(ui.reports[0].find("Error Number : 13"), std::string::npos);
+    EXPECT_FALSE(a.effects.isLoaded()) << "the next use tries the load again";
+    Store(store, "lblActive", "255");
+    ui.whenShown("frmEffects", [&](Window&) { a.effects.cmdClose_Click(); });
+    a.Deliver("cmdEffects_Click", [&] { a.main.cmdEffects_Click(); });
+    EXPECT_EQ(ui.reports.size(), 1u);
+    EXPECT_TRUE(a.effects.isLoaded());
 }
 
 TEST_F(MainWindow, ConfirmExitNoKeepsEverything) {

@@ -51,7 +51,7 @@ public:
     void EndProgress();
 
     Answer MessageBox(std::string_view text, std::string_view title, MessageIcon icon,
-                      MessageButtons buttons) override;
+                      MessageButtons buttons = MessageButtons::Ok) override;
     std::string InputBox(std::string_view prompt, std::string_view title, std::string_view proposed) override;
 
     bool ChooseColour(ColourValue&) override { return false; }

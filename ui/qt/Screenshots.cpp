@@ -1,0 +1,43 @@
+#include "ui/qt/Screenshots.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
+
+#include "errors/ErrorReport.h"
+#include "ui/Application.h"
+#include "ui/qt/QtText.h"
+#include "ui/qt/QtToolkit.h"
+
+namespace quillpress::qt {
+
+std::vector<std::string> RenderScreenshots(QtToolkit& toolkit, Application& app, const std::string& folder,
+                                           std::vector<std::string>& problems) {
+    std::vector<std::string> written;
+    const QString target = QFile::decodeName(QByteArray::fromStdString(folder));
+    if (!QDir().mkpath(target)) {
+        problems.push_back(folder + ": the folder cannot be created");
+        return written;
+    }
+    Window* windows[] = {&app.main,        &app.effects,      &app.linkToMain, &app.background,
+                         &app.customHeader, &app.customFooter, &app.encoding,   &app.addNew,
+                         &app.pageTitles,   &app.keywords,     &app.errorWindow};
+    for (Window* window : windows) {
+        window->Load();
+        if (window == &app.errorWindow)
+            app.errorWindow.txtErr.text = ReportText(app.reporter().context(), 53, "File not found", "GetLang",
+                                                     "No Language Definition file found\r\nBOOKS.TXT");
+        QWidget* widget = toolkit.WidgetOf(*window);
+        toolkit.Refresh(*window);
+        widget->show();
+        QApplication::processEvents();
+        const QString file = QDir(target).filePath(QString::fromStdString(window->name()) + QStringLiteral(".png"));
+        if (widget->grab().save(file, "PNG")) written.push_back(file.toStdString());
+        else problems.push_back(file.toStdString() + ": cannot be written");
+        if (window != &app.main) widget->hide();
+    }
+    return written;
+}
+
+}  // namespace quillpress::qt

@@ -1,0 +1,436 @@
+#include "ui/qt/View.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTreeView>
+
+#include "ui/qt/QtText.h"
+#include "ui/qt/QtToolkit.h"
+
+namespace quillpress::qt {
+namespace {
+
+Qt::Alignment ToQtAlignment(TextAlignment alignment) {
+    switch (alignment) {
+        case TextAlignment::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
+        case TextAlignment::Right: return Qt::AlignRight | Qt::AlignVCenter;
+        case TextAlignment::Left: break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+template <class W>
+void SetIfChanged(W* widget, const QString& tip) {
+    if (widget->toolTip() != tip) widget->setToolTip(tip);
+}
+
+// The display font of a text box: the toolkit's usual font unless the box names one.
+QFont BoxFont(const QWidget* widget, const TextBox& box) {
+    QFont font = widget->parentWidget() ? widget->parentWidget()->font() : QFont();
+    if (!box.fontName.empty()) font.setFamily(ToQt(box.fontName));
+    if (box.fontSize > 0) font.setPointSizeF(box.fontSize);
+    return font;
+}
+
+std::string PathBytes(const QString& path) {
+    const QByteArray bytes = QFile::encodeName(path);
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+}  // namespace
+
+QColor ToQColor(ColourValue value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
+
+ColourValue FromQColor(const QColor& colour) {
+    return static_cast<ColourValue>(colour.red() | (colour.green() << 8) | (colour.blue() << 16));
+}
+
+// ---- Bindings -----------------------------------------------------------------------------------
+
+void Bindings::Name(QWidget* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    m_named[name] = widget;
+    m_order.push_back(widget);
+}
+
+void Bindings::Deliver(const std::function<void()>& handler, bool dropQueuedInput) {
+    if (m_pulling) return;
+    m_toolkit.Deliver(m_window, handler, dropQueuedInput);
+}
+
+void Bindings::ChainTabOrder() {
+    QWidget* previous = nullptr;
+    for (QWidget* widget : m_order) {
+        if (widget->focusPolicy() == Qt::NoFocus) continue;
+        if (previous) QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+void Bindings::WatchKeys(QWidget* widget) {
+    struct KeyWatch : QObject {
+        KeyWatch(QObject* parent, std::function<void()> released) : QObject(parent), m_released(std::move(released)) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) m_released();
+            return false;
+        }
+        std::function<void()> m_released;
+    };
+    widget->installEventFilter(new KeyWatch(widget, [this] { Deliver([this] { m_window.Form_KeyUp(); }); }));
+}
+
+QLabel* Bindings::label(Label& label, const char* name) {
+    auto* widget = new QLabel;
+    Name(widget, name);
+    widget->setTextFormat(Qt::PlainText);
+    widget->setWordWrap(true);
+    m_pulls.push_back([widget, &label] {
+        const QString caption = ToQtLines(label.caption);
+        if (widget->text() != caption) widget->setText(caption);
+        widget->setVisible(label.visible);
+    });
+    return widget;
+}
+
+QGroupBox* Bindings::frame(Frame& frame, const char* name) {
+    auto* widget = new QGroupBox;
+    Name(widget, name);
+    m_pulls.push_back([widget, &frame] {
+        widget->setTitle(ToQt(frame.caption));
+        SetIfChanged(widget, ToQtLines(frame.tooltip));
+        widget->setEnabled(frame.enabled);
+    });
+    return widget;
+}
+
+QPushButton* Bindings::button(Button& button, const char* name, std::function<void()> click, bool dropQueuedInput) {
+    auto* widget = new QPushButton;
+    Name(widget, name);
+    QObject::connect(widget, &QPushButton::clicked, widget,
+                     [this, click, dropQueuedInput] { Deliver(click, dropQueuedInput); });
+    m_pulls.push_back([widget, &button] {
+        widget->setText(ToQt(button.caption));
+        SetIfChanged(widget, ToQtLines(button.tooltip));
+        widget->setEnabled(button.enabled);
+    });
+    return widget;
+}
+
+QCheckBox* Bindings::check(CheckBox& box, const char* name, std::function<void()> click) {
+    auto* widget = new QCheckBox;
+    Name(widget, name);
+    // Qt has toggled the widget; the control takes the toolkit's toggle, then the handler runs,
+    // and the next Pull shows whatever the handler left.
+    QObject::connect(widget, &QCheckBox::clicked, widget, [this, &box, click] {
+        Deliver([&box, click] {
+            box.Toggle();
+            click();
+        });
+    });
+    m_pulls.push_back([widget, &box] {
+        widget->setText(ToQt(box.caption));
+        SetIfChanged(widget, ToQtLines(box.tooltip));
+        widget->setCheckState(box.value == 1 ? Qt::Checked : box.value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+        widget->setEnabled(box.enabled);
+    });
+    return widget;
+}
+
+QRadioButton* Bindings::option(OptionButton& button, const char* name, std::vector<OptionButton*> group,
+                               std::function<void()> click) {
+    auto* widget = new QRadioButton;
+    Name(widget, name);
+    // The window decides which button is selected (it may be none), so Qt's own exclusivity is off.
+    widget->setAutoExclusive(false);
+    QObject::connect(widget, &QRadioButton::clicked, widget, [this, &button, group, click] {
+        Deliver([&button, group, click] {
+            for (OptionButton* other : group) other->value = false;
+            button.value = true;
+            click();
+        });
+    });
+    m_pulls.push_back([widget, &button] {
+        widget->setText(ToQt(button.caption));
+        SetIfChanged(widget, ToQtLines(button.tooltip));
+        widget->setChecked(button.value);
+        widget->setEnabled(button.enabled);
+    });
+    return widget;
+}
+
+QWidget* Bindings::text(TextBox& box, const char* name) {
+    if (box.multiLine) {
+        auto* widget = new QPlainTextEdit;
+        Name(widget, name);
+        widget->setTabChangesFocus(true);
+        QObject::connect(widget, &QPlainTextEdit::textChanged, widget, [this, widget, &box] {
+            if (m_pulling) return;
+            box.text = FromQtLines(widget->toPlainText(), box.text);
+        });
+        WatchKeys(widget);
+        m_pulls.push_back([widget, &box] {
+            const QString shown = ToQtLines(box.text);
+            if (widget->toPlainText() != shown) widget->setPlainText(shown);
+            widget->setReadOnly(box.readOnly);
+            widget->setEnabled(box.enabled);
+            widget->setLineWrapMode(box.horizontalScrollBar ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+            widget->setVerticalScrollBarPolicy(box.verticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+            SetIfChanged(widget, ToQtLines(box.tooltip));
+            if (!box.fontName.empty() || box.fontSize > 0) {
+                const QFont font = BoxFont(widget, box);
+                if (widget->font() != font) widget->setFont(font);
+            }
+        });
+        return widget;
+    }
+    auto* widget = new QLineEdit;
+    Name(widget, name);
+    QObject::connect(widget, &QLineEdit::textEdited, widget,
+                     [&box](const QString& typed) { box.text = FromQt(typed, box.text); });
+    WatchKeys(widget);
+    m_pulls.push_back([widget, &box] {
+        const QString shown = ToQt(box.text);
+        if (widget->text() != shown) widget->setText(shown);
+        widget->setReadOnly(box.readOnly);
+        widget->setEnabled(box.enabled);
+        widget->setAlignment(ToQtAlignment(box.alignment));
+        SetIfChanged(widget, ToQtLines(box.tooltip));
+        if (!box.fontName.empty() || box.fontSize > 0) {
+            const QFont font = BoxFont(widget, box);
+            if (widget->font() != font) widget->setFont(font);
+        }
+    });
+    return widget;
+}
+
+QComboBox* Bindings::combo(ComboBox& combo, const char* name, std::function<void()> click) {
+    auto* widget = new QComboBox;
+    Name(widget, name);
+    widget->setEditable(true);
+    widget->setInsertPolicy(QComboBox::NoInsert);
+    widget->setCompleter(nullptr);
+    widget->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    widget->setMinimumContentsLength(12);
+    QObject::connect(widget, &QComboBox::activated, widget, [this, &combo, click](int position) {
+        Deliver([&combo, click, position] {
+            combo.Select(position);
+            if (click) click();
+        });
+    });
+    QObject::connect(widget->lineEdit(), &QLineEdit::textEdited, widget,
+                     [&combo](const QString& typed) { combo.Type(FromQt(typed, combo.text)); });
+    WatchKeys(widget->lineEdit());
+    m_pulls.push_back([widget, &combo] {
+        QStringList items;
+        items.reserve(static_cast<qsizetype>(combo.items.size()));
+        for (const auto& item : combo.items) items << ToQt(item);
+        bool same = widget->count() == items.size();
+        for (int i = 0; same && i < items.size(); ++i) same = widget->itemText(i) == items[i];
+        if (!same) {
+            widget->clear();
+            widget->addItems(items);
+        }
+        if (widget->currentIndex() != combo.listIndex) widget->setCurrentIndex(combo.listIndex);
+        const QString shown = ToQt(combo.text);
+        if (widget->currentText() != shown) widget->setEditText(shown);
+        widget->setEnabled(combo.enabled);
+        SetIfChanged(widget, ToQtLines(combo.tooltip));
+    });
+    return widget;
+}
+
+QLabel* Bindings::swatch(ColourSwatch& swatch, const char* name) {
+    auto* widget = new QLabel;
+    Name(widget, name);
+    widget->setTextFormat(Qt::PlainText);
+    widget->setAlignment(Qt::AlignCenter);
+    widget->setFrameShape(QFrame::Box);
+    widget->setAutoFillBackground(true);
+    widget->setMinimumWidth(widget->fontMetrics().horizontalAdvance(QStringLiteral("Default")) * 2);
+    m_pulls.push_back([widget, &swatch] {
+        QPalette palette = widget->palette();
+        const QColor colour = ToQColor(swatch.backColour);
+        palette.setColor(QPalette::Window, colour);
+        // The caption stays readable on any colour.
+        palette.setColor(QPalette::WindowText, colour.lightness() < 128 ? Qt::white : Qt::black);
+        widget->setPalette(palette);
+        widget->setText(ToQt(swatch.caption));
+    });
+    return widget;
+}
+
+QComboBox* Bindings::drives(DriveList& drives, const char* name, std::function<void()> change) {
+    auto* widget = new QComboBox;
+    Name(widget, name);
+    QObject::connect(widget, &QComboBox::activated, widget, [this, &drives, change](int position) {
+        Deliver([&drives, change, position] {
+            if (position < 0 || static_cast<size_t>(position) >= drives.drives.size()) return;
+            drives.drive = drives.drives[static_cast<size_t>(position)];
+            change();
+        });
+    });
+    m_pulls.push_back([widget, &drives] {
+        QStringList items;
+        for (const auto& drive : drives.drives) items << ToQt(drive);
+        bool same = widget->count() == items.size();
+        for (int i = 0; same && i < items.size(); ++i) same = widget->itemText(i) == items[i];
+        if (!same) {
+            widget->clear();
+            widget->addItems(items);
+        }
+        widget->setCurrentIndex(static_cast<int>(widget->findText(ToQt(drives.drive))));
+        widget->setEnabled(drives.enabled);
+    });
+    return widget;
+}
+
+QTreeView* Bindings::folders(FolderList& folders, const char* name, std::function<void()> change) {
+    auto* widget = new QTreeView;
+    Name(widget, name);
+    auto* model = new QFileSystemModel(widget);
+    model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    model->setReadOnly(true);
+    model->setRootPath(QStringLiteral("/"));
+    widget->setModel(model);
+    for (int column = 1; column < model->columnCount(); ++column) widget->hideColumn(column);
+    widget->header()->hide();
+    widget->setMinimumHeight(widget->fontMetrics().height() * 6);
+    QObject::connect(widget->selectionModel(), &QItemSelectionModel::currentChanged, widget,
+                     [this, model, &folders, change](const QModelIndex& current) {
+                         if (m_pulling || !current.isValid()) return;
+                         const std::string path = PathBytes(model->filePath(current));
+                         if (path == folders.path) return;
+                         Deliver([&folders, change, path] {
+                             folders.path = path;
+                             change();
+                         });
+                     });
+    m_pulls.push_back([widget, model, &folders] {
+        const QModelIndex index = model->index(QFile::decodeName(QByteArray::fromStdString(folders.path)));
+        if (index.isValid() && widget->currentIndex() != index) {
+            widget->setCurrentIndex(index);
+            widget->scrollTo(index);
+        }
+        widget->setEnabled(folders.enabled);
+    });
+    return widget;
+}
+
+void Bindings::Pull() {
+    m_pulling = true;
+    for (auto& pull : m_pulls) pull();
+    m_pulling = false;
+}
+
+QWidget* Bindings::Find(std::string_view name) const {
+    auto it = m_named.find(name);
+    return it == m_named.end() ? nullptr : it->second;
+}
+
+std::string Bindings::NameOf(const QWidget* widget) const {
+    for (; widget; widget = widget->parentWidget()) {
+        const std::string name = widget->objectName().toStdString();
+        auto it = m_named.find(name);
+        if (it != m_named.end() && it->second == widget) return name;
+    }
+    return {};
+}
+
+// ---- views --------------------------------------------------------------------------------------
+
+void View::Pull() {
+    QWidget& shown = widget();
+    const QString caption = ToQt(m_window.Caption);
+    if (shown.windowTitle() != caption) shown.setWindowTitle(caption);
+    bindings.Pull();
+}
+
+namespace {
+void AddHelpKey(QWidget* host, QtToolkit& toolkit, Window& window) {
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), host);
+    help->setContext(Qt::WindowShortcut);
+    QObject::connect(help, &QShortcut::activated, host, [&toolkit, &window] {
+        std::string control;
+        toolkit.WindowOfWidget(QApplication::focusWidget(), &control);
+        toolkit.HelpFor(window, control);
+    });
+}
+
+// Enter presses the button that has the focus and nothing else, so typing in a box and pressing
+// Enter never closes a dialog behind the user's back.
+bool HandleEnter(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
+    if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget()); button && button->isEnabled())
+        button->animateClick();
+    event->accept();
+    return true;
+}
+}  // namespace
+
+DialogView::DialogView(QtToolkit& toolkit, Window& window) : View(toolkit, window) {
+    setObjectName(QString::fromStdString(window.name()));
+    setWindowModality(Qt::ApplicationModal);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    AddHelpKey(this, toolkit, window);
+}
+
+void DialogView::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    m_toolkit.Deliver(m_window, [this] { m_window.closeBox(); });
+}
+
+void DialogView::reject() {
+    m_toolkit.Deliver(m_window, [this] { m_window.closeBox(); });
+}
+
+void DialogView::keyPressEvent(QKeyEvent* event) {
+    if (HandleEnter(event)) return;
+    QDialog::keyPressEvent(event);
+}
+
+MainView::MainView(QtToolkit& toolkit, Window& window) : View(toolkit, window) {
+    setObjectName(QString::fromStdString(window.name()));
+    for (int i = 0; i < 3; ++i) {
+        panels[i] = new QLabel;
+        panels[i]->setObjectName(QStringLiteral("Sb%1").arg(i + 1));
+        panels[i]->setTextFormat(Qt::PlainText);
+        panels[i]->setMinimumWidth(panels[i]->fontMetrics().horizontalAdvance(QLatin1Char('x')) * (i == 0 ? 40 : 18));
+        statusBar()->addWidget(panels[i], i == 0 ? 1 : 0);
+    }
+    AddHelpKey(this, toolkit, window);
+}
+
+void MainView::PaintStatus(const StatusBar& bar) {
+    for (int i = 0; i < 3; ++i) {
+        const QString text = ToQt(bar.panels[static_cast<size_t>(i)]);
+        if (panels[i]->text() != text) panels[i]->setText(text);
+        panels[i]->repaint();
+    }
+}
+
+void MainView::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    m_toolkit.Deliver(m_window, [this] { m_window.closeBox(); });
+}
+
+void MainView::keyPressEvent(QKeyEvent* event) {
+    if (HandleEnter(event)) return;
+    QMainWindow::keyPressEvent(event);
+}
+
+}  // namespace quillpress::qt

@@ -1,0 +1,132 @@
+#pragma once
+
+// The widget side of one window: its Qt widgets, each bound to a control of the window class.
+// A binding reads its control into its widget (Pull) and turns what the user does with the
+// widget into the control change and handler call of docs/windows.md, delivered through the
+// toolkit. Widgets are named after their controls, which gives the help topics and lets tests
+// find them.
+
+#include <QDialog>
+#include <QColor>
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/Controls.h"
+#include "ui/Window.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTreeView;
+class QFileSystemModel;
+
+namespace quillpress::qt {
+
+class QtToolkit;
+
+class Bindings {
+public:
+    Bindings(QtToolkit& toolkit, Window& window) : m_toolkit(toolkit), m_window(window) {}
+
+    QLabel* label(Label& label, const char* name);
+    QGroupBox* frame(Frame& frame, const char* name);
+    // With `dropQueuedInput`, what the user does while the handler runs is dropped (Compile).
+    QPushButton* button(Button& button, const char* name, std::function<void()> click,
+                        bool dropQueuedInput = false);
+    QCheckBox* check(CheckBox& box, const char* name, std::function<void()> click);
+    QRadioButton* option(OptionButton& button, const char* name, std::vector<OptionButton*> group,
+                         std::function<void()> click);
+    // A QLineEdit, or a QPlainTextEdit for a multi-line box.
+    QWidget* text(TextBox& box, const char* name);
+    // An editable list; `click` runs when the user chooses an item (none: no handler).
+    QComboBox* combo(ComboBox& combo, const char* name, std::function<void()> click);
+    QLabel* swatch(ColourSwatch& swatch, const char* name);
+    // The drive list and the folder tree of the main window, with the handlers they report to.
+    QComboBox* drives(DriveList& drives, const char* name, std::function<void()> change);
+    QTreeView* folders(FolderList& folders, const char* name, std::function<void()> change);
+
+    // A reader of something a binding above does not cover.
+    void onPull(std::function<void()> pull) { m_pulls.push_back(std::move(pull)); }
+
+    // A widget of the adapter's own (a Browse button) in the tab order.
+    void Track(QWidget* widget) { m_order.push_back(widget); }
+    // The tab order follows the order the widgets were made in, which is the visual order.
+    void ChainTabOrder();
+
+    void Pull();
+    QWidget* Find(std::string_view name) const;
+    // The member name of the control a widget (or one of its parents) shows; "" when none.
+    std::string NameOf(const QWidget* widget) const;
+    bool pulling() const { return m_pulling; }
+
+private:
+    void Name(QWidget* widget, const char* name);
+    void Deliver(const std::function<void()>& handler, bool dropQueuedInput = false);
+    // Key releases in text boxes reach the window's Form_KeyUp.
+    void WatchKeys(QWidget* widget);
+
+    QtToolkit& m_toolkit;
+    Window& m_window;
+    std::vector<std::function<void()>> m_pulls;
+    std::map<std::string, QWidget*, std::less<>> m_named;
+    std::vector<QWidget*> m_order;
+    bool m_pulling = false;
+};
+
+// What the toolkit holds for every window that has widgets.
+class View {
+public:
+    View(QtToolkit& toolkit, Window& window) : bindings(toolkit, window), m_toolkit(toolkit), m_window(window) {}
+    virtual ~View() = default;
+    virtual QWidget& widget() = 0;
+    Window& window() { return m_window; }
+    void Pull();
+
+    Bindings bindings;
+
+protected:
+    QtToolkit& m_toolkit;
+    Window& m_window;
+};
+
+// A dialog: modal, its close box and Esc are the window's close box.
+class DialogView : public QDialog, public View {
+public:
+    DialogView(QtToolkit& toolkit, Window& window);
+    QWidget& widget() override { return *this; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// The main window, with its three-panel status bar.
+class MainView : public QMainWindow, public View {
+public:
+    MainView(QtToolkit& toolkit, Window& window);
+    QWidget& widget() override { return *this; }
+    // Shows the panels at once, without waiting for the event loop.
+    void PaintStatus(const StatusBar& bar);
+    QLabel* panels[3] = {};
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// The widgets of a window class, laid out in the frames and groups of that window.
+std::unique_ptr<View> MakeView(QtToolkit& toolkit, Window& window);
+
+// Qt's colour for a colour value (red in the lowest byte) and back.
+QColor ToQColor(ColourValue value);
+ColourValue FromQColor(const QColor& colour);
+
+}  // namespace quillpress::qt
