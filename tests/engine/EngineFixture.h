@@ -4,6 +4,7 @@
 // chapters, "Song of Songs" whose one verse holds a tab, "Exodus"), a front end that hands the
 // driver fixed choices, and an output folder kept in memory that can fail on demand.
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
