@@ -22,7 +22,8 @@ FileFilters ToQtFilters(std::string_view filter) {
         }
         patterns.removeDuplicates();
         if (patterns.isEmpty()) patterns << QStringLiteral("*");
-        result.filters << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        result.filters << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                              QLatin1Char(')');
     }
     if (result.filters.isEmpty()) result.filters << QStringLiteral("All Files (*)");
     return result;

@@ -15,8 +15,10 @@ QString FromWindows1252(std::string_view bytes) {
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
     for (unsigned char byte : bytes) {
-        if (byte >= 0x80 && byte < 0xA0) text += QChar(HighControls[byte - 0x80]);
-        else text += QChar(static_cast<char16_t>(byte));
+        if (byte >= 0x80 && byte < 0xA0)
+            text += QChar(HighControls[byte - 0x80]);
+        else
+            text += QChar(static_cast<char16_t>(byte));
     }
     return text;
 }
@@ -59,10 +61,14 @@ bool IsValidUtf8(std::string_view bytes) {
         }
         size_t length;
         char32_t code;
-        if (lead >= 0xC2 && lead <= 0xDF) length = 2, code = lead & 0x1F;
-        else if (lead >= 0xE0 && lead <= 0xEF) length = 3, code = lead & 0x0F;
-        else if (lead >= 0xF0 && lead <= 0xF4) length = 4, code = lead & 0x07;
-        else return false;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2, code = lead & 0x1F;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = 3, code = lead & 0x0F;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4, code = lead & 0x07;
+        else
+            return false;
         if (i + length > n) return false;
         for (size_t k = 1; k < length; ++k) {
             const unsigned char next = static_cast<unsigned char>(bytes[i + k]);

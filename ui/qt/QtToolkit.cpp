@@ -27,22 +27,29 @@ namespace {
 
 QMessageBox::Icon ToQtIcon(MessageIcon icon) {
     switch (icon) {
-        case MessageIcon::Critical: return QMessageBox::Critical;
-        case MessageIcon::Exclamation: return QMessageBox::Warning;
-        case MessageIcon::Question: return QMessageBox::Question;
-        case MessageIcon::Information: break;
+        case MessageIcon::Critical:
+            return QMessageBox::Critical;
+        case MessageIcon::Exclamation:
+            return QMessageBox::Warning;
+        case MessageIcon::Question:
+            return QMessageBox::Question;
+        case MessageIcon::Information:
+            break;
     }
     return QMessageBox::Information;
 }
 
-std::string Bytes(const QByteArray& bytes) { return std::string(bytes.constData(), static_cast<size_t>(bytes.size())); }
+std::string Bytes(const QByteArray& bytes) {
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
 
 }  // namespace
 
 QtToolkit::QtToolkit() {
     // The main window names its help topic from the control that has the focus.
     auto* watch = new QObject;
-    QObject::connect(qApp, &QApplication::focusChanged, watch, [this](QWidget*, QWidget* now) { FocusChanged(now); });
+    QObject::connect(qApp, &QApplication::focusChanged, watch,
+                     [this](QWidget*, QWidget* now) { FocusChanged(now); });
     m_focusWatch = watch;
 }
 
@@ -77,7 +84,8 @@ int QtToolkit::ExecModal(QDialog& dialog) {
     return dialog.exec();
 }
 
-Answer QtToolkit::MessageBox(std::string_view text, std::string_view title, MessageIcon icon, MessageButtons buttons) {
+Answer QtToolkit::MessageBox(std::string_view text, std::string_view title, MessageIcon icon,
+                             MessageButtons buttons) {
     QMessageBox box(ToQtIcon(icon), ToQt(title), ToQtLines(text),
                     buttons == MessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                     DialogParent());
@@ -133,7 +141,8 @@ std::optional<std::string> QtToolkit::ChooseFileToOpen(std::string_view filter, 
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(filters.filters);
-    if (filterIndex >= 1 && filterIndex <= filters.filters.size()) dialog.selectNameFilter(filters.filters[filterIndex - 1]);
+    if (filterIndex >= 1 && filterIndex <= filters.filters.size())
+        dialog.selectNameFilter(filters.filters[filterIndex - 1]);
     if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return Bytes(QFile::encodeName(dialog.selectedFiles().first()));
 }
@@ -233,7 +242,8 @@ void QtToolkit::SetFocus(Window& window, std::string_view control) {
 void QtToolkit::Beep() { QApplication::beep(); }
 
 void QtToolkit::OpenHelp(std::string_view helpPage, std::string_view topic) {
-    QUrl url = QUrl::fromLocalFile(QFile::decodeName(QByteArray(helpPage.data(), static_cast<qsizetype>(helpPage.size()))));
+    QUrl url = QUrl::fromLocalFile(
+        QFile::decodeName(QByteArray(helpPage.data(), static_cast<qsizetype>(helpPage.size()))));
     if (!topic.empty()) url.setFragment(ToQt(topic));
     QDesktopServices::openUrl(url);
 }
@@ -267,7 +277,8 @@ void QtToolkit::Deliver(Window& window, const std::function<void()>& handler, bo
         return;
     } catch (const std::exception& failure) {
         // The windows handle their own failures; this only keeps a stray one from crossing Qt.
-        QMessageBox::critical(DialogParent(), QStringLiteral("Quillpress"), QString::fromLocal8Bit(failure.what()));
+        QMessageBox::critical(DialogParent(), QStringLiteral("Quillpress"),
+                              QString::fromLocal8Bit(failure.what()));
     }
     if (main) {
         // What the user did while a long handler ran (a click on Compile during a compile) is
@@ -300,7 +311,8 @@ Window* QtToolkit::WindowOfWidget(QWidget* widget, std::string* control) {
 void QtToolkit::FocusChanged(QWidget* now) {
     if (m_closing || !m_main) return;
     std::string control;
-    if (WindowOfWidget(now, &control) == m_main && !control.empty()) static_cast<frmMain*>(m_main)->ActiveControl = control;
+    if (WindowOfWidget(now, &control) == m_main && !control.empty())
+        static_cast<frmMain*>(m_main)->ActiveControl = control;
 }
 
 }  // namespace quillpress::qt

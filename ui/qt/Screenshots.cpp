@@ -20,21 +20,25 @@ std::vector<std::string> RenderScreenshots(QtToolkit& toolkit, Application& app,
         problems.push_back(folder + ": the folder cannot be created");
         return written;
     }
-    Window* windows[] = {&app.main,        &app.effects,      &app.linkToMain, &app.background,
+    Window* windows[] = {&app.main,         &app.effects,      &app.linkToMain, &app.background,
                          &app.customHeader, &app.customFooter, &app.encoding,   &app.addNew,
                          &app.pageTitles,   &app.keywords,     &app.errorWindow};
     for (Window* window : windows) {
         window->Load();
         if (window == &app.errorWindow)
-            app.errorWindow.txtErr.text = ReportText(app.reporter().context(), 53, "File not found", "GetLang",
-                                                     "No Language Definition file found\r\nBOOKS.TXT");
+            app.errorWindow.txtErr.text =
+                ReportText(app.reporter().context(), 53, "File not found", "GetLang",
+                           "No Language Definition file found\r\nBOOKS.TXT");
         QWidget* widget = toolkit.WidgetOf(*window);
         toolkit.Refresh(*window);
         widget->show();
         QApplication::processEvents();
-        const QString file = QDir(target).filePath(QString::fromStdString(window->name()) + QStringLiteral(".png"));
-        if (widget->grab().save(file, "PNG")) written.push_back(file.toStdString());
-        else problems.push_back(file.toStdString() + ": cannot be written");
+        const QString file =
+            QDir(target).filePath(QString::fromStdString(window->name()) + QStringLiteral(".png"));
+        if (widget->grab().save(file, "PNG"))
+            written.push_back(file.toStdString());
+        else
+            problems.push_back(file.toStdString() + ": cannot be written");
         if (window != &app.main) widget->hide();
     }
     return written;

@@ -27,9 +27,12 @@ namespace {
 
 Qt::Alignment ToQtAlignment(TextAlignment alignment) {
     switch (alignment) {
-        case TextAlignment::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
-        case TextAlignment::Right: return Qt::AlignRight | Qt::AlignVCenter;
-        case TextAlignment::Left: break;
+        case TextAlignment::Center:
+            return Qt::AlignHCenter | Qt::AlignVCenter;
+        case TextAlignment::Right:
+            return Qt::AlignRight | Qt::AlignVCenter;
+        case TextAlignment::Left:
+            break;
     }
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
@@ -84,9 +87,11 @@ void Bindings::ChainTabOrder() {
 
 void Bindings::WatchKeys(QWidget* widget) {
     struct KeyWatch : QObject {
-        KeyWatch(QObject* parent, std::function<void()> released) : QObject(parent), m_released(std::move(released)) {}
+        KeyWatch(QObject* parent, std::function<void()> released)
+            : QObject(parent), m_released(std::move(released)) {}
         bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) m_released();
+            if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+                m_released();
             return false;
         }
         std::function<void()> m_released;
@@ -118,7 +123,8 @@ QGroupBox* Bindings::frame(Frame& frame, const char* name) {
     return widget;
 }
 
-QPushButton* Bindings::button(Button& button, const char* name, std::function<void()> click, bool dropQueuedInput) {
+QPushButton* Bindings::button(Button& button, const char* name, std::function<void()> click,
+                              bool dropQueuedInput) {
     auto* widget = new QPushButton;
     Name(widget, name);
     QObject::connect(widget, &QPushButton::clicked, widget,
@@ -145,7 +151,9 @@ QCheckBox* Bindings::check(CheckBox& box, const char* name, std::function<void()
     m_pulls.push_back([widget, &box] {
         widget->setText(ToQt(box.caption));
         SetIfChanged(widget, ToQtLines(box.tooltip));
-        widget->setCheckState(box.value == 1 ? Qt::Checked : box.value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+        widget->setCheckState(box.value == 1   ? Qt::Checked
+                              : box.value == 2 ? Qt::PartiallyChecked
+                                               : Qt::Unchecked);
         widget->setEnabled(box.enabled);
     });
     return widget;
@@ -188,8 +196,10 @@ QWidget* Bindings::text(TextBox& box, const char* name) {
             if (widget->toPlainText() != shown) widget->setPlainText(shown);
             widget->setReadOnly(box.readOnly);
             widget->setEnabled(box.enabled);
-            widget->setLineWrapMode(box.horizontalScrollBar ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-            widget->setVerticalScrollBarPolicy(box.verticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+            widget->setLineWrapMode(box.horizontalScrollBar ? QPlainTextEdit::NoWrap
+                                                            : QPlainTextEdit::WidgetWidth);
+            widget->setVerticalScrollBarPolicy(box.verticalScrollBar ? Qt::ScrollBarAlwaysOn
+                                                                     : Qt::ScrollBarAsNeeded);
             SetIfChanged(widget, ToQtLines(box.tooltip));
             if (!box.fontName.empty() || box.fontSize > 0) {
                 const QFont font = BoxFont(widget, box);
@@ -309,6 +319,8 @@ QTreeView* Bindings::folders(FolderList& folders, const char* name, std::functio
     widget->setModel(model);
     for (int column = 1; column < model->columnCount(); ++column) widget->hideColumn(column);
     widget->header()->hide();
+    widget->setSortingEnabled(true);
+    widget->sortByColumn(0, Qt::AscendingOrder);
     widget->setMinimumHeight(widget->fontMetrics().height() * 6);
     QObject::connect(widget->selectionModel(), &QItemSelectionModel::currentChanged, widget,
                      [this, model, &folders, change](const QModelIndex& current) {
@@ -375,7 +387,8 @@ void AddHelpKey(QWidget* host, QtToolkit& toolkit, Window& window) {
 // Enter never closes a dialog behind the user's back.
 bool HandleEnter(QKeyEvent* event) {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
-    if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget()); button && button->isEnabled())
+    if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        button && button->isEnabled())
         button->animateClick();
     event->accept();
     return true;
@@ -409,7 +422,8 @@ MainView::MainView(QtToolkit& toolkit, Window& window) : View(toolkit, window) {
         panels[i] = new QLabel;
         panels[i]->setObjectName(QStringLiteral("Sb%1").arg(i + 1));
         panels[i]->setTextFormat(Qt::PlainText);
-        panels[i]->setMinimumWidth(panels[i]->fontMetrics().horizontalAdvance(QLatin1Char('x')) * (i == 0 ? 40 : 18));
+        panels[i]->setMinimumWidth(panels[i]->fontMetrics().horizontalAdvance(QLatin1Char('x')) *
+                                   (i == 0 ? 40 : 18));
         statusBar()->addWidget(panels[i], i == 0 ? 1 : 0);
     }
     AddHelpKey(this, toolkit, window);

@@ -6,8 +6,8 @@
 // toolkit. Widgets are named after their controls, which gives the help topics and lets tests
 // find them.
 
-#include <QDialog>
 #include <QColor>
+#include <QDialog>
 #include <QMainWindow>
 #include <functional>
 #include <map>
@@ -83,7 +83,8 @@ private:
 // What the toolkit holds for every window that has widgets.
 class View {
 public:
-    View(QtToolkit& toolkit, Window& window) : bindings(toolkit, window), m_toolkit(toolkit), m_window(window) {}
+    View(QtToolkit& toolkit, Window& window)
+        : bindings(toolkit, window), m_toolkit(toolkit), m_window(window) {}
     virtual ~View() = default;
     virtual QWidget& widget() = 0;
     Window& window() { return m_window; }

@@ -39,7 +39,8 @@ namespace {
 // A box of a few lines' height, so that a dialog of many boxes still fits the screen.
 void Lines(QWidget* box, int lines) {
     box->setMinimumHeight(box->fontMetrics().lineSpacing() * lines + 12);
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(box)) edit->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(box))
+        edit->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
@@ -80,7 +81,8 @@ std::unique_ptr<View> MainWindow(QtToolkit& toolkit, frmMain& w) {
     top->addLayout(left, 1);
     QGroupBox* frame1 = b.frame(w.Frame1, "Frame1");
     auto* bible = Column(frame1);
-    Labelled(bible, b.label(w.Label1, "Label1"), b.combo(w.cboBibleName, "cboBibleName", [&w] { w.cboBibleName_Click(); }));
+    Labelled(bible, b.label(w.Label1, "Label1"),
+             b.combo(w.cboBibleName, "cboBibleName", [&w] { w.cboBibleName_Click(); }));
     Labelled(bible, b.label(w.Label5, "Label5"), b.text(w.txtBibleSel, "txtBibleSel"));
     Labelled(bible, b.label(w.Label6, "Label6"), b.text(w.txtFilename, "txtFilename"));
     auto* books = new QGridLayout;
@@ -129,7 +131,8 @@ std::unique_ptr<View> MainWindow(QtToolkit& toolkit, frmMain& w) {
     output->addWidget(b.label(w.Label7, "Label7"));
     right->addWidget(frame2, 1);
     QObject::connect(browse, &QPushButton::clicked, browse, [&toolkit, &w, main] {
-        QFileDialog chooser(main, QObject::tr("Output Path"), QFile::decodeName(QByteArray::fromStdString(w.Dir1.path)));
+        QFileDialog chooser(main, QObject::tr("Output Path"),
+                            QFile::decodeName(QByteArray::fromStdString(w.Dir1.path)));
         chooser.setFileMode(QFileDialog::Directory);
         chooser.setOption(QFileDialog::ShowDirsOnly);
         if (toolkit.ExecModal(chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
@@ -156,7 +159,8 @@ std::unique_ptr<View> MainWindow(QtToolkit& toolkit, frmMain& w) {
     auto* alignment = Column(frame3);
     const std::vector<OptionButton*> group{&w.optAlignLeft, &w.OptAlignCenter, &w.OptAlignJust};
     alignment->addWidget(b.option(w.optAlignLeft, "optAlignLeft", group, [&w] { w.optAlignLeft_Click(); }));
-    alignment->addWidget(b.option(w.OptAlignCenter, "OptAlignCenter", group, [&w] { w.OptAlignCenter_Click(); }));
+    alignment->addWidget(
+        b.option(w.OptAlignCenter, "OptAlignCenter", group, [&w] { w.OptAlignCenter_Click(); }));
     alignment->addWidget(b.option(w.OptAlignJust, "OptAlignJust", group, [&w] { w.OptAlignJust_Click(); }));
     alignment->addStretch(1);
     middle->addWidget(frame3);
@@ -246,15 +250,18 @@ std::unique_ptr<View> Effects(QtToolkit& toolkit, frmEffects& w) {
 
     auto* colours = new QGridLayout;
     int row = 0;
-    auto colourRow = [&](Button& button, const char* buttonName, std::function<void()> click, ColourSwatch& swatch,
-                         const char* swatchName) {
+    auto colourRow = [&](Button& button, const char* buttonName, std::function<void()> click,
+                         ColourSwatch& swatch, const char* swatchName) {
         colours->addWidget(b.button(button, buttonName, std::move(click)), row, 0);
         colours->addWidget(b.swatch(swatch, swatchName), row, 1);
         ++row;
     };
-    colourRow(w.cmdHyperlink, "cmdHyperlink", [&w] { w.cmdHyperlink_Click(); }, w.lblHyperlink, "lblHyperlink");
-    colourRow(w.cmdActive, "cmdActive", [&w] { w.cmdActive_Click(); }, w.lblActive, "lblActive");
-    colourRow(w.cmdFollowed, "cmdFollowed", [&w] { w.cmdFollowed_Click(); }, w.lblFollowed, "lblFollowed");
+    colourRow(
+        w.cmdHyperlink, "cmdHyperlink", [&w] { w.cmdHyperlink_Click(); }, w.lblHyperlink, "lblHyperlink");
+    colourRow(
+        w.cmdActive, "cmdActive", [&w] { w.cmdActive_Click(); }, w.lblActive, "lblActive");
+    colourRow(
+        w.cmdFollowed, "cmdFollowed", [&w] { w.cmdFollowed_Click(); }, w.lblFollowed, "lblFollowed");
     page->addLayout(colours);
 
     QGroupBox* frame1 = b.frame(w.Frame1, "Frame1");
@@ -280,8 +287,9 @@ std::unique_ptr<View> Effects(QtToolkit& toolkit, frmEffects& w) {
     addList(3, w.Label3, "Label3", w.cboStyle, "cboStyle");
     page->addLayout(hover);
 
-    page->addLayout(ButtonRow({b.button(w.cmdRestoreDefaults, "cmdRestoreDefaults", [&w] { w.cmdRestoreDefaults_Click(); }),
-                               b.button(w.cmdClose, "cmdClose", [&w] { w.cmdClose_Click(); })}));
+    page->addLayout(ButtonRow(
+        {b.button(w.cmdRestoreDefaults, "cmdRestoreDefaults", [&w] { w.cmdRestoreDefaults_Click(); }),
+         b.button(w.cmdClose, "cmdClose", [&w] { w.cmdClose_Click(); })}));
     b.ChainTabOrder();
     return view;
 }
@@ -376,9 +384,10 @@ std::unique_ptr<View> AddNew(QtToolkit& toolkit, frmAddnew& w) {
     auto view = std::make_unique<DialogView>(toolkit, w);
     Bindings& b = view->bindings;
     auto* page = Column(view.get());
-    auto pair = [&](Frame& frame, const char* frameName, Label& firstLabel, const char* firstLabelName, TextBox& first,
-                    const char* firstName, Label& secondLabel, const char* secondLabelName, TextBox& second,
-                    const char* secondName, Button& update, const char* updateName, std::function<void()> click) {
+    auto pair = [&](Frame& frame, const char* frameName, Label& firstLabel, const char* firstLabelName,
+                    TextBox& first, const char* firstName, Label& secondLabel, const char* secondLabelName,
+                    TextBox& second, const char* secondName, Button& update, const char* updateName,
+                    std::function<void()> click) {
         QGroupBox* box = b.frame(frame, frameName);
         auto* column = Column(box);
         Labelled(column, b.label(firstLabel, firstLabelName), b.text(first, firstName));
@@ -386,8 +395,8 @@ std::unique_ptr<View> AddNew(QtToolkit& toolkit, frmAddnew& w) {
         column->addLayout(ButtonRow({b.button(update, updateName, std::move(click))}));
         page->addWidget(box);
     };
-    pair(w.Frame1, "Frame1", w.Label4, "Label4", w.txtLangLang, "txtLangLang", w.Label3, "Label3", w.txtLangAbbr,
-         "txtLangAbbr", w.cmdUpdLang, "cmdUpdLang", [&w] { w.cmdUpdLang_Click(); });
+    pair(w.Frame1, "Frame1", w.Label4, "Label4", w.txtLangLang, "txtLangLang", w.Label3, "Label3",
+         w.txtLangAbbr, "txtLangAbbr", w.cmdUpdLang, "cmdUpdLang", [&w] { w.cmdUpdLang_Click(); });
     pair(w.Frame2, "Frame2", w.Label2, "Label2", w.txtEncAbbr, "txtEncAbbr", w.Label1, "Label1", w.txtEncLang,
          "txtEncLang", w.cmdUpdEnc, "cmdUpdEnc", [&w] { w.cmdUpdEnc_Click(); });
     page->addLayout(ButtonRow({b.button(w.cmdCancel, "cmdCancel", [&w] { w.cmdCancel_Click(); })}));
@@ -427,9 +436,9 @@ std::unique_ptr<View> Keywords(QtToolkit& toolkit, frmKeywords& w) {
 
     QGroupBox* frame1 = b.frame(w.Frame1, "Frame1");
     auto* command = Column(frame1);
-    auto templates = [&](Frame& frame, const char* frameName, Label& first, const char* firstName, TextBox& firstBox,
-                         const char* firstBoxName, Label& second, const char* secondName, TextBox& secondBox,
-                         const char* secondBoxName) {
+    auto templates = [&](Frame& frame, const char* frameName, Label& first, const char* firstName,
+                         TextBox& firstBox, const char* firstBoxName, Label& second, const char* secondName,
+                         TextBox& secondBox, const char* secondBoxName) {
         QGroupBox* box = b.frame(frame, frameName);
         auto* column = Column(box);
         QWidget* one = b.text(firstBox, firstBoxName);
@@ -440,10 +449,10 @@ std::unique_ptr<View> Keywords(QtToolkit& toolkit, frmKeywords& w) {
         Lines(two, 3);
         command->addWidget(box);
     };
-    templates(w.Frame4, "Frame4", w.Label6, "Label6", w.txtKeywordsI, "txtKeywordsI", w.Label3, "Label3", w.txtKeyWords,
-              "txtKeyWords");
-    templates(w.Frame3, "Frame3", w.Label5, "Label5", w.txtDescriptionI, "txtDescriptionI", w.Label2, "Label2",
-              w.txtDescription, "txtDescription");
+    templates(w.Frame4, "Frame4", w.Label6, "Label6", w.txtKeywordsI, "txtKeywordsI", w.Label3, "Label3",
+              w.txtKeyWords, "txtKeyWords");
+    templates(w.Frame3, "Frame3", w.Label5, "Label5", w.txtDescriptionI, "txtDescriptionI", w.Label2,
+              "Label2", w.txtDescription, "txtDescription");
     columns->addWidget(frame1, 1);
 
     QGroupBox* frame2 = b.frame(w.Frame2, "Frame2");
