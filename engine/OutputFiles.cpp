@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <random>
 
 #include "errors/Failure.h"
@@ -67,6 +68,15 @@ private:
     bool m_committed = false;
 };
 
+// Removing the old file before the rename spares ext4 the early write-back that it forces when
+// a file is renamed over another; a reader may find no file for that instant, never half a one.
+// QUILLPRESS_RENAME_OVER set in the environment renames over the old file instead, so that a
+// benchmark can weigh the two ways.
+bool RenameOver() {
+    static const bool renameOver = std::getenv("QUILLPRESS_RENAME_OVER") != nullptr;
+    return renameOver;
+}
+
 }  // namespace
 
 bool IsPlainFileName(std::string_view name) {
@@ -75,7 +85,7 @@ bool IsPlainFileName(std::string_view name) {
 }
 
 bool ReplaceWithTemporary(const std::string& temporary, const std::string& target, int& errnoValue) {
-    if (::unlink(target.c_str()) != 0 && errno != ENOENT) {
+    if (!RenameOver() && ::unlink(target.c_str()) != 0 && errno != ENOENT) {
         errnoValue = errno;
         return false;
     }

@@ -1,0 +1,156 @@
+// Micro-benchmarks of the page writers and the placeholder expansion, on a translation of the
+// King James Version's shape and the default page texts. Pages are built in memory and dropped,
+// so these figures leave the disk out.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/CompileOptions.h"
+#include "engine/OutputFiles.h"
+#include "engine/PageWriter.h"
+#include "engine/Titles.h"
+#include "errors/ErrorReport.h"
+#include "library/ChapterIndex.h"
+
+namespace quillpress {
+namespace {
+
+const char* const PageTitle = "FREE Online %bible%. %bk% Chapter %ch%:%vs%.";
+const char* const Description =
+    "Read the %bible% %bk% %ch%:%vs% Online or make your own for your Website or PC. Click on link at bottom of "
+    "page to find out how...";
+const char* const Keywords =
+    "%bible% %bk% %ch%:%vs%, Online Bible, Lumenstack, Quillpress, Free %bible% Online Bible, Free %bible% Bible, "
+    "Christian literature, how to know Jesus, Christian Bible, Holy Scripture, God's Word";
+
+class SilentUserInterface : public UserInterface {
+public:
+    Answer MessageBox(std::string_view, std::string_view, MessageIcon, MessageButtons) override { return Answer::Ok; }
+    std::string InputBox(std::string_view, std::string_view, std::string_view) override { return {}; }
+    void StatusText(std::string_view) override {}
+    void ShowErrorReport(std::string_view) override {}
+};
+
+// Keeps nothing: a committed page only adds its size to a total.
+class DroppedFiles : public OutputFiles {
+public:
+    class File : public OutputFile {
+    public:
+        explicit File(size_t& total) : m_total(total) {}
+        void Commit(std::string_view content) override { m_total += content.size(); }
+
+    private:
+        size_t& m_total;
+    };
+    std::unique_ptr<OutputFile> Create(const std::string&, const std::string&) override {
+        return std::make_unique<File>(total);
+    }
+    bool Remove(const std::string&, const std::string&) override { return false; }
+    size_t total = 0;
+};
+
+// 66 books named "Book 1" to "Book 66", 50 chapters in book 1 and 18 in every other, 30 verses a chapter.
+struct Translation {
+    Translation() {
+        std::vector<VerseCountRecord> records;
+        for (int book = 1; book <= 66; ++book) {
+            const std::string number = std::to_string(book);
+            options.BookList.push_back(std::string("Book ").append(number));
+            options.BookShortNames[static_cast<size_t>(book)] = std::string("B").append(number);
+            options.BookChapters[static_cast<size_t>(book)] = book == 1 ? 50 : 18;
+            for (int chapter = 1; chapter <= options.BookChapters[static_cast<size_t>(book)]; ++chapter)
+                records.push_back({static_cast<std::uint8_t>(book), static_cast<std::uint8_t>(chapter), 30});
+        }
+        counts.Replace(std::move(records));
+        counts.SetBookList(options.BookList);
+        options.OutputFolder = "/nowhere/";
+        options.BibleName = "KJV";
+        options.RootAddress = "index.html";
+        options.StartBook = 1;
+        options.StartBookName = "Book 1";
+        options.EndBook = 66;
+        options.PageTitleTemplate = PageTitle;
+        options.IndexTitleTemplate = "Read the %bible% Online.";
+        options.LinkBackHtml = "Main Index: KJV";
+        options.HomePageAddress = "https://home.example/";
+        options.ProductPageAddress = "https://home.example/quillpress/";
+    }
+    CompileOptions options;
+    VerseCounts counts;
+    SilentUserInterface ui;
+    ErrorReporter reporter{ui, {}};
+    DroppedFiles files;
+};
+
+const std::string VerseText =
+    "And God said, Let there be light: and there was light, and God saw the light, that it was good; and God "
+    "divided the light from the darkness.";
+
+void BM_BuildTitles_PageTitle(benchmark::State& state) {
+    Translation t;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BuildTitles(PageTitle, "KJV", "Book 1", "17", t.counts, t.reporter));
+}
+BENCHMARK(BM_BuildTitles_PageTitle);
+
+void BM_BuildTitles_Keywords(benchmark::State& state) {
+    Translation t;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BuildTitles(Keywords, "KJV", "Book 1", "17", t.counts, t.reporter));
+}
+BENCHMARK(BM_BuildTitles_Keywords);
+
+// One chapter page of 30 verses: head, links row of a 50-chapter book, verses, closing.
+void BM_ChapterPage(benchmark::State& state) {
+    Translation t;
+    PageWriter writer(t.options, t.files, t.ui, t.counts, t.reporter);
+    const std::string description = BuildTitles(Description, "KJV", "Book 1", "17", t.counts, t.reporter);
+    const std::string keywords = BuildTitles(Keywords, "KJV", "Book 1", "17", t.counts, t.reporter);
+    for (auto _ : state) {
+        writer.StartPage("Book 1", 1, 17, description, keywords);
+        for (int verse = 1; verse <= 30; ++verse) writer.WriteVerse("B1", "17", std::to_string(verse), VerseText);
+        writer.EndPage();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(t.files.total));
+}
+BENCHMARK(BM_ChapterPage);
+
+void BM_WriteVerse(benchmark::State& state) {
+    Translation t;
+    PageWriter writer(t.options, t.files, t.ui, t.counts, t.reporter);
+    writer.StartPage("Book 1", 1, 17, "", "");
+    int verses = 0;
+    for (auto _ : state) {
+        writer.WriteVerse("B1", "17", "23", VerseText);
+        // Keep the page from growing without end.
+        if (++verses == 1000) {
+            state.PauseTiming();
+            writer.EndPage();
+            writer.StartPage("Book 1", 1, 17, "", "");
+            verses = 0;
+            state.ResumeTiming();
+        }
+    }
+    writer.EndPage();
+}
+BENCHMARK(BM_WriteVerse);
+
+// The index page of 66 books and 1238 chapter links.
+void BM_IndexPage(benchmark::State& state) {
+    Translation t;
+    PageWriter writer(t.options, t.files, t.ui, t.counts, t.reporter);
+    for (auto _ : state) {
+        writer.BuildIndex(1, 66, "description", "keywords");
+        writer.EndPage();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(t.files.total));
+}
+BENCHMARK(BM_IndexPage);
+
+}  // namespace
+}  // namespace quillpress
+
+BENCHMARK_MAIN();

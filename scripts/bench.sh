@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The compile benchmark: the whole KJV compiled by quillpress-cli into an empty folder and into
+# a folder holding the previous output, side by side with the floor (a program that only writes
+# the same bytes into the same files) and with Hugo rendering the same chapters. Installs what it
+# needs, builds Release with -DQUILLPRESS_BENCH=ON, prepares every input outside the timing, runs
+# hyperfine in alternating rounds and prints the table of docs/speed.md.
+#
+# Environment: BENCH_ROUNDS (default 7) rounds of BENCH_RUNS (default 1) runs of every command;
+# BENCH_BUILD (default build-bench) the build folder; BENCH_WORK (default BENCH_BUILD/bench-work)
+# where inputs and outputs go; BENCH_MICRO=0 skips the micro-benchmarks.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD=${BENCH_BUILD:-$ROOT/build-bench}
+WORK=${BENCH_WORK:-$BUILD/bench-work}
+ROUNDS=${BENCH_ROUNDS:-7}
+RUNS=${BENCH_RUNS:-1}
+
+bash "$ROOT/scripts/setup.sh"
+export PATH="/usr/bin:$PATH"  # Debian's python3, hyperfine and hugo
+
+echo "== building Release with QUILLPRESS_BENCH" >&2
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLPRESS_BENCH=ON \
+    -DQUILLPRESS_GUI=OFF -DQUILLPRESS_TESTS=OFF >/dev/null
+cmake --build "$BUILD" --target quillpress-cli quillpress-floor quillpress-micro >/dev/null
+CLI=$BUILD/bin/quillpress-cli
+FLOOR=$BUILD/bin/quillpress-floor
+
+# --- inputs, outside the timing ---------------------------------------------------------------
+mkdir -p "$WORK"
+HOST=$WORK/host
+if [[ ! -f $HOST/Sysdefs/Translations.txt ]]; then
+    rm -rf "$HOST"
+    echo "== importing the KJV from SWORD into $HOST" >&2
+    if ! "$CLI" import-sword KJV --host "$HOST" >&2; then
+        echo "== import failed: generating a translation of the KJV's shape instead" >&2
+        rm -rf "$HOST"
+        python3 "$ROOT/bench/make_kjv_shape.py" "$HOST" KJV
+    fi
+fi
+TEXT_FILE=$(find "$HOST/Bible" -maxdepth 1 -type f -iname '*.txt' | head -n 1)
+
+# A settings store of its own: every setting at its default.
+export XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data
+rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+compile_args() {  # output folder
+    echo "compile --host-path $HOST/ --module-path $HOST/ --bible KJV --language BOOKS_English.txt" \
+         "--root index.html --long-names --output $1"
+}
+
+echo "== reference output and its pack file" >&2
+rm -rf "$WORK/reference"
+"$CLI" $(compile_args "$WORK/reference") >/dev/null
+PACK=$WORK/reference.pack
+"$FLOOR" pack "$WORK/reference" "$PACK" >&2
+PAGES=$(find "$WORK/reference" -type f | wc -l)
+BYTES=$(du -sb --apparent-size "$WORK/reference" | cut -f1)
+
+echo "== Hugo site of the same chapters" >&2
+python3 "$ROOT/bench/make_hugo_site.py" "$TEXT_FILE" "$HOST/Sysdefs/BOOKS_English.txt" KJV "$WORK/hugo-site" >&2
+HUGO="hugo --quiet --source $WORK/hugo-site --destination"
+
+# Every way of writing must give the reference's bytes.
+check_same() {  # folder
+    if ! diff -r -q "$WORK/reference" "$1" >/dev/null; then
+        echo "bench: $1 differs from the reference output" >&2
+        exit 1
+    fi
+}
+rm -rf "$WORK/check" && mkdir -p "$WORK/check"
+for way in create rename-over unlink-create unlink-rename; do
+    "$FLOOR" write "$PACK" "$WORK/check" "$way"
+    check_same "$WORK/check"
+done
+QUILLPRESS_RENAME_OVER=1 "$CLI" $(compile_args "$WORK/check") >/dev/null
+check_same "$WORK/check"
+
+# --- the runs ---------------------------------------------------------------------------------
+RESULTS=$WORK/results
+rm -rf "$RESULTS" "$WORK/empty" "$WORK/replace"
+mkdir -p "$RESULTS" "$WORK/empty" "$WORK/replace"
+
+# Into an empty folder: each run starts from a folder made empty by its prepare step.
+empty_names=("floor: create" "quillpress-cli compile" "hugo")
+empty_cmds=("$FLOOR write $PACK $WORK/empty/floor create"
+            "$CLI $(compile_args "$WORK/empty/quillpress")"
+            "$HUGO $WORK/empty/hugo")
+empty_folders=(floor quillpress hugo)
+
+# Into a folder holding the previous output: the folder keeps what the command's last run wrote.
+replace_names=("floor: truncate and rewrite" "floor: rename over" "floor: unlink, create"
+               "floor: unlink, rename" "quillpress-cli compile" "quillpress-cli compile, rename over" "hugo")
+replace_cmds=("$FLOOR write $PACK $WORK/replace/truncate create"
+              "$FLOOR write $PACK $WORK/replace/rename-over rename-over"
+              "$FLOOR write $PACK $WORK/replace/unlink-create unlink-create"
+              "$FLOOR write $PACK $WORK/replace/unlink-rename unlink-rename"
+              "$CLI $(compile_args "$WORK/replace/quillpress")"
+              "env QUILLPRESS_RENAME_OVER=1 $CLI $(compile_args "$WORK/replace/quillpress-rename-over")"
+              "$HUGO $WORK/replace/hugo")
+for folder in truncate rename-over unlink-create unlink-rename; do
+    mkdir -p "$WORK/replace/$folder"
+    cp -a "$WORK/reference/." "$WORK/replace/$folder/"
+done
+"$CLI" $(compile_args "$WORK/replace/quillpress") >/dev/null
+"$CLI" $(compile_args "$WORK/replace/quillpress-rename-over") >/dev/null
+$HUGO "$WORK/replace/hugo"
+
+echo "== $ROUNDS rounds of $RUNS runs of every command ($PAGES pages, $BYTES bytes)" >&2
+for round in $(seq 1 "$ROUNDS"); do
+    warmup=0
+    [[ $round == 1 ]] && warmup=1
+    prepares=() names=()
+    for i in "${!empty_names[@]}"; do
+        d=$WORK/empty/${empty_folders[$i]}
+        prepares+=(--prepare "bash -c 'rm -rf $d && mkdir $d'")
+        names+=(--command-name "${empty_names[$i]}")
+    done
+    echo "-- round $round: into an empty folder" >&2
+    hyperfine -N --style basic --warmup "$warmup" --runs "$RUNS" "${prepares[@]}" "${names[@]}" \
+        --export-json "$RESULTS/round-$round-empty.json" "${empty_cmds[@]}" >>"$RESULTS/hyperfine.log"
+    names=()
+    for name in "${replace_names[@]}"; do names+=(--command-name "$name"); done
+    echo "-- round $round: into a folder holding the previous output" >&2
+    hyperfine -N --style basic --warmup "$warmup" --runs "$RUNS" "${names[@]}" \
+        --export-json "$RESULTS/round-$round-replace.json" "${replace_cmds[@]}" >>"$RESULTS/hyperfine.log"
+done
+check_same "$WORK/replace/quillpress"
+
+{
+    echo "KJV: $PAGES pages, $BYTES bytes; $(nproc) cores; $(stat -f -c %T "$WORK") at $WORK;" \
+         "$(date -u +%Y-%m-%d) ; $ROUNDS rounds x $RUNS runs, hyperfine $(hyperfine --version | cut -d' ' -f2)," \
+         "$(hugo version | cut -d' ' -f2)"
+    echo
+    python3 "$ROOT/bench/summarize.py" "$RESULTS"
+} | tee "$RESULTS/table.md"
+
+if [[ ${BENCH_MICRO:-1} != 0 ]]; then
+    echo
+    "$BUILD/bin/quillpress-micro" --benchmark_min_time=0.2
+fi
