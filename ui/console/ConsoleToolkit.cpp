@@ -117,7 +117,10 @@ void ConsoleToolkit::RepaintStatusBar(const StatusBar& bar) {
     m_lastStatus = status;
     if (!m_io.errIsTerminal) return;
     m_progress = ReadProgress(status, m_total ? m_total() : 0, m_progress);
-    m_io.err << '\r' << RenderProgress(m_progress, m_io.terminalWidth - 1) << "\x1b[K" << std::flush;
+    std::string line = RenderProgress(m_progress, m_io.terminalWidth - 1);
+    if (m_progressShown && line == m_shownLine) return;
+    m_io.err << '\r' << line << "\x1b[K" << std::flush;
+    m_shownLine = std::move(line);
     m_progressShown = true;
 }
 

@@ -81,6 +81,7 @@ private:
     std::map<std::string, Answer, std::less<>> m_presetAnswers;
     std::string m_lastStatus;
     ProgressState m_progress;
+    std::string m_shownLine;
     bool m_progressShown = false;
 };
 

@@ -24,8 +24,9 @@ ProgressState ReadProgress(std::string_view statusText, int pagesTotal, const Pr
         int pageCount = 0;
         auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), pageCount);
         if (error == std::errc()) {
-            // The page count includes the index page, counted in advance with the first page.
-            state.pagesDone = std::max(0, pageCount - 1);
+            // The count is of pages begun, the index page included (counted in advance with the
+            // first page): the pages done are the chapter pages before the one just begun.
+            state.pagesDone = std::max(0, pageCount - 2);
             rest.remove_prefix(static_cast<size_t>(end - rest.data()));
             if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
         }

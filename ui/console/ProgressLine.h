@@ -10,7 +10,7 @@
 namespace quillpress {
 
 struct ProgressState {
-    int pagesDone = 0;   // chapter pages begun so far
+    int pagesDone = 0;   // chapter pages finished so far
     int pagesTotal = 0;  // chapters of the translation; 0 when unknown
     std::string what;    // the current book, or what the compile is doing
 };
