@@ -201,6 +201,17 @@ ImportedBible SwordLibrary::ReadBible(const std::string& moduleName) const {
             }
         }
     }
+    bool anyText = std::any_of(bible.books.begin(), bible.books.end(), [](const ImportedBook& book) {
+        return std::any_of(book.chapters.begin(), book.chapters.end(), [](const auto& chapter) {
+            return std::any_of(chapter.begin(), chapter.end(),
+                               [](const std::string& verse) { return !verse.empty(); });
+        });
+    });
+    // A module whose data files are missing reads as empty verses; that is no translation.
+    if (!anyText) {
+        throw Failure(FailureNumber::FileNotFound,
+                      "SWORD module \"" + moduleName + "\" holds no text of the 66 books");
+    }
     return bible;
 }
 

@@ -29,8 +29,8 @@ public:
 
     // Every verse of the 66 canonical books of the Bible module `moduleName` (as given by
     // FindBibleModule), as plain UTF-8 text; books beyond the 66 (a deuterocanon) are left out.
-    // Throws Failure 9 when the module's versification lacks one of the 66 books or has a
-    // chapter of more than 255 verses.
+    // Throws Failure 9 when the module's versification lacks one of the 66 books, 6 when it has
+    // a chapter of more than 255 verses, 53 when no verse of the 66 books has any text.
     ImportedBible ReadBible(const std::string& moduleName) const;
 
     // The names of the 66 books in SWORD's locale `locale` ("en", "es", "de", ...): the locale's

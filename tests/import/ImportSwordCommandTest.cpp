@@ -54,6 +54,11 @@ protected:
         apocrypha.verses = {
             {"Mal 4:6", "Last of the prophets."}, {"Tob 1:1", "Tobit."}, {"Matt 1:1", "Matthew."}};
         library.AddBible(apocrypha);
+        testing::TestBible deuterocanonOnly;
+        deuterocanonOnly.name = "TOBIT";
+        deuterocanonOnly.versification = "KJVA";
+        deuterocanonOnly.verses = {{"Tob 1:1", "Tobit."}};
+        library.AddBible(deuterocanonOnly);
         library.AddCommentary("COMM");
         library.AddDictionary("DICT");
         environment.swordLibraryPath = library.folder().string();
@@ -178,13 +183,16 @@ TEST_F(ImportSwordCommand, RefusesBadInputWithOneLineAndLeavesNothing) {
     const Case cases[] = {
         {"module not installed",
          {"NOSUCH", "--host", Host()},
-         "import-sword: no SWORD module \"NOSUCH\" is installed (Bibles: APOC, LATIN1, TINY)\n"},
+         "import-sword: no SWORD module \"NOSUCH\" is installed (Bibles: APOC, LATIN1, TINY, TOBIT)\n"},
         {"a commentary",
          {"COMM", "--host", Host()},
          "import-sword: SWORD module \"COMM\" is a commentary, not a Bible text\n"},
         {"a dictionary",
          {"DICT", "--host", Host()},
          "import-sword: SWORD module \"DICT\" is a dictionary, not a Bible text\n"},
+        {"no text in the 66 books",
+         {"TOBIT", "--host", Host()},
+         "import-sword: SWORD module \"TOBIT\" holds no text of the 66 books\n"},
         {"one bad module among good ones",
          {"TINY", "COMM", "--host", Host()},
          "import-sword: SWORD module \"COMM\" is a commentary, not a Bible text\n"},

@@ -1,6 +1,6 @@
 #pragma once
 
-// Helpers shared by the import tests: splitting the host's CR LF files and listing folders.
+// Functions shared by the import tests: splitting the host's CR LF files and listing folders.
 
 #include <filesystem>
 #include <set>
