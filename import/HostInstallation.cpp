@@ -86,7 +86,7 @@ HostInstallation::HostInstallation(const std::string& hostFolder, bool force) {
         }
         bool empty = IsEmptyFolder(target, error);
         if (error) throw FileFailure("cannot read the host folder", m_hostFolder, error);
-        m_whole = empty && !fs::is_symlink(status);
+        m_whole = false;  // an existing folder stays, with its permissions; the files move into it
         if (!empty && !force) {
             throw Failure(FailureNumber::PathFileAccessError,
                           "the host folder " + m_hostFolder +
@@ -187,7 +187,7 @@ void HostInstallation::Commit() {
 void HostInstallation::CommitWhole() {
     std::string staging = m_stagingFolder.substr(0, m_stagingFolder.size() - 1);
     std::string target = m_hostFolder.substr(0, m_hostFolder.size() - 1);
-    // An empty host folder is replaced by the finished one in the same step.
+    // The finished folder takes the host folder's name in one step.
     if (::rename(staging.c_str(), target.c_str()) != 0)
         throw FileFailure("cannot move the import into", m_hostFolder, errno);
 }

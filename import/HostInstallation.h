@@ -4,13 +4,13 @@
 // folder as it was: every file is first built in a staging folder beside the host folder, and
 // only a complete build is moved into place.
 //
-// - A host folder that does not exist, or is empty, is built whole and moved into place in one
-//   step (missing parent folders are made, and removed again on failure).
-// - A host folder that holds anything is refused unless `force` is given. With `force`, the
-//   import adds to it: its catalogue keeps its other translations, the imported ones are added
-//   or replaced, book-name lists that it already has are kept, and the imported translations'
-//   files replace files of the same name. The files are moved in one by one, the catalogue last;
-//   if a move fails, the files already moved are put back.
+// - A host folder that does not exist is built whole and moved into place in one step (missing
+//   parent folders are made, and removed again on failure).
+// - An existing host folder keeps its place and permissions; the files are moved into it one by
+//   one, the catalogue last, and if a move fails the files already moved are put back. One that
+//   holds anything is refused unless `force` is given. With `force`, the import adds to it: its catalogue
+//   keeps its other translations, the imported ones are added or replaced, book-name lists that it already
+//   has are kept, and the imported translations' files replace files of the same name.
 // Host files are matched without regard to letter case, as the host names them.
 
 #include <string>
@@ -50,7 +50,7 @@ private:
 
     std::string m_hostFolder;     // absolute, ending in "/"
     std::string m_stagingFolder;  // absolute, ending in "/"
-    bool m_whole = true;          // the host folder is built whole (it was absent or empty)
+    bool m_whole = true;          // the host folder is built whole (it did not exist)
     bool m_committed = false;
     std::vector<std::string> m_createdParents;  // deepest last
     std::vector<CatalogueRecord> m_catalogue;

@@ -51,12 +51,16 @@ TEST_F(HostInstallationTest, BuildsANewFolderWholeBesideItAndMovesItIn) {
     EXPECT_EQ(ReadFile(At("a/b/host/Sysdefs/Translations.txt")), "1,0,\"SMALL\",\"SMALL\"\r\n");
 }
 
-TEST_F(HostInstallationTest, AnEmptyFolderNeedsNoForce) {
-    std::filesystem::create_directory(At("host"));
+TEST_F(HostInstallationTest, AnEmptyFolderNeedsNoForceAndKeepsItsPermissions) {
+    namespace fs = std::filesystem;
+    fs::create_directory(At("host"));
+    fs::permissions(At("host"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     HostInstallation installation(At("host"), false);
     AddEverything(installation);
     installation.Commit();
     EXPECT_EQ(ReadFile(At("host/Bible/SMALL.TXT")), "1\t1\t1\t1\tnew\r\n");
+    EXPECT_EQ(fs::status(At("host")).permissions(),
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.path()), {}), 1);
 }
 
