@@ -3,6 +3,7 @@
 #include "engine/Titles.h"
 #include "settings/Keys.h"
 #include "ui/Application.h"
+#include "ui/PlaceholderHelp.h"
 
 namespace quillpress {
 namespace {
@@ -55,22 +56,15 @@ void frmKeywords::Design() {
 
 void frmKeywords::Form_Load() {
     L1.caption =
-        "The text you enter in the Command Area is the text that will be used for the META TAGS of each "
-        "page:\r\n"
-        "1. The DESCRIPTION you see in the search Engines beneath the title. E.g. 'Read the ASV Chapter 22 "
-        "Online...'\r\n"
-        "2. The KEYWORDS are the terms Search Engines use to find your site on the Internet and rank it "
-        "(Select your "
-        "keywords carefully as this will enhance your sites popularity! Remember to seperate terms with "
-        "commas)\r\n"
-        "There are four special DYNAMIC words you may use:\r\n"
-        "\r\n"
-        "1. %bible% - The name of the Bible e.g. 'NIV'. (Taken from 'Translations.txt' in "
-        "..\\Lumenstack\\Sysdefs "
-        "Folder),\r\n"
-        "2. %bk% - The name of the Book. (Taken from BOOKS_*.TXT in \\..Lumenstack\\sysdefs\\ folder),\r\n"
-        "3. %ch% - the Chapter number e.g. '1, 2, 3' etc.,\r\n"
-        "4. %vs% - the Number of verses for the Chapter being indexed e.g. '1-35, 1-25, 1-12' etc.";
+        std::string(
+            "The text you enter in the Command Area is the text that will be used for the META TAGS of "
+            "each page:\r\n"
+            "1. The DESCRIPTION you see in the search Engines beneath the title. E.g. 'Read the ASV "
+            "Chapter 22 Online...'\r\n"
+            "2. The KEYWORDS are the terms Search Engines use to find your site on the Internet and rank "
+            "it (Select your keywords carefully as this will enhance your sites popularity! Remember to "
+            "seperate terms with commas)\r\n") +
+        PlaceholderHelp;
     LoadMETA();
 }
 

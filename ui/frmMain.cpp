@@ -349,6 +349,10 @@ void Flip(CheckBox& box) { box.value = box.value == 1 ? 0 : 1; }
 
 void frmMain::CSSCheck() {
     Flip(chkCSS);
+    StyleSheetChanged();
+}
+
+void frmMain::StyleSheetChanged() {
     cmdEffects.enabled = chkCSS.value != 1;
     WriteNumber(m_app.store(), keys::chkCSS, chkCSS.value);
     EnableDisableOptions();
@@ -356,9 +360,7 @@ void frmMain::CSSCheck() {
 
 void frmMain::chkCSS_Click() {
     // The click has flipped the box once; what follows is what the box's handlers leave behind.
-    cmdEffects.enabled = chkCSS.value != 1;
-    WriteNumber(m_app.store(), keys::chkCSS, chkCSS.value);
-    EnableDisableOptions();
+    StyleSheetChanged();
     if (chkCSS.value == 1)
         m_app.toolkit().MessageBox(std::string("Cascading Style Sheet 'default.css' will be used.") + CRLF +
                                        "Please customize as required.",
@@ -367,6 +369,10 @@ void frmMain::chkCSS_Click() {
 
 void frmMain::updateCheck() {
     Flip(chkBack);
+    BackgroundChanged();
+}
+
+void frmMain::BackgroundChanged() {
     if (chkBack.value == 1) {
         cmdBackColour.enabled = false;
         m_app.background.Show();
@@ -376,16 +382,8 @@ void frmMain::updateCheck() {
     WriteNumber(m_app.store(), keys::chkBack, chkBack.value);
 }
 
-void frmMain::chkBack_Click() {
-    // The click has flipped the box once: turned on, the background dialog is shown once.
-    if (chkBack.value == 1) {
-        cmdBackColour.enabled = false;
-        m_app.background.Show();
-    } else {
-        cmdBackColour.enabled = true;
-    }
-    WriteNumber(m_app.store(), keys::chkBack, chkBack.value);
-}
+// The click has flipped the box once: turned on, the background dialog is shown once.
+void frmMain::chkBack_Click() { BackgroundChanged(); }
 
 void frmMain::chkUseNames_Click() { WriteNumber(m_app.store(), keys::chkUseNames, chkUseNames.value); }
 

@@ -163,6 +163,9 @@ private:
     void SelectDrive(const std::string& drive);
     void SelectFolder(const std::string& folder);
     void SetLinkAlignmentFrom(const std::string& alignment);
+    // What follows a change of chkCSS or chkBack, however it was changed.
+    void StyleSheetChanged();
+    void BackgroundChanged();
 
     CompileResult m_lastCompile;
 };

@@ -357,6 +357,66 @@ TEST_F(Dialogs, MetaPreviewsNeverSaveAndCloseSavesAllFour) {
     EXPECT_EQ(stored("DescriptionI"), keys::DescriptionI.missing);
 }
 
+// ---- help captions ------------------------------------------------------------------------------
+
+TEST_F(Dialogs, HelpCaptionsAreTheirLinesJoinedByCrLf) {
+    Application& a = Start();
+    a.encoding.Load();
+    const char* placeholders[] = {
+        "There are four special DYNAMIC words you may use:",
+        "",
+        "1. %bible% - The name of the Bible e.g. 'NIV'. (Taken from 'Translations.txt' in "
+        "..\\Lumenstack\\Sysdefs "
+        "Folder),",
+        "2. %bk% - The name of the Book. (Taken from BOOKS_*.TXT in \\..Lumenstack\\sysdefs\\ folder),",
+        "3. %ch% - the Chapter number e.g. '1, 2, 3' etc.,",
+        "4. %vs% - the Number of verses for the Chapter being indexed e.g. '1-35, 1-25, 1-12' etc."};
+    std::string placeholderLines;
+    for (const char* line : placeholders) placeholderLines += "\r\n" + std::string(line);
+
+    struct Case {
+        const char* why;
+        const std::string& caption;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"page titles", a.pageTitles.L1.caption,
+         "The text you enter in the Command Area is the text that will be used for the TITLE of each page\r\n"
+         "The TITLES are what you see in the search Engines. E.g. 'Read the ASV Online'" +
+             placeholderLines},
+        {"META tags", a.keywords.L1.caption,
+         "The text you enter in the Command Area is the text that will be used for the META TAGS of each "
+         "page:\r\n"
+         "1. The DESCRIPTION you see in the search Engines beneath the title. E.g. 'Read the ASV Chapter 22 "
+         "Online...'\r\n"
+         "2. The KEYWORDS are the terms Search Engines use to find your site on the Internet and rank it "
+         "(Select "
+         "your keywords carefully as this will enhance your sites popularity! Remember to seperate terms "
+         "with "
+         "commas)" +
+             placeholderLines},
+        {"link back", a.linkToMain.L1.caption,
+         "Enter the text which appears on the top of each page as a link \r\n"
+         "which allows clicking back to the 'index.html' page\r\n"
+         "The special symbol '%bible%' will be replaced with the current Bible"},
+        {"background", a.background.Label1.caption,
+         "NOTE: For Compilation purposes it does not matter where the image file is.\r\n"
+         "However, once compiled, the image file must reside in the same folder as the HTML Pages\r\n\r\n"
+         "Select an image or type it's name in the box below."},
+        {"encoding note", a.encoding.l3.caption,
+         "To add to the Languages or the Charset information click the 'ADD NEW' button or you may edit the "
+         "files "
+         "called\r\n"
+         "LANG.TXT and ENC.TXT respectively (found in the same folder as Quillpress.exe)\r\n"
+         "NOTE: You must enter the new data the same as in the file WITH COMMAS AND QUOTATION MARKS.\r\n"
+         "e.g. \"big5\",\"(Traditional Chinese - Big 5)\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(c.caption, c.want);
+    }
+}
+
 // ---- error window -------------------------------------------------------------------------------
 
 TEST_F(Dialogs, OnlyTheFirstReportOfARunBeeps) {

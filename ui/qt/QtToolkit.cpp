@@ -178,6 +178,12 @@ QWidget* QtToolkit::ControlWidget(Window& window, std::string_view control) {
 
 void QtToolkit::ShowMainWindow(Window& window) {
     m_main = &window;
+    if (!m_focusWatch && qApp) {
+        // The main window names its help topic from the control that has the focus.
+        m_focusWatch = new QObject;
+        QObject::connect(qApp, &QApplication::focusChanged, m_focusWatch,
+                         [this](QWidget*, QWidget* now) { FocusChanged(now); });
+    }
     View& view = EnsureView(window);
     view.widget().show();
 }
@@ -261,7 +267,10 @@ void QtToolkit::HelpFor(Window& window, const std::string& control) {
 void QtToolkit::EndRun(const ProgramEnd& end) {
     m_end = end;
     for (auto& entry : m_views) entry.second->widget().hide();
-    QCoreApplication::exit(end.exitStatus);
+    for (auto& showing : m_showings) showing.loop->quit();
+    // Quitting the application's loop also ends every nested loop, but it would keep loops
+    // started later from running at all, so it is only done while Run() is under way.
+    if (m_running) QCoreApplication::exit(end.exitStatus);
 }
 
 void QtToolkit::Deliver(Window& window, const std::function<void()>& handler, bool dropQueuedInput) {
@@ -292,7 +301,9 @@ void QtToolkit::Deliver(Window& window, const std::function<void()>& handler, bo
 int QtToolkit::Run() {
     QApplication::setQuitOnLastWindowClosed(false);
     if (m_end) return m_end->exitStatus;
+    m_running = true;
     const int status = QApplication::exec();
+    m_running = false;
     return m_end ? m_end->exitStatus : status;
 }
 

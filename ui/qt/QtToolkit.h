@@ -109,6 +109,7 @@ private:
     Window* m_main = nullptr;
     bool m_mainBusy = false;
     bool m_closing = false;
+    bool m_running = false;
     std::optional<ProgramEnd> m_end;
     std::string m_helpPage;
     QObject* m_focusWatch = nullptr;
