@@ -1,0 +1,111 @@
+#include <QComboBox>
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <filesystem>
+
+#include "tests/qt/QtFixture.h"
+#include "ui/qt/Screenshots.h"
+#include "ui/qt/View.h"
+
+namespace quillpress::testing {
+namespace {
+
+using Dialogs = QtFixture;
+
+TEST_F(Dialogs, ErrorWindowShowsTheReportFixedPitchWhiteOnBlueAndBeepsOnlyAtItsFirstUse) {
+    Start();
+    struct Look {
+        bool fixedPitch = false;
+        bool readOnly = true;
+        QColor text, background;
+        QString report;
+    } look;
+    auto inspect = [&](QWidget& window) {
+        EXPECT_EQ(window.objectName(), "frmErr");
+        auto* report = Control<QPlainTextEdit>(app->errorWindow, "txtErr");
+        look = {QFontInfo(report->font()).fixedPitch(), report->isReadOnly(),
+                report->palette().color(QPalette::Text), report->palette().color(QPalette::Base),
+                report->toPlainText()};
+        QTest::mouseClick(Control<QPushButton>(app->errorWindow, "cmdClose"), Qt::LeftButton);
+    };
+    Then(inspect);
+    app->reporter().ReportError(53, "File not found", "GetLang", "first");
+    EXPECT_EQ(toolkit.beeps, 2);
+    EXPECT_EQ(titles(), std::vector<std::string>{"An Error has ocurred."});
+    EXPECT_TRUE(look.fixedPitch);
+    EXPECT_FALSE(look.readOnly);
+    EXPECT_EQ(look.text, QColor(255, 255, 255));
+    EXPECT_EQ(look.background, QColor(0, 0, 128));
+    EXPECT_TRUE(look.report.startsWith(QStringLiteral("An Error has occured.\nTitle        : Quillpress\n")));
+    EXPECT_TRUE(look.report.contains(QStringLiteral("Module       : GetLang.\nError Number : 53\n")));
+
+    Then(inspect);
+    app->reporter().ReportError(53, "File not found", "GetLang", "second");
+    EXPECT_EQ(toolkit.beeps, 2);
+    EXPECT_TRUE(look.report.contains(QStringLiteral("Extra Info   : \nsecond\n")));
+}
+
+TEST_F(Dialogs, CloseBoxUnloadsADialogAndTheNextShowingLoadsItAnew) {
+    Start();
+    Then([&](QWidget& dialog) {
+        auto* text = Control<QLineEdit>(app->pageTitles, "txtIndex_html");
+        text->selectAll();
+        QTest::keyClicks(text, "Typed %bible%");
+        // Each key release previews at once.
+        EXPECT_EQ(Control<QLineEdit>(app->pageTitles, "txtPrevIndex")->text(), "Typed Tiny English, Revised");
+        dialog.close();
+    });
+    QTest::mouseClick(Main<QPushButton>("cmdPageTitles"), Qt::LeftButton);
+    EXPECT_FALSE(app->pageTitles.isLoaded());
+    EXPECT_EQ(Stored("index_html"), "<missing>");
+
+    Then([&](QWidget&) {
+        EXPECT_EQ(Control<QLineEdit>(app->pageTitles, "txtIndex_html")->text(), "Read the %bible% Online.");
+        QTest::mouseClick(Control<QPushButton>(app->pageTitles, "cmdClose"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Main<QPushButton>("cmdPageTitles"), Qt::LeftButton);
+    EXPECT_EQ(modals.size(), 2u);
+    EXPECT_TRUE(app->pageTitles.isLoaded());
+    EXPECT_EQ(Stored("index_html"), "Read the %bible% Online.");
+}
+
+TEST_F(Dialogs, ChoosingAListItemRunsItsHandlerAndTypingOnlyChangesTheText) {
+    Start();
+    Then([&](QWidget&) {
+        auto* list = Control<QComboBox>(app->encoding, "cboCharset");
+        const int position = list->findText(QStringLiteral("utf-8"), Qt::MatchStartsWith);
+        ASSERT_GE(position, 0);
+        list->setCurrentIndex(position);
+        emit list->activated(position);
+        EXPECT_EQ(Control<QLineEdit>(app->encoding, "txtCharset")->text(), list->itemText(position));
+
+        QTest::keyClicks(Control<QLineEdit>(app->encoding, "txtLang"), "x");
+        QTest::mouseClick(Control<QPushButton>(app->encoding, "cmdDone"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Main<QPushButton>("cmdPageEncoding"), Qt::LeftButton);
+    EXPECT_EQ(app->PageCharset, "utf-8");
+    EXPECT_EQ(toolkit.WidgetOf(app->main)->findChild<QLabel*>(QStringLiteral("Sb3"))->text(),
+              "Charset: utf-8");
+}
+
+TEST_F(Dialogs, ScreenshotsRenderEveryWindow) {
+    Start();
+    TempFolder shots;
+    std::vector<std::string> problems;
+    const auto written = qt::RenderScreenshots(toolkit, *app, shots.folder() + "images", problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(written.size(), 11u);
+    for (const char* window :
+         {"frmMain", "frmEffects", "frmLinkToMAin", "frmBackground", "frmCustomHeader", "frmCustomizeFooter",
+          "frmEncoding", "frmAddnew", "frmPAgeTitles", "frmKeywords", "frmErr"})
+        EXPECT_GT(std::filesystem::file_size(shots.path() / "images" / (std::string(window) + ".png")), 1000u)
+            << window;
+}
+
+}  // namespace
+}  // namespace quillpress::testing

@@ -1,0 +1,196 @@
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
+
+#include "tests/qt/QtFixture.h"
+#include "ui/qt/View.h"
+
+namespace quillpress::testing {
+namespace {
+
+using MainWindow = QtFixture;
+
+const char* StyleControls[] = {"chkBack", "txtSample",    "cmdBackColour", "cmdForeColour",  "cmdFont",
+                               "Frame3",  "OptAlignJust", "optAlignLeft",  "OptAlignCenter", "cmdEffects"};
+
+TEST_F(MainWindow, ClickOnStylesheetDisablesTheStyleControlsAndTellsOnce) {
+    Start();
+    ThenPress(QMessageBox::Ok);
+    QTest::mouseClick(Main<QCheckBox>("chkCSS"), Qt::LeftButton);
+
+    EXPECT_EQ(titles(), std::vector<std::string>{"CSS file to be used"});
+    EXPECT_EQ(modals.at(0).text,
+              "Cascading Style Sheet 'default.css' will be used.\nPlease customize as required.");
+    EXPECT_TRUE(Main<QCheckBox>("chkCSS")->isChecked());
+    for (const char* name : StyleControls) EXPECT_FALSE(Main(name)->isEnabled()) << name;
+    EXPECT_EQ(Stored("chkCSS"), "1");
+
+    // Turning it off again shows nothing and gives the controls back.
+    QTest::mouseClick(Main<QCheckBox>("chkCSS"), Qt::LeftButton);
+    EXPECT_EQ(modals.size(), 1u);
+    EXPECT_FALSE(Main<QCheckBox>("chkCSS")->isChecked());
+    for (const char* name : StyleControls) EXPECT_TRUE(Main(name)->isEnabled()) << name;
+    EXPECT_EQ(Stored("chkCSS"), "0");
+}
+
+TEST_F(MainWindow, TickingBackgroundOpensItsDialogAndDisablesBackgroundColour) {
+    Start();
+    bool disabledWhileOpen = false;
+    Then([&](QWidget& dialog) {
+        disabledWhileOpen = !Main("cmdBackColour")->isEnabled();
+        EXPECT_EQ(dialog.objectName(), "frmBackground");
+        QTest::mouseClick(Control<QPushButton>(app->background, "cmdClose"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Main<QCheckBox>("chkBack"), Qt::LeftButton);
+
+    EXPECT_EQ(titles(), std::vector<std::string>{"Use Background Image"});
+    EXPECT_TRUE(disabledWhileOpen);
+    EXPECT_TRUE(Main<QCheckBox>("chkBack")->isChecked());
+    EXPECT_FALSE(Main("cmdBackColour")->isEnabled());
+    EXPECT_FALSE(toolkit.WidgetOf(app->background)->isVisible());
+    EXPECT_EQ(Stored("chkBack"), "1");
+
+    // Unticking gives the button back without opening anything.
+    QTest::mouseClick(Main<QCheckBox>("chkBack"), Qt::LeftButton);
+    EXPECT_EQ(modals.size(), 1u);
+    EXPECT_TRUE(Main("cmdBackColour")->isEnabled());
+}
+
+TEST_F(MainWindow, CompileFromTheWindowWritesThePagesWhileTheWindowTakesNoInput) {
+    Start();
+    auto* root = Main<QLineEdit>("txthttpRoot");
+    root->selectAll();
+    QTest::keyClicks(root, "index.html");
+    EXPECT_EQ(app->main.txthttpRoot.text, "index.html");
+
+    // The status panel is painted during the compile itself, not after it.
+    struct PaintCount : QObject {
+        bool eventFilter(QObject* object, QEvent* event) override {
+            if (event->type() == QEvent::Paint &&
+                static_cast<QLabel*>(object)->text().startsWith(QStringLiteral("Compiling file ")))
+                ++paints;
+            return false;
+        }
+        int paints = 0;
+    } counter;
+    auto& mainView = dynamic_cast<qt::MainView&>(*toolkit.WidgetOf(app->main));
+    mainView.panels[0]->installEventFilter(&counter);
+
+    int paintsBeforeTheEnd = -1;
+    Then([&](QWidget& box) {
+        paintsBeforeTheEnd = counter.paints;
+        // A second press of Compile while the first compile is still under way does nothing.
+        Main<QPushButton>("cmdCompile")->click();
+        QTest::mouseClick(qobject_cast<QMessageBox*>(&box)->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(Main<QPushButton>("cmdCompile"), Qt::LeftButton);
+    mainView.panels[0]->removeEventFilter(&counter);
+
+    ASSERT_EQ(titles().size(), 1u) << (modals.size() > 1 ? modals[1].title : std::string());
+    EXPECT_EQ(modals.at(0).text.rfind("Compilation Complete!", 0), 0u) << modals.at(0).text;
+    EXPECT_GT(paintsBeforeTheEnd, 0);
+    EXPECT_EQ(app->main.lastCompile().outcome, CompileOutcome::Completed);
+    for (const char* page :
+         {"index.html", "genesis_1.html", "genesis_3.html", "exodus_2.html", "leviticus_1.html"})
+        EXPECT_TRUE(std::filesystem::exists(output.path() / page)) << page;
+    const std::string index = ReadFile(output.path() / "index.html");
+    EXPECT_NE(index.find("Tiny English, Revised"), std::string::npos);
+    EXPECT_NE(index.find("\r\n"), std::string::npos);
+}
+
+TEST_F(MainWindow, NoToConfirmExitKeepsTheWindowOpenAndYesSavesAndEnds) {
+    Start();
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    Then([&](QWidget& widget) {
+        auto* box = qobject_cast<QMessageBox*>(&widget);
+        ASSERT_NE(box, nullptr);
+        defaultButton = box->standardButton(box->defaultButton());
+        EXPECT_EQ(box->icon(), QMessageBox::Question);
+        QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+    });
+    QTest::mouseClick(Main<QPushButton>("cmdClose"), Qt::LeftButton);
+
+    EXPECT_EQ(titles(), std::vector<std::string>{"Confirm Exit"});
+    EXPECT_EQ(modals.at(0).text, "All settings will be saved.\nOK?");
+    EXPECT_EQ(defaultButton, QMessageBox::No);
+    EXPECT_TRUE(toolkit.WidgetOf(app->main)->isVisible());
+    EXPECT_FALSE(toolkit.programEnd().has_value());
+    EXPECT_EQ(Stored("Font"), "<missing>");
+
+    // The close box asks the same; Yes saves the exit-time keys and ends the run.
+    ThenPress(QMessageBox::Yes);
+    toolkit.WidgetOf(app->main)->close();
+    ASSERT_TRUE(toolkit.programEnd().has_value());
+    EXPECT_EQ(toolkit.programEnd()->exitStatus, 0);
+    EXPECT_EQ(Stored("Font"), "Verdana");
+    EXPECT_EQ(Stored("Dir1"), output.path().string());
+}
+
+TEST_F(MainWindow, KeyboardAloneReachesTheControlsInVisualOrder) {
+    Start();
+    QWidget* window = toolkit.WidgetOf(app->main);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    Main("cboBibleName")->setFocus();
+    std::vector<std::string> visited{app->main.ActiveControl};
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(app->main.ActiveControl);
+    }
+    EXPECT_EQ(visited, (std::vector<std::string>{"cboBibleName", "txtBibleSel", "txtFilename", "cboStartBook",
+                                                 "cboEndBook", "cboLang"}));
+
+    // Space ticks a box, as a click does; F1 opens the help at the control with the focus.
+    Main("chkUseNames")->setFocus();
+    const int before = app->main.chkUseNames.value;
+    QTest::keyClick(Main("chkUseNames"), Qt::Key_Space);
+    EXPECT_EQ(app->main.chkUseNames.value, before == 1 ? 0 : 1);
+    QTest::keyClick(Main("chkUseNames"), Qt::Key_F1);
+    EXPECT_EQ(toolkit.helpTopic, "chkUseNames");
+    EXPECT_EQ(toolkit.helpPage, (programFolder.path() / "help.html").string());
+
+    // Enter presses the focused button: the Effects dialog opens and Esc closes it.
+    Main("cmdEffects")->setFocus();
+    Then([](QWidget& dialog) {
+        EXPECT_EQ(dialog.objectName(), "frmEffects");
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    QTest::keyClick(Main("cmdEffects"), Qt::Key_Return);
+    QTest::qWait(200);
+    EXPECT_EQ(titles(), std::vector<std::string>{"Rollover and Hyperlink Effects"});
+}
+
+TEST_F(MainWindow, ColourChooserIsPresetAndCancelKeepsTheColour) {
+    Start();
+    const std::string before = app->main.txtSample.text;
+    QColor preset;
+    Then([&](QWidget& widget) {
+        auto* chooser = qobject_cast<QColorDialog*>(&widget);
+        ASSERT_NE(chooser, nullptr);
+        preset = chooser->currentColor();
+        chooser->reject();
+    });
+    QTest::mouseClick(Main<QPushButton>("cmdForeColour"), Qt::LeftButton);
+    EXPECT_EQ(preset, QColor(2, 2, 128));
+    EXPECT_EQ(app->main.txtSample.text, before);
+
+    Then([&](QWidget& widget) {
+        auto* chooser = qobject_cast<QColorDialog*>(&widget);
+        ASSERT_NE(chooser, nullptr);
+        chooser->setCurrentColor(QColor(10, 11, 12));
+        chooser->accept();
+    });
+    QTest::mouseClick(Main<QPushButton>("cmdForeColour"), Qt::LeftButton);
+    EXPECT_NE(app->main.txtSample.text.find("[Foreground:#0A0B0C#]"), std::string::npos);
+    EXPECT_NE(
+        Main<QPlainTextEdit>("txtSample")->toPlainText().indexOf(QStringLiteral("[Foreground:#0A0B0C#]")),
+        -1);
+}
+
+}  // namespace
+}  // namespace quillpress::testing
