@@ -117,7 +117,8 @@ inline TreeSnapshot Snapshot(const std::filesystem::path& root) {
     for (auto it = std::filesystem::recursive_directory_iterator(root, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
         const auto& path = it->path();
-        const std::string name = std::filesystem::relative(path, root).string();
+        // Plain text, not relative(): that would resolve the symbolic links under test.
+        const std::string name = path.string().substr(root.string().size() + 1);
         struct stat info {};
         if (::lstat(path.c_str(), &info) != 0) continue;
         std::string what = "mode " + std::to_string(info.st_mode) + ": ";
