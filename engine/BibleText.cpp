@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "errors/Failure.h"
 #include "platform/FileSystem.h"
@@ -11,8 +12,10 @@ namespace quillpress {
 
 VerseLine SplitVerseLine(std::string_view line) {
     VerseLine verse;
-    size_t last = line.rfind('\t');
-    if (last == std::string_view::npos) throw Failure(FailureNumber::InvalidCall);
+    // memrchr rather than rfind: the verse text, the longest field, is searched from its end.
+    const void* lastTab = line.empty() ? nullptr : ::memrchr(line.data(), '\t', line.size());
+    if (!lastTab) throw Failure(FailureNumber::InvalidCall);
+    const size_t last = static_cast<size_t>(static_cast<const char*>(lastTab) - line.data());
     verse.VerseText = std::string(line.substr(last + 1));
     std::string_view rest = line.substr(0, last);
 
@@ -33,6 +36,14 @@ VerseLine SplitVerseLine(std::string_view line) {
 }
 
 std::int16_t ToInteger16(std::string_view text) {
+    // Plain digits, the form of every number in a text file, need no floating point.
+    if (!text.empty() && text.size() <= 5 &&
+        text.find_first_not_of("0123456789") == std::string_view::npos) {
+        int value = 0;
+        for (char c : text) value = value * 10 + (c - '0');
+        if (value > 32767) throw Failure(FailureNumber::Overflow);
+        return static_cast<std::int16_t>(value);
+    }
     auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
@@ -56,6 +67,8 @@ BibleTextFile::BibleTextFile(const std::string& path) {
     // The host names its files without regard to letter case.
     m_file = std::fopen(ResolveHostPath(path).c_str(), "rbe");
     if (!m_file) throw FailureFromErrno(errno);
+    // The file is read from start to end: large reads instead of one per page of memory.
+    std::setvbuf(m_file, nullptr, _IOFBF, 1 << 16);
 }
 
 BibleTextFile::~BibleTextFile() {

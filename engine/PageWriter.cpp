@@ -29,20 +29,23 @@ void PageWriter::Print(std::string_view text) {
     m_text += CRLF;
 }
 
+void PageWriter::Print(std::initializer_list<std::string_view> pieces) {
+    if (!m_file) throw Failure(FailureNumber::BadFileName);
+    for (std::string_view piece : pieces) m_text += piece;
+    m_text += CRLF;
+}
+
 void PageWriter::WriteHead(std::string_view generatorVersion, std::string_view description,
                            std::string_view keywords, std::string_view title) {
     const CompileOptions& o = m_options;
-    Print("<html>" + CRLF + "<head>");
-    Print("<meta name=" + Q + "GENERATOR" + Q + " content=" + Q + "Lumenstack HTML Compiler Ver " +
-          std::string(generatorVersion) + Q + ">");
-    Print("<meta http-equiv=" + Q + "Content-Type" + Q + " content=" + Q +
-          "text/html; charset=" + o.PageCharset + Q + ">");
-    Print("<meta http-equiv=" + Q + "Content-Language" + Q + " content=" + Q + o.PageLanguage + Q + ">");
-    Print("<meta name=" + Q + "DESCRIPTION" + Q + " content=" + Q + std::string(description) + Q + ">");
-    Print("<meta name=" + Q + "KEYWORDS" + Q + " content=" + Q + std::string(keywords) + Q + ">");
-    Print("<meta name=" + Q + "ProgId" + Q + " content=" + Q + "By Lumenstack: " + o.HomePageAddress + Q +
-          ">");
-    Print("<title>" + std::string(title) + "</title>");
+    Print({"<html>", CRLF, "<head>"});
+    Print({"<meta name=\"GENERATOR\" content=\"Lumenstack HTML Compiler Ver ", generatorVersion, "\">"});
+    Print({"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=", o.PageCharset, "\">"});
+    Print({"<meta http-equiv=\"Content-Language\" content=\"", o.PageLanguage, "\">"});
+    Print({"<meta name=\"DESCRIPTION\" content=\"", description, "\">"});
+    Print({"<meta name=\"KEYWORDS\" content=\"", keywords, "\">"});
+    Print({"<meta name=\"ProgId\" content=\"By Lumenstack: ", o.HomePageAddress, "\">"});
+    Print({"<title>", title, "</title>"});
     Print(o.UseStyleSheet ? o.StyleSheetLink : o.EffectsStyle);
     Print("</head>");
     Print("");
@@ -85,18 +88,17 @@ void PageWriter::StartPage(std::string_view bookName, int bookNumber, int chapte
     Print(ChapterLinksOf(bookName, bookNumber));
     Print(CRLF);
     Print("<blockquote>");
-    if (!o.UseStyleSheet) {
-        Print("<p align=" + Q + "justify" + Q + "><font face=" + Q + o.FontName + Q + " size= " + Q +
-              std::to_string(o.HtmlSize) + Q + ">");
-    }
+    if (!o.UseStyleSheet)
+        Print({"<p align=\"justify\"><font face=\"", o.FontName, "\" size= \"", std::to_string(o.HtmlSize),
+               "\">"});
 }
 
 void PageWriter::WriteVerse(std::string_view shortName, std::string_view chapter,
                             std::string_view verseNumber, std::string_view verseText) {
-    std::string line;
-    if (m_options.UseBookNames) line = ToUpperText(shortName) + " ";
-    line += std::string(chapter) + ":" + std::string(verseNumber) + " " + std::string(verseText) + "<br>";
-    Print(line);
+    if (m_options.UseBookNames)
+        Print({ToUpperText(shortName), " ", chapter, ":", verseNumber, " ", verseText, "<br>"});
+    else
+        Print({chapter, ":", verseNumber, " ", verseText, "<br>"});
     if (m_options.DoubleSpace) Print("<br>");
 }
 
@@ -104,10 +106,10 @@ void PageWriter::EndPage() {
     const CompileOptions& o = m_options;
     if (o.FontBold && !o.UseStyleSheet) Print("</B>");
     if (o.FontItalic && !o.UseStyleSheet) Print("</I>");
-    Print("</blockquote><p>&nbsp;</p>" + CRLF);
+    Print({"</blockquote><p>&nbsp;</p>", CRLF});
     Print(CreditFooter(o));
     if (!o.CustomFooterText.empty()) Print(o.CustomFooterText);
-    Print("</body>" + CRLF + "</html>");
+    Print({"</body>", CRLF, "</html>"});
     std::unique_ptr<OutputFile> file = std::move(m_file);
     file->Commit(m_text);
     m_text.clear();

@@ -5,6 +5,7 @@
 // memory and put in place in the output folder when the page is closed, so a reader of the
 // folder sees the old page or the whole new one, never a half-written one.
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,8 @@ public:
 private:
     void OpenPageFile(const std::string& name);
     void Print(std::string_view text);
+    // One line made of the pieces, without building it first: pages have thousands of lines.
+    void Print(std::initializer_list<std::string_view> pieces);
     void WriteHead(std::string_view generatorVersion, std::string_view description, std::string_view keywords,
                    std::string_view title);
     std::string Heading(std::string_view text) const;
