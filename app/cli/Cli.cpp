@@ -5,6 +5,7 @@
 #include "app/cli/CommandLine.h"
 #include "app/cli/CompileCommand.h"
 #include "app/cli/SettingsCommands.h"
+#include "errors/Failure.h"
 #include "settings/IniSettingsStore.h"
 #include "ui/Application.h"
 #ifdef QUILLPRESS_WITH_IMPORT
@@ -63,7 +64,14 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& environme
         environment.err << "quillpress-cli: " << error.what() << " (see quillpress-cli --help)\n";
         return ExitUsage;
     }
-    return RunCommand(line, environment);
+    try {
+        return RunCommand(line, environment);
+    } catch (const Failure& failure) {
+        // The settings file could not be read, for one.
+        environment.err << "quillpress-cli: " << failure.description() << " (error " << failure.number()
+                        << ")\n";
+        return ExitStopped;
+    }
 }
 
 }  // namespace quillpress

@@ -3,10 +3,10 @@
 // quillpress-cli as a function: the command line, the streams and where the settings and the
 // program folder are, in; the exit status, out. main() only gathers the environment.
 //
-// Exit statuses: 0 done ("Compilation Complete!" for compile); 1 a check of the compile stopped
-// it, reset was answered No, or settings could not be written; 2 a usage error (the bad
-// argument named in one line on err); 3 the compile ended through the error report; 4 the
-// program ended at once.
+// Exit statuses: 0 done ("Compilation Complete!" for compile); 1 a check of the compile
+// stopped it, reset was answered No, or the settings could not be read or written; 2 a usage
+// error (the bad argument named in one line on err); 3 the compile ended through the error
+// report; 4 the program ended at once.
 
 #include <iosfwd>
 #include <string>
