@@ -127,6 +127,10 @@ int RunImportSwordCommand(const std::vector<std::string>& args, std::ostream& ou
         err << "import-sword: imported into " << result.hostFolder
             << ", but the host's settings could not be written: " << failure.description() << "\n";
         return ImportFailed;
+    } catch (const std::exception& failure) {
+        err << "import-sword: imported into " << result.hostFolder
+            << ", but the host's settings could not be written: " << failure.what() << "\n";
+        return ImportFailed;
     }
     out << "Registered as the host's folders (LumenstackPath and ModulePath)\n";
     return ImportSucceeded;

@@ -242,6 +242,13 @@ TEST_F(ImportSwordCommand, NamesTheBadArgumentOfAUsageError) {
     EXPECT_TRUE(TreeOf(hosts.path()).empty());
 }
 
+TEST_F(ImportSwordCommand, HelpShowsTheUsageAndImportsNothing) {
+    CommandRun run = Import({"TINY", "--host", Host(), "--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, std::string(ImportSwordUsage()) + "\n");
+    EXPECT_FALSE(std::filesystem::exists(Host()));
+}
+
 TEST_F(ImportSwordCommand, ForceAddsToAnExistingInstallationAndReplacesWhatItReimports) {
     ASSERT_EQ(Import({"TINY", "--host", Host()}).status, 0);
     // The user's own edits of a book-name list survive later imports.
