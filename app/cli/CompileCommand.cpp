@@ -68,11 +68,12 @@ int FindBook(const std::vector<std::string>& books, const std::string& wanted, c
 
 // One click of the user on a check box: the toolkit flips it, then its handler runs. Clicks
 // until the box shows the value wanted (a grey box takes two).
-void ClickUntil(CheckBox& box, bool on, const std::function<void()>& handler, const char* option) {
+void ClickUntil(CheckBox& box, bool on, const char* onOption, const char* offOption,
+                const std::function<void()>& handler) {
     const int wanted = on ? 1 : 0;
     if (box.value == wanted) return;
     if (!box.enabled)
-        throw UsageError(std::string(option) + ": " + Quoted(box.caption) +
+        throw UsageError(std::string(on ? onOption : offOption) + ": " + Quoted(box.caption) +
                          " cannot be changed now (the stylesheet is in use; add --no-css)");
     for (int clicks = 0; clicks < 2 && box.value != wanted; ++clicks) {
         box.Toggle();
@@ -140,8 +141,8 @@ void ChooseBackground(const CompileChoices& choices, Application& app, ConsoleTo
             dialog.cmdClose_Click();
         });
     }
-    ClickUntil(
-        main.chkBack, *choices.background, [&] { main.chkBack_Click(); }, "--background");
+    ClickUntil(main.chkBack, *choices.background, "--background", "--no-background",
+               [&] { main.chkBack_Click(); });
 }
 
 int SumOfChapters(const BookChapterTable& chapters) {
@@ -177,8 +178,7 @@ void ApplyChoices(const CompileChoices& choices, Application& app, ConsoleToolki
     frmMain& main = app.main;
     // The stylesheet disables other controls: turned off first, turned on last.
     if (choices.css && !*choices.css)
-        ClickUntil(
-            main.chkCSS, false, [&] { main.chkCSS_Click(); }, "--no-css");
+        ClickUntil(main.chkCSS, false, "--css", "--no-css", [&] { main.chkCSS_Click(); });
 
     if (choices.bible) SelectTranslation(main, *choices.bible);
     if (choices.language) SelectLanguage(main, *choices.language);
@@ -194,27 +194,23 @@ void ApplyChoices(const CompileChoices& choices, Application& app, ConsoleToolki
         main.Form_KeyUp();
     }
     if (choices.use83)
-        ClickUntil(
-            main.chkUse83, *choices.use83, [&] { main.chkUse83_Click(); }, "--83");
+        ClickUntil(main.chkUse83, *choices.use83, "--83", "--long-names", [&] { main.chkUse83_Click(); });
     if (choices.bookNames)
-        ClickUntil(
-            main.chkUseNames, *choices.bookNames, [&] { main.chkUseNames_Click(); }, "--book-names");
+        ClickUntil(main.chkUseNames, *choices.bookNames, "--book-names", "--no-book-names",
+                   [&] { main.chkUseNames_Click(); });
     if (choices.doubleSpace)
-        ClickUntil(
-            main.chkDoubleSpace, *choices.doubleSpace, [&] { main.chkDoubleSpace_Click(); },
-            "--double-space");
+        ClickUntil(main.chkDoubleSpace, *choices.doubleSpace, "--double-space", "--no-double-space",
+                   [&] { main.chkDoubleSpace_Click(); });
     if (choices.background) ChooseBackground(choices, app, console);
     if (choices.watermark) {
         frmBackground& background = app.background;
         background.Load();
-        ClickUntil(
-            background.chkWaterMark, *choices.watermark, [&] { background.chkWaterMark_Click(); },
-            "--watermark");
+        ClickUntil(background.chkWaterMark, *choices.watermark, "--watermark", "--no-watermark",
+                   [&] { background.chkWaterMark_Click(); });
     }
 
     if (choices.css && *choices.css)
-        ClickUntil(
-            main.chkCSS, true, [&] { main.chkCSS_Click(); }, "--css");
+        ClickUntil(main.chkCSS, true, "--css", "--no-css", [&] { main.chkCSS_Click(); });
 }
 
 int RunCompileCommand(const CompileChoices& choices, const CliEnvironment& environment) {

@@ -21,10 +21,12 @@ int TerminalWidth() {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // A question is only asked where it can be seen: its text goes to stderr.
+    const bool canAsk = ::isatty(STDIN_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1;
     quillpress::CliEnvironment environment{std::cin,
                                            std::cout,
                                            std::cerr,
-                                           ::isatty(STDIN_FILENO) == 1,
+                                           canAsk,
                                            ::isatty(STDERR_FILENO) == 1,
                                            TerminalWidth(),
                                            quillpress::IniSettingsStore::DefaultConfigFolder(),

@@ -7,6 +7,9 @@
 #include "support/ScriptedToolkit.h"
 #include "tests/app/CliFixture.h"
 #include "ui/Application.h"
+#ifdef QUILLPRESS_WITH_IMPORT
+#include "import/ImportSwordCommand.h"
+#endif
 
 namespace quillpress::testing {
 namespace {
@@ -141,7 +144,8 @@ TEST_F(CliEndToEnd, ReportsEveryFailureWithItsStatusAndMessage) {
         return args;
     };
     const Case cases[] = {
-        {"the saved drive is gone and no folder is given: start-up stops before the folder, then the first check",
+        {"the saved drive is gone and no folder is given: start-up stops before the folder, then the first "
+         "check",
          [](CliEndToEnd& f) { f.Save("Drive1", "/no/such/drive"); },
          {"compile", "--root", "index.html"},
          1,
@@ -174,6 +178,12 @@ TEST_F(CliEndToEnd, ReportsEveryFailureWithItsStatusAndMessage) {
          2,
          {"unknown book-name list \"BOOKS_French.txt\"; available lists: \"BOOKS_German.txt\", "
           "\"BOOKS_Short.txt\", \"books_spanish.TXT\""}},
+        {"a box that the saved stylesheet disables cannot be ticked",
+         [](CliEndToEnd& f) { f.Save("chkCSS", "1"); },
+         with({"--background", "paper.gif"}),
+         2,
+         {"--background: \"Use Background Image\" cannot be changed now (the stylesheet is in use; add "
+          "--no-css)"}},
         {"a line of the text file that cannot be split ends the compile through the error report",
          [](CliEndToEnd& f) {
              f.WriteHostFile("Modules/Bible/TINY.TXT",
@@ -366,6 +376,12 @@ TEST_F(CliEndToEnd, HelpNamesEveryCommandAndChoice) {
                              "Examples:",
                              "Exit status:"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
+
+    CliRun import = Run({"import-sword", "--host", "host"});
+    EXPECT_EQ(import.status, 2) << "import-sword gets its own arguments";
+#ifdef QUILLPRESS_WITH_IMPORT
+    EXPECT_EQ(import.err, "import-sword: no MODULE given\n" + std::string(ImportSwordUsage()) + "\n");
+#endif
 
     CliRun version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
