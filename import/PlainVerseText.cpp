@@ -148,6 +148,19 @@ std::string WithoutPreverseHeadings(std::string_view rawEntry) {
     return out;
 }
 
+std::string WithoutTextAfterChapterEnd(std::string_view rawEntry) {
+    for (size_t at = rawEntry.find("<chapter"); at != std::string_view::npos;
+         at = rawEntry.find("<chapter", at + 1)) {
+        size_t tagEnd = rawEntry.find('>', at);
+        if (tagEnd == std::string_view::npos) break;
+        std::string_view tag = rawEntry.substr(at, tagEnd + 1 - at);
+        bool isChapterTag = tag.size() > 8 && (tag[8] == ' ' || tag[8] == '/' || tag[8] == '>');
+        if (isChapterTag && tag.find(" eID=\"") != std::string_view::npos)
+            return std::string(rawEntry.substr(0, at));
+    }
+    return std::string(rawEntry);
+}
+
 std::string PlainVerseText(std::string_view rendered) {
     std::string text = IsValidUtf8(rendered) ? std::string(rendered) : Latin1ToUtf8(rendered);
     text = WithoutMarkup(text);

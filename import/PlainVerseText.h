@@ -21,6 +21,11 @@ std::string MarkNotes(std::string_view rawEntry);
 // which belong to no verse's text. An unclosed region is left as it stands.
 std::string WithoutPreverseHeadings(std::string_view rawEntry);
 
+// Cuts an OSIS entry at the end of its chapter (a <chapter ... eID="..."/> milestone): what a
+// module keeps after it in the chapter's last verse, such as the glossary after Revelation
+// 22:21, is no verse's text.
+std::string WithoutTextAfterChapterEnd(std::string_view rawEntry);
+
 // - text that is not valid UTF-8 is read as Latin-1 and converted;
 // - what is left of markup (a "<" up to the next ">", as SWORD leaves some Strong's numbers)
 //   is removed;

@@ -61,12 +61,13 @@ std::string OneLine(std::string text) {
 }
 
 // Runs on a module's raw entries, before SWORD's own rendering, so that the verse text can
-// tell where a note stood (PlainVerseText) and holds no heading. Taking the headings out here
-// lets the module skip building entry attributes, which doubles the time of an import.
+// tell where a note stood (PlainVerseText) and holds no heading and nothing beyond its chapter. Taking the
+// headings out here lets the module skip building entry attributes, which doubles the time of an import.
 class NoteMarkFilter : public sword::SWFilter {
 public:
     char processText(sword::SWBuf& text, const sword::SWKey*, const sword::SWModule*) override {
-        text = MarkNotes(WithoutPreverseHeadings(std::string_view(text.c_str(), text.length()))).c_str();
+        std::string_view raw(text.c_str(), text.length());
+        text = MarkNotes(WithoutPreverseHeadings(WithoutTextAfterChapterEnd(raw))).c_str();
         return 0;
     }
 };

@@ -39,7 +39,7 @@ protected:
             {"Gen 1:2", "And the earth\nwas   without\tform."},
             {"Gen 1:3",
              "And God<note placement=\"foot\">Hebrew: Elohim.</note><w lemma=\"strong:H0559\">said</w>."},
-            {"Rev 22:21", "Amen."},
+            {"Rev 22:21", "Amen. <chapter eID=\"Rev.22\"/><div type=\"glossary\"/>Abba: father."},
         };
         library.AddBible(tiny);
         testing::TestBible latin;

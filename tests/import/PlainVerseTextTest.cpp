@@ -87,5 +87,24 @@ TEST(WithoutPreverseHeadings, DropsWhatStandsBeforeTheVerse) {
     }
 }
 
+TEST(WithoutTextAfterChapterEnd, CutsTheEntryWhereItsChapterEnds) {
+    struct Case {
+        const char* why;
+        std::string raw;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"a glossary after the last verse",
+         "saints. Amen. <chapter eID=\"Rev.22\"/> <div type=\"glossary\"/>Abba", "saints. Amen. "},
+        {"a chapter's start stays", "<chapter osisID=\"Gen.1\" sID=\"Gen.1\"/>In the beginning",
+         "<chapter osisID=\"Gen.1\" sID=\"Gen.1\"/>In the beginning"},
+        {"a tag that only starts alike stays", "<chapterx eID=\"a\"/>text", "<chapterx eID=\"a\"/>text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(WithoutTextAfterChapterEnd(c.raw), c.want);
+    }
+}
+
 }  // namespace
 }  // namespace quillpress

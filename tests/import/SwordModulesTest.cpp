@@ -148,6 +148,9 @@ TEST_F(SwordModules, WorldEnglishBibleKeepsTheSixtySixBooksOnly) {
     EXPECT_EQ(lines.size(), 31104u);  // NRSVA counts two verses more than KJV (3 John 15, Rev 12:18)
     // The footnote after "God" leaves the two words apart.
     EXPECT_EQ(lines.front(), "1\t1\t1\t1\tIn the beginning, God created the heavens and the earth.");
+    // The module keeps its glossary after the last verse; it is not Revelation 22:21.
+    EXPECT_EQ(lines.back(),
+              "31104\t66\t22\t21\tThe grace of the Lord Jesus Christ be with all the saints. Amen.");
     EXPECT_EQ(text.find_first_of("<>"), std::string::npos);
 }
 
