@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <random>
+#include <string_view>
 
 #include "errors/Failure.h"
 
@@ -38,25 +39,62 @@ std::string TemporaryName(std::mt19937_64& random) {
     return name + ".tmp";
 }
 
+// How a file is put in place. By default it is written as a nameless file (O_TMPFILE) and linked
+// under its name: that costs about what creating the file directly costs, and a file dropped
+// before its commit leaves nothing behind. Where nameless files cannot be had, a named temporary
+// file is renamed into place. Either way an old file of the name is removed first (ext4 forces
+// early write-back when a file is renamed over another); a reader may then find no file for an
+// instant, never half a one. QUILLPRESS_REPLACE=unlink-rename or =rename-over in the
+// environment picks the named temporary file, renamed after removing the old file or over it,
+// so that a benchmark can weigh the ways.
+enum class Placement { LinkNameless, UnlinkRename, RenameOver };
+
+Placement ChosenPlacement() {
+    static const Placement placement = [] {
+        const char* chosen = std::getenv("QUILLPRESS_REPLACE");
+        const std::string_view way = chosen ? chosen : "";
+        if (way == "rename-over") return Placement::RenameOver;
+        if (way == "unlink-rename") return Placement::UnlinkRename;
+        // Linking a nameless file goes through /proc/self/fd.
+        return ::access("/proc/self/fd", X_OK) == 0 ? Placement::LinkNameless : Placement::UnlinkRename;
+    }();
+    return placement;
+}
+
+// Links the nameless file open as `fd` under `target`. An existing target (a file or a symbolic
+// link, which is replaced and never followed) is removed first.
+bool LinkNameless(int fd, const std::string& target, int& errnoValue) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+        if (errno != EEXIST) break;
+        if (::unlink(target.c_str()) != 0 && errno != ENOENT) break;
+    }
+    errnoValue = errno;
+    return false;
+}
+
 class PosixOutputFile : public OutputFile {
 public:
     PosixOutputFile(int fd, std::string temporary, std::string target)
         : m_fd(fd), m_temporary(std::move(temporary)), m_target(std::move(target)) {}
+    // An empty `temporary` stands for a nameless file.
     ~PosixOutputFile() override {
         if (m_fd >= 0) ::close(m_fd);
-        if (!m_committed) ::unlink(m_temporary.c_str());
+        if (!m_committed && !m_temporary.empty()) ::unlink(m_temporary.c_str());
     }
 
     void Commit(std::string_view content) override {
         if (m_fd < 0 || m_committed) throw Failure(FailureNumber::BadFileName);
         int errnoValue = 0;
         bool ok = WriteAll(m_fd, content, errnoValue);
+        if (ok && m_temporary.empty()) ok = LinkNameless(m_fd, m_target, errnoValue);
         if (::close(m_fd) != 0 && ok) {
             ok = false;
             errnoValue = errno;
         }
         m_fd = -1;
-        if (ok) ok = ReplaceWithTemporary(m_temporary, m_target, errnoValue);
+        if (ok && !m_temporary.empty()) ok = ReplaceWithTemporary(m_temporary, m_target, errnoValue);
         if (!ok) throw FailureFromErrno(errnoValue);
         m_committed = true;
     }
@@ -68,15 +106,6 @@ private:
     bool m_committed = false;
 };
 
-// Removing the old file before the rename spares ext4 the early write-back that it forces when
-// a file is renamed over another; a reader may find no file for that instant, never half a one.
-// QUILLPRESS_RENAME_OVER set in the environment renames over the old file instead, so that a
-// benchmark can weigh the two ways.
-bool RenameOver() {
-    static const bool renameOver = std::getenv("QUILLPRESS_RENAME_OVER") != nullptr;
-    return renameOver;
-}
-
 }  // namespace
 
 bool IsPlainFileName(std::string_view name) {
@@ -85,7 +114,7 @@ bool IsPlainFileName(std::string_view name) {
 }
 
 bool ReplaceWithTemporary(const std::string& temporary, const std::string& target, int& errnoValue) {
-    if (!RenameOver() && ::unlink(target.c_str()) != 0 && errno != ENOENT) {
+    if (ChosenPlacement() != Placement::RenameOver && ::unlink(target.c_str()) != 0 && errno != ENOENT) {
         errnoValue = errno;
         return false;
     }
@@ -100,6 +129,13 @@ std::unique_ptr<OutputFile> PosixOutputFiles::Create(const std::string& folder, 
     if (!IsPlainFileName(name)) throw Failure(FailureNumber::BadFileName);
     // Without a folder the name would land in the working folder.
     if (folder.empty()) throw Failure(FailureNumber::PathNotFound);
+    if (m_nameless && ChosenPlacement() == Placement::LinkNameless) {
+        int fd = ::open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+        if (fd >= 0) return std::make_unique<PosixOutputFile>(fd, std::string(), JoinFolder(folder, name));
+        // A file system without nameless files, or a folder that cannot be written: the named
+        // temporary file below is tried, and its failure is the one reported.
+        m_nameless = false;
+    }
     for (int attempt = 0;; ++attempt) {
         std::string temporary = JoinFolder(folder, TemporaryName(m_random));
         int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);

@@ -2,8 +2,8 @@
 
 // Every file operation of a compile on the output folder goes through OutputFiles, so that a
 // folder a web server may be serving never shows half a page and no planted symbolic link is
-// ever followed. A file is written to a fresh temporary file in the same folder and put in place
-// under its name when it is committed.
+// ever followed. A file is written to a fresh file in the same folder, nameless or under a
+// temporary name, and put in place under its name when it is committed.
 
 #include <memory>
 #include <random>
@@ -32,8 +32,10 @@ public:
     virtual bool Remove(const std::string& folder, const std::string& name) = 0;
 };
 
-// The file system's output folder: the temporary file is created with O_CREAT | O_EXCL |
-// O_NOFOLLOW and the usual permissions (0666 less the umask), so a web server can read it.
+// The file system's output folder. A file is written as a nameless file (O_TMPFILE) in the folder
+// and linked under its name at its commit; where the file system has no nameless files, as a
+// temporary file created with O_CREAT | O_EXCL | O_NOFOLLOW and renamed. Both get the usual
+// permissions (0666 less the umask), so a web server can read them.
 class PosixOutputFiles : public OutputFiles {
 public:
     std::unique_ptr<OutputFile> Create(const std::string& folder, const std::string& name) override;
@@ -41,6 +43,7 @@ public:
 
 private:
     std::mt19937_64 m_random{std::random_device{}()};  // temporary names nobody can guess ahead
+    bool m_nameless = true;  // false once the folder refused a nameless file
 };
 
 // The replace step: the temporary file takes the target's name. An existing target (a file or a
