@@ -182,19 +182,9 @@ std::string Compilation::FailureExtra() const {
            description;
 }
 
-// The stylesheet copy comes before the checks and needs the two folders; a front end that hands
-// them over only with the rest of the record is asked for them early.
-void TakeFolders(CompileFrontEnd& frontEnd, CompileOptions& options) {
-    CompileOptions rest;
-    frontEnd.FillRest(rest);
-    options.OutputFolder = rest.OutputFolder;
-    options.ProgramFolder = rest.ProgramFolder;
-}
-
 bool Compilation::Prepare() {
     frontEnd.FillChoices(options);
     if (options.UseStyleSheet) {
-        if (options.OutputFolder.empty()) TakeFolders(frontEnd, options);
         CopyCSS(options, files);
     }
     if (!ChecksPass()) return false;

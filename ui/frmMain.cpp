@@ -524,6 +524,9 @@ void frmMain::FillChoices(CompileOptions& options) {
     options.BibleSelText = txtBibleSel.text;
     options.RootAddress = txthttpRoot.text;
     options.BookNameLanguage = cboLang.text;
+    // The stylesheet copy runs before the checks and needs both folders.
+    options.OutputFolder = m_app.OutputFolder;
+    options.ProgramFolder = m_app.programFolder();
 }
 
 void frmMain::SetFocus(std::string_view control) { m_app.toolkit().SetFocus(*this, control); }

@@ -122,16 +122,11 @@ TEST_F(CompileDriverTest, RootAddressesThatPass) {
 }
 
 TEST_F(CompileDriverTest, StylesheetIsCopiedBeforeTheChecks) {
-    for (bool foldersWithRest : {false, true}) {
-        SCOPED_TRACE(foldersWithRest ? "folders handed over with the rest" : "folders with the choices");
-        DriverSetup t;
-        t.frontEnd.foldersWithRest = foldersWithRest;
-        t.frontEnd.choices.UseStyleSheet = true;
-        t.frontEnd.choices.OutputPathText = "txtOutputPath";
-        EXPECT_EQ(RunCompile(t.frontEnd, t.ui, t.reporter).outcome, CompileOutcome::StoppedByCheck);
-        EXPECT_EQ(t.Listing(), std::vector<std::string>{"default.css"});
-        EXPECT_EQ(t.Page("default.css"), "body { color: navy; }\r\n");
-    }
+    frontEnd.choices.UseStyleSheet = true;
+    frontEnd.choices.OutputPathText = "txtOutputPath";
+    EXPECT_EQ(RunCompile(frontEnd, ui, reporter).outcome, CompileOutcome::StoppedByCheck);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"default.css"});
+    EXPECT_EQ(Page("default.css"), "body { color: navy; }\r\n");
 }
 
 TEST_F(CompileDriverTest, CompletionReportsTheCountsAndStatusTexts) {

@@ -89,7 +89,6 @@ public:
         o.BibleSelText = choices.BibleSelText;
         o.RootAddress = choices.RootAddress;
         o.BookNameLanguage = choices.BookNameLanguage;
-        if (foldersWithRest) return;
         o.OutputFolder = choices.OutputFolder;
         o.ProgramFolder = choices.ProgramFolder;
     }
@@ -116,7 +115,6 @@ public:
     std::int64_t foreColour = 8389122;   // red 2, green 2, blue 128
     int bibleIndex = 0;
     bool endProgram = false;
-    bool foldersWithRest = false;  // hands the two folders over only in FillRest
     int booksInChaptersCalls = 0;
     std::vector<std::string> focus;
 
