@@ -107,5 +107,37 @@ TEST_F(Dialogs, ScreenshotsRenderEveryWindow) {
             << window;
 }
 
+TEST_F(Dialogs, HelpHasATopicForEveryControlOfEveryWindow) {
+    Start();
+    const std::string help = ReadFile(std::string(QUILLPRESS_SHIP_DIR) + "/help.html");
+    Window* windows[] = {&app->main,         &app->effects,      &app->linkToMain, &app->background,
+                         &app->customHeader, &app->customFooter, &app->encoding,   &app->addNew,
+                         &app->pageTitles,   &app->keywords,     &app->errorWindow};
+    for (Window* window : windows) {
+        window->Load();
+        auto* view = dynamic_cast<qt::View*>(toolkit.WidgetOf(*window));
+        ASSERT_NE(view, nullptr);
+        const std::string prefix = window == &app->main ? "" : window->name() + ".";
+        if (!prefix.empty())
+            EXPECT_NE(help.find("id=\"" + window->name() + "\""), std::string::npos) << window->name();
+        for (const auto& control : view->bindings.Names())
+            EXPECT_NE(help.find("id=\"" + prefix + control + "\""), std::string::npos) << prefix << control;
+    }
+
+    // F1 in a dialog opens the help at that dialog's control.
+    toolkit.setHelpPage("/program/help.html");
+    Then([&](QWidget& dialog) {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QWidget* box = Control(app->background, "txtImagepath");
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_F1);
+        EXPECT_EQ(toolkit.helpTopic, "frmBackground.txtImagepath");
+        EXPECT_EQ(toolkit.helpPage, "/program/help.html");
+        dialog.close();
+    });
+    app->background.Show();
+}
+
 }  // namespace
 }  // namespace quillpress::testing

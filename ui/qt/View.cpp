@@ -354,6 +354,12 @@ QWidget* Bindings::Find(std::string_view name) const {
     return it == m_named.end() ? nullptr : it->second;
 }
 
+std::vector<std::string> Bindings::Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : m_named) names.push_back(entry.first);
+    return names;
+}
+
 std::string Bindings::NameOf(const QWidget* widget) const {
     for (; widget; widget = widget->parentWidget()) {
         const std::string name = widget->objectName().toStdString();

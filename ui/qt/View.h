@@ -62,6 +62,8 @@ public:
 
     void Pull();
     QWidget* Find(std::string_view name) const;
+    // The member names of the bound controls (and the adapter's own widgets that have one).
+    std::vector<std::string> Names() const;
     // The member name of the control a widget (or one of its parents) shows; "" when none.
     std::string NameOf(const QWidget* widget) const;
     bool pulling() const { return m_pulling; }
