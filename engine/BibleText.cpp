@@ -67,8 +67,11 @@ BibleTextFile::BibleTextFile(const std::string& path) {
     // The host names its files without regard to letter case.
     m_file = std::fopen(ResolveHostPath(path).c_str(), "rbe");
     if (!m_file) throw FailureFromErrno(errno);
-    // The file is read from start to end: large reads instead of one per page of memory.
-    std::setvbuf(m_file, nullptr, _IOFBF, 1 << 16);
+    // The file is read from start to end: large reads instead of one per page of memory. (Given
+    // no buffer of its own, the C library would keep its page-sized one.)
+    constexpr size_t ReadBufferSize = 1 << 16;
+    m_readBuffer = std::make_unique<char[]>(ReadBufferSize);
+    std::setvbuf(m_file, m_readBuffer.get(), _IOFBF, ReadBufferSize);
 }
 
 BibleTextFile::~BibleTextFile() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,7 @@ public:
     void Close();
 
 private:
+    std::unique_ptr<char[]> m_readBuffer;  // outlives m_file, which reads through it
     std::FILE* m_file = nullptr;
     char* m_buffer = nullptr;
     size_t m_capacity = 0;
