@@ -50,13 +50,13 @@ done
 status=0
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 
-printf '%-16s %14s %8s %9s\n' target executions seconds findings
+printf '%-22s %14s %8s %9s\n' target executions seconds findings
 for t in $TARGETS; do
     log="$BUILD/findings/$t.log"
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     time=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
     found=$(find "$BUILD/findings/$t" -type f | wc -l)
-    printf '%-16s %14s %8s %9s\n' "$t" "${runs:-?}" "${time:-?}" "$found"
+    printf '%-22s %14s %8s %9s\n' "$t" "${runs:-?}" "${time:-?}" "$found"
     if ((found > 0)); then
         status=1
         find "$BUILD/findings/$t" -type f -printf '    %p\n'
