@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPixmap>
+#include <QTreeView>
 #include <QWidget>
 
 #include "errors/ErrorReport.h"
@@ -32,7 +34,15 @@ std::vector<std::string> RenderScreenshots(QtToolkit& toolkit, Application& app,
         QWidget* widget = toolkit.WidgetOf(*window);
         toolkit.Refresh(*window);
         widget->show();
-        QApplication::processEvents();
+        // The folder tree reads the file system in the background; give it a moment.
+        QElapsedTimer settling;
+        settling.start();
+        while (settling.elapsed() < (window == &app.main ? 600 : 50))
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        for (QTreeView* tree : widget->findChildren<QTreeView*>()) {
+            tree->scrollTo(tree->currentIndex(), QAbstractItemView::PositionAtTop);
+            QApplication::processEvents();
+        }
         const QString file =
             QDir(target).filePath(QString::fromStdString(window->name()) + QStringLiteral(".png"));
         if (widget->grab().save(file, "PNG"))

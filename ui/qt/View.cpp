@@ -332,6 +332,15 @@ QTreeView* Bindings::folders(FolderList& folders, const char* name, std::functio
                              change();
                          });
                      });
+    // The folders are read in the background: once those on the way to the current folder are
+    // in, the current folder is brought back into view.
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, widget, [widget, model](const QString& loaded) {
+        const QModelIndex current = widget->currentIndex();
+        if (!current.isValid()) return;
+        const QString path = model->filePath(current);
+        if (path == loaded || path.startsWith(loaded.endsWith(QLatin1Char('/')) ? loaded : loaded + QLatin1Char('/')))
+            widget->scrollTo(current);
+    });
     m_pulls.push_back([widget, model, &folders] {
         const QModelIndex index = model->index(QFile::decodeName(QByteArray::fromStdString(folders.path)));
         if (index.isValid() && widget->currentIndex() != index) {
