@@ -14,9 +14,11 @@ import statistics
 import sys
 
 FLOOR_EMPTY = "floor: create"
+FLOOR_EMPTY_NAMELESS = "floor: nameless file, link"
 FLOOR_REPLACE = ("floor: truncate and rewrite", "floor: rename over", "floor: unlink, create",
-                 "floor: unlink, rename")
+                 "floor: unlink, rename", "floor: unlink, link nameless file")
 QUILLPRESS = "quillpress-cli compile"
+QUILLPRESS_UNLINK_RENAME = "quillpress-cli compile, unlink then rename"
 QUILLPRESS_RENAME_OVER = "quillpress-cli compile, rename over"
 HUGO = "hugo"
 
@@ -41,14 +43,15 @@ def med(values):
 
 
 def ratio_text(runs, a, b, key="wall"):
-    """Ratio of medians a/b, and the spread of the per-round ratios."""
+    """For wall time: the median of the per-round ratios a/b (each round runs a and b side by
+    side) with their min and max, then the ratio of the overall medians. For CPU time, whose
+    figures are per round too: the ratio of the medians."""
     if a not in runs or b not in runs:
         return "-"
     whole = med(runs[a][key]) / med(runs[b][key])
     if key == "wall":
         per_round = [x / y for x, y in zip(runs[a]["rounds"], runs[b]["rounds"])]
-        if len(per_round) > 1:
-            return f"{whole:.2f} ({min(per_round):.2f}-{max(per_round):.2f})"
+        return f"{med(per_round):.2f} ({min(per_round):.2f}-{max(per_round):.2f}); {whole:.2f}"
     return f"{whole:.2f}"
 
 
@@ -73,17 +76,22 @@ def main():
 
     fastest = min((n for n in FLOOR_REPLACE if n in replace), key=lambda n: med(replace[n]["wall"]),
                   default=None)
-    lines.append("| ratio (per-round spread) | measured | target |")
+    lines.append("| ratio | wall: per-round median (min-max); of medians / CPU: of medians | target |")
     lines.append("|---|---:|---:|")
     lines.append(f"| empty folder: Quillpress / floor (create), wall | {ratio_text(empty, QUILLPRESS, FLOOR_EMPTY)}"
                  " | at most 1.25 |")
     if fastest:
         lines.append(f"| previous output: Quillpress / floor's fastest ({fastest}), wall | "
                      f"{ratio_text(replace, QUILLPRESS, fastest)} | at most 2 |")
-        lines.append(f"| previous output: Quillpress, rename over / floor's fastest, wall | "
-                     f"{ratio_text(replace, QUILLPRESS_RENAME_OVER, fastest)} | - |")
+        for name, label in ((QUILLPRESS_UNLINK_RENAME, "unlink then rename"), (QUILLPRESS_RENAME_OVER, "rename over")):
+            lines.append(f"| previous output: Quillpress, {label} / floor's fastest, wall | "
+                         f"{ratio_text(replace, name, fastest)} | - |")
     lines.append(f"| previous output: Quillpress, rename over / unlink then rename, wall | "
-                 f"{ratio_text(replace, QUILLPRESS_RENAME_OVER, QUILLPRESS)} | - |")
+                 f"{ratio_text(replace, QUILLPRESS_RENAME_OVER, QUILLPRESS_UNLINK_RENAME)} | - |")
+    lines.append(f"| empty folder: Quillpress / floor (nameless file, link), wall | "
+                 f"{ratio_text(empty, QUILLPRESS, FLOOR_EMPTY_NAMELESS)} | - |")
+    lines.append(f"| previous output: Quillpress / floor (unlink, link nameless file), wall | "
+                 f"{ratio_text(replace, QUILLPRESS, FLOOR_REPLACE[-1])} | - |")
     lines.append(f"| empty folder: Hugo / Quillpress, wall | {ratio_text(empty, HUGO, QUILLPRESS)} | at least 10 |")
     lines.append(f"| empty folder: Hugo / Quillpress, CPU | {ratio_text(empty, HUGO, QUILLPRESS, 'cpu')} |"
                  " at least 30 |")

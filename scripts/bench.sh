@@ -5,7 +5,7 @@
 # needs, builds Release with -DQUILLPRESS_BENCH=ON, prepares every input outside the timing, runs
 # hyperfine in alternating rounds and prints the table of docs/speed.md.
 #
-# Environment: BENCH_ROUNDS (default 7) rounds of BENCH_RUNS (default 1) runs of every command;
+# Environment: BENCH_ROUNDS (default 11) rounds of BENCH_RUNS (default 1) runs of every command;
 # BENCH_BUILD (default build-bench) the build folder; BENCH_WORK (default BENCH_BUILD/bench-work)
 # where inputs and outputs go; BENCH_MICRO=0 skips the micro-benchmarks.
 set -euo pipefail
@@ -13,7 +13,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD=${BENCH_BUILD:-$ROOT/build-bench}
 WORK=${BENCH_WORK:-$BUILD/bench-work}
-ROUNDS=${BENCH_ROUNDS:-7}
+ROUNDS=${BENCH_ROUNDS:-11}
 RUNS=${BENCH_RUNS:-1}
 
 bash "$ROOT/scripts/setup.sh"
@@ -21,7 +21,7 @@ export PATH="/usr/bin:$PATH"  # Debian's python3, hyperfine and hugo
 
 echo "== building Release with QUILLPRESS_BENCH" >&2
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLPRESS_BENCH=ON \
-    -DQUILLPRESS_GUI=OFF -DQUILLPRESS_TESTS=OFF >/dev/null
+    -DQUILLPRESS_GUI=OFF >/dev/null
 cmake --build "$BUILD" --target quillpress-cli quillpress-floor quillpress-micro >/dev/null
 CLI=$BUILD/bin/quillpress-cli
 FLOOR=$BUILD/bin/quillpress-floor
@@ -69,12 +69,17 @@ check_same() {  # folder
     fi
 }
 rm -rf "$WORK/check" && mkdir -p "$WORK/check"
-for way in create rename-over unlink-create unlink-rename; do
+for way in create rename-over unlink-create unlink-rename unlink-tmpfile-link; do
     "$FLOOR" write "$PACK" "$WORK/check" "$way"
     check_same "$WORK/check"
 done
-QUILLPRESS_RENAME_OVER=1 "$CLI" $(compile_args "$WORK/check") >/dev/null
+rm -rf "$WORK/check" && mkdir -p "$WORK/check"
+"$FLOOR" write "$PACK" "$WORK/check" tmpfile-link  # into an empty folder only
 check_same "$WORK/check"
+for way in "" unlink-rename rename-over; do
+    QUILLPRESS_REPLACE=$way "$CLI" $(compile_args "$WORK/check") >/dev/null
+    check_same "$WORK/check"
+done
 
 # --- the runs ---------------------------------------------------------------------------------
 RESULTS=$WORK/results
@@ -82,29 +87,39 @@ rm -rf "$RESULTS" "$WORK/empty" "$WORK/replace"
 mkdir -p "$RESULTS" "$WORK/empty" "$WORK/replace"
 
 # Into an empty folder: each run starts from a folder made empty by its prepare step.
-empty_names=("floor: create" "quillpress-cli compile" "hugo")
+# "quillpress-cli --version" shows what starting the program costs before any compile.
+empty_names=("floor: create" "floor: nameless file, link" "quillpress-cli compile" "hugo"
+             "quillpress-cli --version")
 empty_cmds=("$FLOOR write $PACK $WORK/empty/floor create"
+            "$FLOOR write $PACK $WORK/empty/floor-nameless tmpfile-link"
             "$CLI $(compile_args "$WORK/empty/quillpress")"
-            "$HUGO $WORK/empty/hugo")
-empty_folders=(floor quillpress hugo)
+            "$HUGO $WORK/empty/hugo"
+            "$CLI --version")
+empty_folders=(floor floor-nameless quillpress hugo version)
 
 # Into a folder holding the previous output: the folder keeps what the command's last run wrote.
+# Quillpress's own ways of replacing a page: the default (a nameless file linked in place after
+# removing the old page), and a named temporary file renamed after removing the old page or
+# renamed over it.
 replace_names=("floor: truncate and rewrite" "floor: rename over" "floor: unlink, create"
-               "floor: unlink, rename" "quillpress-cli compile" "quillpress-cli compile, rename over" "hugo")
+               "floor: unlink, rename" "floor: unlink, link nameless file"
+               "quillpress-cli compile" "quillpress-cli compile, unlink then rename"
+               "quillpress-cli compile, rename over" "hugo")
+replace_folders=(truncate rename-over unlink-create unlink-rename unlink-nameless
+                 quillpress quillpress-unlink-rename quillpress-rename-over hugo)
 replace_cmds=("$FLOOR write $PACK $WORK/replace/truncate create"
               "$FLOOR write $PACK $WORK/replace/rename-over rename-over"
               "$FLOOR write $PACK $WORK/replace/unlink-create unlink-create"
               "$FLOOR write $PACK $WORK/replace/unlink-rename unlink-rename"
+              "$FLOOR write $PACK $WORK/replace/unlink-nameless unlink-tmpfile-link"
               "$CLI $(compile_args "$WORK/replace/quillpress")"
-              "env QUILLPRESS_RENAME_OVER=1 $CLI $(compile_args "$WORK/replace/quillpress-rename-over")"
+              "env QUILLPRESS_REPLACE=unlink-rename $CLI $(compile_args "$WORK/replace/quillpress-unlink-rename")"
+              "env QUILLPRESS_REPLACE=rename-over $CLI $(compile_args "$WORK/replace/quillpress-rename-over")"
               "$HUGO $WORK/replace/hugo")
-for folder in truncate rename-over unlink-create unlink-rename; do
-    mkdir -p "$WORK/replace/$folder"
-    cp -a "$WORK/reference/." "$WORK/replace/$folder/"
+for i in "${!replace_cmds[@]}"; do  # the previous output of every command
+    mkdir -p "$WORK/replace/${replace_folders[$i]}"
+    ${replace_cmds[$i]} >/dev/null
 done
-"$CLI" $(compile_args "$WORK/replace/quillpress") >/dev/null
-"$CLI" $(compile_args "$WORK/replace/quillpress-rename-over") >/dev/null
-$HUGO "$WORK/replace/hugo"
 
 echo "== $ROUNDS rounds of $RUNS runs of every command ($PAGES pages, $BYTES bytes)" >&2
 for round in $(seq 1 "$ROUNDS"); do
@@ -125,10 +140,12 @@ for round in $(seq 1 "$ROUNDS"); do
     hyperfine -N --style basic --warmup "$warmup" --runs "$RUNS" "${names[@]}" \
         --export-json "$RESULTS/round-$round-replace.json" "${replace_cmds[@]}" >>"$RESULTS/hyperfine.log"
 done
-check_same "$WORK/replace/quillpress"
+for folder in quillpress quillpress-unlink-rename quillpress-rename-over; do
+    check_same "$WORK/replace/$folder"
+done
 
 {
-    echo "KJV: $PAGES pages, $BYTES bytes; $(nproc) cores; $(stat -f -c %T "$WORK") at $WORK;" \
+    echo "KJV: $PAGES pages, $BYTES bytes; $(nproc) cores; $(findmnt -n -o FSTYPE -T "$WORK") at $WORK;" \
          "$(date -u +%Y-%m-%d) ; $ROUNDS rounds x $RUNS runs, hyperfine $(hyperfine --version | cut -d' ' -f2)," \
          "$(hugo version | cut -d' ' -f2)"
     echo
