@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -190,6 +191,30 @@ TEST_F(MainWindow, ColourChooserIsPresetAndCancelKeepsTheColour) {
     EXPECT_NE(
         Main<QPlainTextEdit>("txtSample")->toPlainText().indexOf(QStringLiteral("[Foreground:#0A0B0C#]")),
         -1);
+}
+
+TEST_F(MainWindow, EightBitBookNamesRoundTripThroughTheWidgets) {
+    Start();
+    auto* language = Main<QComboBox>("cboLang");
+    const int spanish = language->findText(QStringLiteral("books_spanish.TXT"));
+    ASSERT_GE(spanish, 0);
+    language->setCurrentIndex(spanish);
+    emit language->activated(spanish);
+
+    auto* start = Main<QComboBox>("cboStartBook");
+    EXPECT_EQ(start->itemText(0), QString::fromUtf8("G\xC3\xA9nesis"));
+    EXPECT_EQ(app->main.cboStartBook.items.at(0), "G\xE9nesis");
+    start->setCurrentIndex(1);
+    emit start->activated(1);
+    EXPECT_EQ(app->main.cboStartBook.text, "\xC9xodo");
+
+    // Typed again as shown, the name keeps its bytes; typed further, it stays 8-bit.
+    start->lineEdit()->selectAll();
+    QTest::keyClicks(start->lineEdit(), QString::fromUtf8("\xC3\x89xodo"));
+    EXPECT_EQ(app->main.cboStartBook.text, "\xC9xodo");
+    QTest::keyClicks(start->lineEdit(), QStringLiteral(" 2"));
+    EXPECT_EQ(app->main.cboStartBook.text, "\xC9xodo 2");
+    EXPECT_EQ(app->main.cboStartBook.listIndex, -1);
 }
 
 }  // namespace
