@@ -5,7 +5,6 @@
 // a commentary and a dictionary.
 
 #include <rawcom.h>
-#include <rawld.h>
 #include <rawtext.h>
 #include <swmgr.h>
 #include <swmodule.h>
@@ -66,7 +65,9 @@ public:
         std::filesystem::create_directories(m_folder / dataPath);
         WriteConf(name,
                   "[" + name + "]\nDataPath=./" + dataPath + name + "\nModDrv=RawLD\nSourceType=OSIS\n");
-        sword::RawLD::createModule((m_folder / dataPath / name).c_str());
+        // An empty dictionary is its two empty files (libsword's RawLD::createModule leaks).
+        std::ofstream((m_folder / dataPath / (name + ".idx")).string(), std::ios::binary);
+        std::ofstream((m_folder / dataPath / (name + ".dat")).string(), std::ios::binary);
     }
 
 private:
