@@ -118,8 +118,9 @@ TEST_F(Dialogs, HelpHasATopicForEveryControlOfEveryWindow) {
         auto* view = dynamic_cast<qt::View*>(toolkit.WidgetOf(*window));
         ASSERT_NE(view, nullptr);
         const std::string prefix = window == &app->main ? "" : window->name() + ".";
-        if (!prefix.empty())
+        if (!prefix.empty()) {
             EXPECT_NE(help.find("id=\"" + window->name() + "\""), std::string::npos) << window->name();
+        }
         for (const auto& control : view->bindings.Names())
             EXPECT_NE(help.find("id=\"" + prefix + control + "\""), std::string::npos) << prefix << control;
     }
