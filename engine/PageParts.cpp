@@ -10,8 +10,10 @@ const std::string CRLF = "\r\n";
 
 std::string LinkBack(const CompileOptions& options, int size, std::string_view fontName) {
     if (options.UseStyleSheet) return options.LinkBackHtml;
-    return "<br><p><font face=" + Q + std::string(fontName) + Q + " size=" + Q + std::to_string(size) + Q +
-           "><a href=" + Q + options.RootAddress + Q + ">" + options.LinkBackHtml + "</a></font></p>";
+    std::string text = "<br><p><font face=\"";
+    text.append(fontName).append("\" size=\"").append(std::to_string(size)).append("\"><a href=\"");
+    text.append(options.RootAddress).append("\">").append(options.LinkBackHtml).append("</a></font></p>");
+    return text;
 }
 
 std::string ChapterLinks(const CompileOptions& options, std::string_view bookName, int bookNumber) {
@@ -44,18 +46,23 @@ std::string BoldAndItalic(const CompileOptions& options, std::string heading) {
     return heading;
 }
 
+// Built by appending: every page ends with it.
 std::string CreditFooter(const CompileOptions& options) {
-    const std::string product = options.ProductPageAddress;
-    const std::string home = options.HomePageAddress;
+    const std::string& product = options.ProductPageAddress;
+    const std::string& home = options.HomePageAddress;
+    std::string footer;
     if (options.UseStyleSheet) {
-        return "<address align=" + Q + "center" + Q + "><font face=" + Q + "Verdana" + Q +
-               ">Created with <a href=" + Q + product + Q + ">Quillpress</a> by <a href=" + Q + home + Q +
-               ">Lumenstack</a></font></address><br>";
+        footer.append("<address align=\"center\"><font face=\"Verdana\">Created with <a href=\"");
+        footer.append(product);
+        footer.append("\">Quillpress</a> by <a href=\"").append(home);
+        footer.append("\">Lumenstack</a></font></address><br>");
+        return footer;
     }
-    const std::string smallFont = "<font face=" + Q + "Verdana" + Q + " size=" + Q + "1" + Q + ">";
-    return "<p align=" + Q + "center" + Q + ">" + smallFont + "Created with <a href=" + Q + product + Q +
-           ">" + smallFont + "Quillpress</a> by <a href=" + Q + home + Q + ">" + smallFont +
-           "Lumenstack</a></font></p><br>";
+    const std::string_view smallFont = "<font face=\"Verdana\" size=\"1\">";
+    footer.append("<p align=\"center\">").append(smallFont).append("Created with <a href=\"").append(product);
+    footer.append("\">").append(smallFont).append("Quillpress</a> by <a href=\"").append(home);
+    footer.append("\">").append(smallFont).append("Lumenstack</a></font></p><br>");
+    return footer;
 }
 
 }  // namespace quillpress

@@ -95,10 +95,16 @@ void PageWriter::StartPage(std::string_view bookName, int bookNumber, int chapte
 
 void PageWriter::WriteVerse(std::string_view shortName, std::string_view chapter,
                             std::string_view verseNumber, std::string_view verseText) {
-    if (m_options.UseBookNames)
-        Print({ToUpperText(shortName), " ", chapter, ":", verseNumber, " ", verseText, "<br>"});
-    else
+    if (m_options.UseBookNames) {
+        // Every verse of a page has the same book; its short name is cased once.
+        if (shortName != m_verseBook) {
+            m_verseBook = std::string(shortName);
+            m_verseBookUpper = ToUpperText(shortName);
+        }
+        Print({m_verseBookUpper, " ", chapter, ":", verseNumber, " ", verseText, "<br>"});
+    } else {
         Print({chapter, ":", verseNumber, " ", verseText, "<br>"});
+    }
     if (m_options.DoubleSpace) Print("<br>");
 }
 

@@ -71,6 +71,10 @@ private:
     std::string m_linksBook;
     int m_linksNumber = -1;
     std::string m_links;
+
+    // The verses' book short name as last given, and upper-cased.
+    std::string m_verseBook;
+    std::string m_verseBookUpper;
 };
 
 }  // namespace quillpress
