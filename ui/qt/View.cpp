@@ -402,7 +402,7 @@ void AddHelpKey(QWidget* host, QtToolkit& toolkit, Window& window) {
 // Enter never closes a dialog behind the user's back.
 bool HandleEnter(QKeyEvent* event) {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
-    if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
         button && button->isEnabled())
         button->animateClick();
     event->accept();
