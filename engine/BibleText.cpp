@@ -37,12 +37,15 @@ VerseLine SplitVerseLine(std::string_view line) {
 
 std::int16_t ToInteger16(std::string_view text) {
     // Plain digits, the form of every number in a text file, need no floating point.
-    if (!text.empty() && text.size() <= 5 &&
-        text.find_first_not_of("0123456789") == std::string_view::npos) {
+    if (!text.empty() && text.size() <= 5) {
         int value = 0;
-        for (char c : text) value = value * 10 + (c - '0');
-        if (value > 32767) throw Failure(FailureNumber::Overflow);
-        return static_cast<std::int16_t>(value);
+        size_t digits = 0;
+        while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
+            value = value * 10 + (text[digits++] - '0');
+        if (digits == text.size()) {
+            if (value > 32767) throw Failure(FailureNumber::Overflow);
+            return static_cast<std::int16_t>(value);
+        }
     }
     auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
