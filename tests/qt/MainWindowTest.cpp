@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <filesystem>
 
 #include "tests/qt/QtFixture.h"
@@ -130,6 +131,18 @@ TEST_F(MainWindow, NoToConfirmExitKeepsTheWindowOpenAndYesSavesAndEnds) {
     EXPECT_EQ(toolkit.programEnd()->exitStatus, 0);
     EXPECT_EQ(Stored("Font"), "Verdana");
     EXPECT_EQ(Stored("Dir1"), output.path().string());
+}
+
+TEST_F(MainWindow, RunReturnsWhenRestoreAllDefaultsEndsTheProgram) {
+    Start();
+    Store("Font", "Arial");
+    ThenPress(QMessageBox::Yes);
+    ThenPress(QMessageBox::Ok);
+    QTimer::singleShot(0, [this] { QTest::mouseClick(Main<QPushButton>("cmdRestoreAll"), Qt::LeftButton); });
+    EXPECT_EQ(toolkit.Run(), 0);
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Restore Factory Settings", "Restart Quillpress"}));
+    EXPECT_EQ(Stored("Font"), "<missing>");
+    EXPECT_FALSE(toolkit.WidgetOf(app->main)->isVisible());
 }
 
 TEST_F(MainWindow, KeyboardAloneReachesTheControlsInVisualOrder) {
