@@ -11,10 +11,6 @@
 #include "settings/MemorySettingsStore.h"
 #include "support/TempFolder.h"
 
-// SWORD's RawStr::createModule, which makes the fixture's dictionary, never frees a buffer of its
-// own; the leak check of a sanitizer build would blame the library, not the import.
-extern "C" const char* __lsan_default_suppressions() { return "leak:sword::RawStr::createModule\n"; }
-
 namespace quillpress {
 namespace {
 
