@@ -95,6 +95,10 @@ int main(int argc, char** argv) {
             }
         } catch (const quillpress::ProgramEnd& end) {
             status = end.exitStatus;
+            if (!screenshots.empty())
+                std::fprintf(stderr,
+                             "quillpress: the program ended during start-up (status %d); no screenshots\n",
+                             status);
         }
         // No event may reach a window once the windows are gone.
         toolkit.Shutdown();

@@ -179,6 +179,16 @@ TEST_F(MainWindow, KeyboardAloneReachesTheControlsInVisualOrder) {
     EXPECT_EQ(titles(), std::vector<std::string>{"Rollover and Hyperlink Effects"});
 }
 
+TEST_F(MainWindow, HelpButtonOpensTheHelpAtTheControlThatHadTheFocus) {
+    Start();
+    QWidget* window = toolkit.WidgetOf(app->main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    Main("txthttpRoot")->setFocus();
+    QTest::mouseClick(Main<QPushButton>("cmdHelp"), Qt::LeftButton);
+    EXPECT_EQ(toolkit.helpTopic, "txthttpRoot");
+    EXPECT_EQ(toolkit.helpPage, (programFolder.path() / "help.html").string());
+}
+
 TEST_F(MainWindow, ColourChooserIsPresetAndCancelKeepsTheColour) {
     Start();
     const std::string before = app->main.txtSample.text;

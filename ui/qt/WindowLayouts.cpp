@@ -220,7 +220,10 @@ std::unique_ptr<View> MainWindow(QtToolkit& toolkit, frmMain& w) {
     actions->addWidget(compile);
     actions->addWidget(b.button(w.cmdRestoreAll, "cmdRestoreAll", [&w] { w.cmdRestoreAll_Click(); }));
     actions->addStretch(1);
-    actions->addWidget(b.button(w.cmdHelp, "cmdHelp", [&w] { w.cmdHelp_Click(); }));
+    QPushButton* help = b.button(w.cmdHelp, "cmdHelp", [&w] { w.cmdHelp_Click(); });
+    // A click on Help leaves the focus where it was, so the help opens at that control.
+    help->setFocusPolicy(Qt::TabFocus);
+    actions->addWidget(help);
     actions->addWidget(b.button(w.cmdClose, "cmdClose", [&w] { w.cmdClose_Click(); }));
     page->addLayout(actions);
 
