@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "support/ScriptedToolkit.h"
 #include "tests/qt/QtFixture.h"
 #include "ui/qt/View.h"
 
@@ -102,7 +103,25 @@ TEST_F(MainWindow, CompileFromTheWindowWritesThePagesWhileTheWindowTakesNoInput)
         EXPECT_TRUE(std::filesystem::exists(output.path() / page)) << page;
     const std::string index = ReadFile(output.path() / "index.html");
     EXPECT_NE(index.find("Tiny English, Revised"), std::string::npos);
-    EXPECT_NE(index.find("\r\n"), std::string::npos);
+
+    // The adapter adds nothing: the same windows driven without Qt write the same bytes.
+    TempFolder scriptedOutput;
+    MemorySettingsStore scriptedStore = store;
+    scriptedStore.Write(ProgramApplication, ProgramSection, "Dir1", scriptedOutput.path().string());
+    ScriptedToolkit scripted;
+    Application plain(scripted, scriptedStore, hostStore, programFolder.path().string());
+    plain.Start();
+    plain.main.txthttpRoot.text = "index.html";
+    plain.main.cmdCompile_Click();
+    size_t compared = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(output.path())) {
+        const auto name = entry.path().filename();
+        EXPECT_EQ(ReadFile(entry.path()), ReadFile(scriptedOutput.path() / name)) << name;
+        ++compared;
+    }
+    EXPECT_EQ(compared,
+              static_cast<size_t>(std::distance(std::filesystem::directory_iterator(scriptedOutput.path()),
+                                                std::filesystem::directory_iterator())));
 }
 
 TEST_F(MainWindow, NoToConfirmExitKeepsTheWindowOpenAndYesSavesAndEnds) {
