@@ -1,6 +1,9 @@
 #include "engine/CompileOptions.h"
 
+#include <climits>
 #include <cmath>
+
+#include "errors/Failure.h"
 
 namespace quillpress {
 
@@ -10,7 +13,10 @@ std::string MakeStyleSheetLink() {
 
 int HtmlSizeOf(float fontSize) {
     // nearbyint rounds halves to the even neighbour in the default rounding mode.
-    return static_cast<int>(std::nearbyint(static_cast<double>(fontSize) - 9.0));
+    const double size = std::nearbyint(static_cast<double>(fontSize) - 9.0);
+    // A stored font size may be any single-precision number; one beyond int cannot be converted.
+    if (!(size >= INT_MIN && size <= INT_MAX)) throw Failure(FailureNumber::Overflow);
+    return static_cast<int>(size);
 }
 
 namespace {

@@ -81,6 +81,7 @@ struct CompileOptions {
 std::string MakeStyleSheetLink();
 
 // FontSize minus 9, rounded to the nearest whole number with halves to the even neighbour.
+// Throws Failure (6, Overflow) when that number is beyond the range of int.
 int HtmlSizeOf(float fontSize);
 
 // Colour text of a colour value (red in the lowest byte): R, G and B receive two upper-case
