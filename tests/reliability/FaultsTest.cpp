@@ -220,6 +220,20 @@ TEST_F(Faults, ChapterIndexWithSixtySevenBookRuns) {
     EXPECT_EQ(WholePages(Files(output)).size(), 67u);
 }
 
+TEST_F(Faults, AFontSizeBeyondTheRangeOfTheHtmlSizeIsReported) {
+    // A stored "FontSize" may hold any single-precision number; its HTML size must still be a
+    // number the pages can carry, or the compile ends with an overflow.
+    CompileOptions choices = Translation(kShape);
+    for (const float size : {1e30f, -1e30f, 3.0e9f}) {
+        SCOPED_TRACE(size);
+        ui = RecordingUserInterface{};
+        choices.FontSize = size;
+        EXPECT_EQ(Compile(choices).outcome, CompileOutcome::Failed);
+        ExpectCompileReport(FailureNumber::Overflow, "");
+        EXPECT_TRUE(Files(output).empty());
+    }
+}
+
 class SettingsFaults : public ::testing::Test {
 protected:
     SettingsFaults() {
