@@ -60,7 +60,17 @@ void QtToolkit::Shutdown() {
     delete m_focusWatch;
     m_focusWatch = nullptr;
     for (auto& entry : m_views) entry.second->widget().hide();
+    // The dialogs first: the main window's widget owns them as its children.
+    std::unique_ptr<View> main;
+    if (m_main) {
+        auto it = m_views.find(m_main);
+        if (it != m_views.end()) {
+            main = std::move(it->second);
+            m_views.erase(it);
+        }
+    }
     m_views.clear();
+    main.reset();
 }
 
 // ---- boxes and choosers -------------------------------------------------------------------------
@@ -164,6 +174,10 @@ View& QtToolkit::EnsureView(Window& window) {
     if (View* view = ViewOf(window)) return *view;
     auto made = MakeView(*this, window);
     View& view = *made;
+    // Dialogs belong to the main window: they stay above it and open centred over it.
+    if (&window != m_main && m_main)
+        if (View* main = ViewOf(*m_main))
+            view.widget().setParent(&main->widget(), view.widget().windowFlags());
     m_views[&window] = std::move(made);
     view.Pull();
     return view;

@@ -15,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTreeView>
 
@@ -334,13 +333,15 @@ QTreeView* Bindings::folders(FolderList& folders, const char* name, std::functio
                      });
     // The folders are read in the background: once those on the way to the current folder are
     // in, the current folder is brought back into view.
-    QObject::connect(model, &QFileSystemModel::directoryLoaded, widget, [widget, model](const QString& loaded) {
-        const QModelIndex current = widget->currentIndex();
-        if (!current.isValid()) return;
-        const QString path = model->filePath(current);
-        if (path == loaded || path.startsWith(loaded.endsWith(QLatin1Char('/')) ? loaded : loaded + QLatin1Char('/')))
-            widget->scrollTo(current);
-    });
+    QObject::connect(
+        model, &QFileSystemModel::directoryLoaded, widget, [widget, model](const QString& loaded) {
+            const QModelIndex current = widget->currentIndex();
+            if (!current.isValid()) return;
+            const QString path = model->filePath(current);
+            if (path == loaded ||
+                path.startsWith(loaded.endsWith(QLatin1Char('/')) ? loaded : loaded + QLatin1Char('/')))
+                widget->scrollTo(current);
+        });
     m_pulls.push_back([widget, model, &folders] {
         const QModelIndex index = model->index(QFile::decodeName(QByteArray::fromStdString(folders.path)));
         if (index.isValid() && widget->currentIndex() != index) {
@@ -388,22 +389,22 @@ void View::Pull() {
 }
 
 namespace {
-void AddHelpKey(QWidget* host, QtToolkit& toolkit, Window& window) {
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), host);
-    help->setContext(Qt::WindowShortcut);
-    QObject::connect(help, &QShortcut::activated, host, [&toolkit, &window] {
-        std::string control;
-        toolkit.WindowOfWidget(QApplication::focusWidget(), &control);
-        toolkit.HelpFor(window, control);
-    });
+// F1 opens the help at the control that has the focus. A key event stops at its window, so
+// a dialog's F1 never reaches the main window behind it.
+bool HandleHelpKey(QKeyEvent* event, QWidget& host, QtToolkit& toolkit, Window& window) {
+    if (event->key() != Qt::Key_F1) return false;
+    std::string control;
+    toolkit.WindowOfWidget(host.focusWidget(), &control);
+    toolkit.HelpFor(window, control);
+    event->accept();
+    return true;
 }
 
 // Enter presses the button that has the focus and nothing else, so typing in a box and pressing
 // Enter never closes a dialog behind the user's back.
 bool HandleEnter(QKeyEvent* event) {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
-    if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
-        button && button->isEnabled())
+    if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget()); button && button->isEnabled())
         button->animateClick();
     event->accept();
     return true;
@@ -414,7 +415,6 @@ DialogView::DialogView(QtToolkit& toolkit, Window& window) : View(toolkit, windo
     setObjectName(QString::fromStdString(window.name()));
     setWindowModality(Qt::ApplicationModal);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    AddHelpKey(this, toolkit, window);
 }
 
 void DialogView::closeEvent(QCloseEvent* event) {
@@ -427,7 +427,7 @@ void DialogView::reject() {
 }
 
 void DialogView::keyPressEvent(QKeyEvent* event) {
-    if (HandleEnter(event)) return;
+    if (HandleHelpKey(event, *this, m_toolkit, m_window) || HandleEnter(event)) return;
     QDialog::keyPressEvent(event);
 }
 
@@ -441,7 +441,6 @@ MainView::MainView(QtToolkit& toolkit, Window& window) : View(toolkit, window) {
                                    (i == 0 ? 40 : 18));
         statusBar()->addWidget(panels[i], i == 0 ? 1 : 0);
     }
-    AddHelpKey(this, toolkit, window);
 }
 
 void MainView::PaintStatus(const StatusBar& bar) {
@@ -458,7 +457,7 @@ void MainView::closeEvent(QCloseEvent* event) {
 }
 
 void MainView::keyPressEvent(QKeyEvent* event) {
-    if (HandleEnter(event)) return;
+    if (HandleHelpKey(event, *this, m_toolkit, m_window) || HandleEnter(event)) return;
     QMainWindow::keyPressEvent(event);
 }
 
