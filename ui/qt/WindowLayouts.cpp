@@ -239,7 +239,7 @@ std::unique_ptr<View> MainWindow(QtToolkit& toolkit, frmMain& w) {
     // A comfortable size that still fits a 1024x768 screen.
     const QSize wanted = main->sizeHint().expandedTo(QSize(900, 640));
     QSize room(1024, 740);
-    if (QScreen* screen = QApplication::primaryScreen()) room = room.expandedTo(screen->availableSize());
+    if (QScreen* screen = QApplication::primaryScreen()) room = screen->availableSize();
     main->resize(wanted.boundedTo(room));
     return view;
 }
