@@ -33,6 +33,9 @@ std::vector<std::string> RenderScreenshots(QtToolkit& toolkit, Application& app,
                            "No Language Definition file found\r\nBOOKS.TXT");
         QWidget* widget = toolkit.WidgetOf(*window);
         toolkit.Refresh(*window);
+        // The main window as it opens on a 1024x768 screen, whatever screen renders it.
+        if (window == &app.main)
+            widget->resize(widget->sizeHint().expandedTo(QSize(900, 640)).boundedTo(QSize(1024, 740)));
         widget->show();
         // The folder tree reads the file system in the background; give it a moment.
         QElapsedTimer settling;
