@@ -1,5 +1,7 @@
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
@@ -91,6 +93,31 @@ TEST_F(Dialogs, ChoosingAListItemRunsItsHandlerAndTypingOnlyChangesTheText) {
     EXPECT_EQ(app->PageCharset, "utf-8");
     EXPECT_EQ(toolkit.WidgetOf(app->main)->findChild<QLabel*>(QStringLiteral("Sb3"))->text(),
               "Charset: utf-8");
+}
+
+TEST_F(Dialogs, ImageChooserOffersTheFiltersInQtsFormAndGivesTheFileName) {
+    Start();
+    TempFolder pictures;
+    const std::string picture = pictures.Write("Holy Land.GIF", "GIF89a");
+    QStringList offered;
+    Then([&](QWidget&) {
+        Then([&](QWidget& widget) {
+            auto* chooser = qobject_cast<QFileDialog*>(&widget);
+            ASSERT_NE(chooser, nullptr);
+            offered = chooser->nameFilters();
+            EXPECT_EQ(chooser->selectedNameFilter(), offered.value(0));
+            chooser->selectFile(QString::fromStdString(picture));
+            static_cast<QDialog*>(chooser)->accept();
+        });
+        QTest::mouseClick(Control<QPushButton>(app->background, "cmdImageName"), Qt::LeftButton);
+        EXPECT_EQ(Control<QLineEdit>(app->background, "txtImagepath")->text(), "Holy Land.GIF");
+        QTest::mouseClick(Control<QPushButton>(app->background, "cmdClose"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Main<QCheckBox>("chkBack"), Qt::LeftButton);
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("*.gif - Compuserve GIF (*.gif *.GIF)"),
+                                    QStringLiteral("*.bmp - Windows Bitmap (*.bmp *.BMP)"),
+                                    QStringLiteral("*.* - All Files (*)")}));
+    EXPECT_EQ(Stored("BackImage"), "Holy Land.GIF");
 }
 
 TEST_F(Dialogs, ScreenshotsRenderEveryWindow) {
