@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -150,6 +151,35 @@ TEST_F(MainWindow, NoToConfirmExitKeepsTheWindowOpenAndYesSavesAndEnds) {
     EXPECT_EQ(toolkit.programEnd()->exitStatus, 0);
     EXPECT_EQ(Stored("Font"), "Verdana");
     EXPECT_EQ(Stored("Dir1"), output.path().string());
+}
+
+TEST_F(MainWindow, FontChooserIsPresetOffersNoEffectsAndGivesBackTheChoice) {
+    Start();
+    Then([&](QWidget& widget) {
+        auto* chooser = qobject_cast<QFontDialog*>(&widget);
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->currentFont().pointSizeF(), 12.0);
+        for (QCheckBox* effect : chooser->findChildren<QCheckBox*>())
+            EXPECT_FALSE(effect->isVisibleTo(chooser));
+        QFont chosen(QStringLiteral("DejaVu Sans"));
+        chosen.setPointSizeF(14);
+        chosen.setBold(true);
+        chooser->setCurrentFont(chosen);
+        chooser->accept();
+    });
+    QTest::mouseClick(Main<QPushButton>("cmdFont"), Qt::LeftButton);
+    EXPECT_EQ(app->main.txtSample.FontName, "DejaVu Sans");
+    EXPECT_EQ(app->main.txtSample.FontSize, 14.0f);
+    EXPECT_TRUE(app->main.txtSample.FontBold);
+    EXPECT_EQ(app->main.txtSample.text.substr(0, app->main.txtSample.text.find("\r\n")),
+              "Sample Text [Font:  DejaVu Sans]");
+    EXPECT_EQ(Main<QPlainTextEdit>("txtSample")->font().family(), "DejaVu Sans");
+
+    // Cancelled, the chooser changes nothing.
+    Then([](QWidget& widget) { qobject_cast<QDialog*>(&widget)->reject(); });
+    QTest::mouseClick(Main<QPushButton>("cmdFont"), Qt::LeftButton);
+    EXPECT_EQ(app->main.txtSample.FontName, "DejaVu Sans");
+    EXPECT_EQ(app->main.txtSample.FontSize, 14.0f);
 }
 
 TEST_F(MainWindow, RunReturnsWhenRestoreAllDefaultsEndsTheProgram) {
