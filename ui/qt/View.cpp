@@ -1,6 +1,5 @@
 #include "ui/qt/View.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -402,9 +401,9 @@ bool HandleHelpKey(QKeyEvent* event, QWidget& host, QtToolkit& toolkit, Window& 
 
 // Enter presses the button that has the focus and nothing else, so typing in a box and pressing
 // Enter never closes a dialog behind the user's back.
-bool HandleEnter(QKeyEvent* event) {
+bool HandleEnter(QKeyEvent* event, QWidget& host) {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
-    if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget()); button && button->isEnabled())
+    if (auto* button = qobject_cast<QPushButton*>(host.focusWidget()); button && button->isEnabled())
         button->animateClick();
     event->accept();
     return true;
@@ -427,7 +426,7 @@ void DialogView::reject() {
 }
 
 void DialogView::keyPressEvent(QKeyEvent* event) {
-    if (HandleHelpKey(event, *this, m_toolkit, m_window) || HandleEnter(event)) return;
+    if (HandleHelpKey(event, *this, m_toolkit, m_window) || HandleEnter(event, *this)) return;
     QDialog::keyPressEvent(event);
 }
 
@@ -457,7 +456,7 @@ void MainView::closeEvent(QCloseEvent* event) {
 }
 
 void MainView::keyPressEvent(QKeyEvent* event) {
-    if (HandleHelpKey(event, *this, m_toolkit, m_window) || HandleEnter(event)) return;
+    if (HandleHelpKey(event, *this, m_toolkit, m_window) || HandleEnter(event, *this)) return;
     QMainWindow::keyPressEvent(event);
 }
 
