@@ -7,7 +7,8 @@
 #
 # Environment: BENCH_ROUNDS (default 11) rounds of BENCH_RUNS (default 1) runs of every command;
 # BENCH_BUILD (default build-bench) the build folder; BENCH_WORK (default BENCH_BUILD/bench-work)
-# where inputs and outputs go; BENCH_MICRO=0 skips the micro-benchmarks.
+# where inputs and outputs go; BENCH_TORN_SECONDS (default 3) how long each torn-page check reads;
+# BENCH_MICRO=0 skips the micro-benchmarks.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -23,10 +24,11 @@ echo "== building Release with QUILLPRESS_BENCH" >&2
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLPRESS_BENCH=ON \
     -DQUILLPRESS_GUI=OFF >/dev/null
 cmake --build "$BUILD" --target quillpress-cli quillpress-cli-without-import quillpress-floor \
-    quillpress-micro >/dev/null
+    quillpress-torn-check quillpress-micro >/dev/null
 CLI=$BUILD/bin/quillpress-cli
 CLI_LEAN=$BUILD/bin/quillpress-cli-without-import  # the same program without SWORD's libraries
 FLOOR=$BUILD/bin/quillpress-floor
+TORN=$BUILD/bin/quillpress-torn-check
 
 # --- inputs, outside the timing ---------------------------------------------------------------
 mkdir -p "$WORK"
@@ -159,6 +161,40 @@ done
     echo
     python3 "$ROOT/bench/summarize.py" "$RESULTS"
 } | tee "$RESULTS/table.md"
+
+# --- never half a page (not timed) -----------------------------------------------------------
+# A reader reads every page over and over while the writer rewrites the folder. The floor's
+# truncating and its unlinking before creating are there to show that the reader does catch
+# half-written pages; Quillpress's ways must show none.
+torn_row() {  # label folder command...
+    local label=$1 folder=$2 reads whole missing torn
+    shift 2
+    "$TORN" "$PACK" "$folder" "${BENCH_TORN_SECONDS:-3}" >"$RESULTS/torn.txt" &
+    local reader=$!
+    while kill -0 "$reader" 2>/dev/null; do "$@" >/dev/null; done
+    wait "$reader"
+    read -r _ reads _ whole _ missing _ torn <"$RESULTS/torn.txt"
+    echo "| $label | $reads | $whole | $missing | $torn |" | tee -a "$RESULTS/torn.md"
+    [[ $label != quillpress* || $torn == 0 ]] || torn_failed=1
+}
+torn_failed=0
+{
+    echo
+    echo "| a reader of the folder during rewrites | reads | whole page | no page | torn page |"
+    echo "|---|---:|---:|---:|---:|"
+} | tee "$RESULTS/torn.md"
+torn_row "floor: truncate and rewrite" "$WORK/replace/truncate" $FLOOR write "$PACK" "$WORK/replace/truncate" create
+torn_row "floor: unlink, create" "$WORK/replace/unlink-create" \
+    $FLOOR write "$PACK" "$WORK/replace/unlink-create" unlink-create
+torn_row "quillpress-cli compile" "$WORK/replace/quillpress" $CLI $(compile_args "$WORK/replace/quillpress")
+torn_row "quillpress-cli compile, unlink then rename" "$WORK/replace/quillpress-unlink-rename" \
+    env QUILLPRESS_REPLACE=unlink-rename $CLI $(compile_args "$WORK/replace/quillpress-unlink-rename")
+torn_row "quillpress-cli compile, rename over" "$WORK/replace/quillpress-rename-over" \
+    env QUILLPRESS_REPLACE=rename-over $CLI $(compile_args "$WORK/replace/quillpress-rename-over")
+if ((torn_failed)); then
+    echo "bench: a reader saw a half-written page of Quillpress" >&2
+    exit 1
+fi
 
 if [[ ${BENCH_MICRO:-1} != 0 ]]; then
     echo
