@@ -5,18 +5,13 @@
 #include <charconv>
 
 #include "errors/Failure.h"
+#include "platform/TextCase.h"
 
 namespace quillpress {
 namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // The record number as a whole number, or -1 when the field is not one.
 long RecordNumber(std::string_view field) {
@@ -170,14 +165,14 @@ void AddToCatalogue(std::vector<CatalogueRecord>& records, const std::string& pr
                     const std::string& fallbackDisplayName, const std::string& fileBaseName) {
     auto shownByOther = [&](const std::string& name) {
         return std::any_of(records.begin(), records.end(), [&](const CatalogueRecord& r) {
-            return r.displayName == name && !EqualNoCase(r.fileBaseName, fileBaseName) &&
+            return r.displayName == name && !EqualIgnoringAsciiCase(r.fileBaseName, fileBaseName) &&
                    RecordNumber(r.number) >= 0 && RecordNumber(r.number) < 1000;
         });
     };
     std::string displayName = shownByOther(preferredDisplayName) ? fallbackDisplayName : preferredDisplayName;
 
     for (auto& record : records) {
-        if (EqualNoCase(record.fileBaseName, fileBaseName)) {
+        if (EqualIgnoringAsciiCase(record.fileBaseName, fileBaseName)) {
             record.displayName = displayName;
             return;
         }

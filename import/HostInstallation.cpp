@@ -11,6 +11,7 @@
 
 #include "errors/Failure.h"
 #include "platform/FileSystem.h"
+#include "platform/TextCase.h"
 
 namespace quillpress {
 namespace fs = std::filesystem;
@@ -27,12 +28,6 @@ Failure FileFailure(const std::string& what, const std::string& path, const std:
     return FileFailure(what, path, error.value());
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // The name under which `folder` holds `name`: the exact name when it exists, else an entry that
 // matches without regard to case, else `name` itself.
@@ -41,7 +36,7 @@ std::string HostEntryName(const fs::path& folder, const std::string& name) {
     if (fs::exists(fs::symlink_status(folder / name, error))) return name;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string entry = it->path().filename().string();
-        if (EqualNoCase(entry, name)) return entry;
+        if (EqualIgnoringAsciiCase(entry, name)) return entry;
     }
     return name;
 }
@@ -170,7 +165,7 @@ std::string HostInstallation::AddBible(const ImportedBible& bible) {
     std::string preferred = bible.abbreviation.empty() ? fallback : SafeDisplayName(bible.abbreviation);
     AddToCatalogue(m_catalogue, preferred, fallback, base);
     for (const auto& record : m_catalogue)
-        if (EqualNoCase(record.fileBaseName, base)) return record.displayName;
+        if (EqualIgnoringAsciiCase(record.fileBaseName, base)) return record.displayName;
     return preferred;
 }
 

@@ -17,6 +17,7 @@
 
 #include "errors/Failure.h"
 #include "import/PlainVerseText.h"
+#include "platform/TextCase.h"
 
 namespace quillpress {
 namespace {
@@ -24,12 +25,6 @@ namespace {
 // The 66 books of the host's numbering are those of SWORD's KJV versification, in its order.
 constexpr const char* CanonicalVersification = "KJV";
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::string ConfigEntry(const sword::SWModule& module, const char* key) {
     const char* value = module.getConfigEntry(key);
@@ -120,8 +115,8 @@ std::string SwordLibrary::FindBibleModule(const std::string& requested) const {
     sword::SWModule* module = m_state->Module(requested);
     std::vector<sword::SWModule*> byAbbreviation;
     for (const auto& [name, candidate] : m_state->manager->getModules()) {
-        if (!module && EqualNoCase(name.c_str(), requested)) module = candidate;
-        if (EqualNoCase(ConfigEntry(*candidate, "Abbreviation"), requested))
+        if (!module && EqualIgnoringAsciiCase(name.c_str(), requested)) module = candidate;
+        if (EqualIgnoringAsciiCase(ConfigEntry(*candidate, "Abbreviation"), requested))
             byAbbreviation.push_back(candidate);
     }
     if (!module && byAbbreviation.size() > 1) {

@@ -1,4 +1,5 @@
 #include "platform/FileSystem.h"
+#include "platform/TextCase.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,17 +15,6 @@
 namespace quillpress {
 namespace {
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = x - 'A' + 'a';
-        if (y >= 'A' && y <= 'Z') y = y - 'A' + 'a';
-        if (x != y) return false;
-    }
-    return true;
-}
-
 bool PathExists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
@@ -36,7 +26,7 @@ std::string FindNoCase(const std::string& folder, std::string_view name) {
     if (!dir) return {};
     std::string found;
     while (dirent* entry = ::readdir(dir)) {
-        if (EqualNoCase(entry->d_name, name)) {
+        if (EqualIgnoringAsciiCase(entry->d_name, name)) {
             found = entry->d_name;
             break;
         }
@@ -114,7 +104,8 @@ std::string ResolveHostPath(const std::string& path) {
     }
     while (start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string_view part = std::string_view(path).substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string_view part = std::string_view(path).substr(
+            start, slash == std::string::npos ? std::string::npos : slash - start);
         bool last = slash == std::string::npos;
         if (!part.empty()) {
             std::string candidate = resolved + std::string(part);
@@ -144,8 +135,8 @@ bool ListMatchingFiles(const std::string& folder, std::string_view prefix, std::
     while (dirent* entry = ::readdir(dir)) {
         std::string_view name = entry->d_name;
         if (name.size() < prefix.size() + suffix.size()) continue;
-        if (!EqualNoCase(name.substr(0, prefix.size()), prefix)) continue;
-        if (!EqualNoCase(name.substr(name.size() - suffix.size()), suffix)) continue;
+        if (!EqualIgnoringAsciiCase(name.substr(0, prefix.size()), prefix)) continue;
+        if (!EqualIgnoringAsciiCase(name.substr(name.size() - suffix.size()), suffix)) continue;
         std::string full = resolved + std::string(name);
         if (!FileExists(full)) continue;
         names.emplace_back(name);

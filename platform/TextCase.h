@@ -13,4 +13,8 @@ std::string ToLowerText(std::string_view text);
 
 bool IsValidUtf8(std::string_view text);
 
+// Equality that ignores the letter case of ASCII letters only, as host and settings names are
+// compared; other bytes must match exactly.
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 }  // namespace quillpress

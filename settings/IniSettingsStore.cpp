@@ -13,6 +13,7 @@
 
 #include "errors/Failure.h"
 #include "platform/FileSystem.h"
+#include "platform/TextCase.h"
 
 namespace quillpress {
 namespace {
@@ -29,16 +30,6 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 void AppendHexEscape(std::string& out, unsigned char c) {
     out += "\\x";
@@ -203,8 +194,8 @@ std::string Serialize(const IniDocument& document) {
 std::optional<size_t> FindEntry(const IniDocument& document, std::string_view section, std::string_view key) {
     for (size_t i = 0; i < document.lines.size(); ++i) {
         const IniLine& line = document.lines[i];
-        if (line.kind == IniLine::Kind::Entry && line.readable && EqualNoCase(line.section, section) &&
-            EqualNoCase(line.key, key))
+        if (line.kind == IniLine::Kind::Entry && line.readable && EqualIgnoringAsciiCase(line.section, section) &&
+            EqualIgnoringAsciiCase(line.key, key))
             return i;
     }
     return std::nullopt;
@@ -225,7 +216,7 @@ void SetEntry(IniDocument& document, std::string_view section, std::string_view 
     // A new key goes after the last entry of the section's first group.
     auto& lines = document.lines;
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind != IniLine::Kind::Section || !EqualNoCase(lines[i].section, section)) continue;
+        if (lines[i].kind != IniLine::Kind::Section || !EqualIgnoringAsciiCase(lines[i].section, section)) continue;
         size_t insertAt = i + 1;
         for (size_t j = i + 1; j < lines.size(); ++j) {
             if (lines[j].kind == IniLine::Kind::Section || lines[j].kind == IniLine::Kind::DamagedSection)
