@@ -18,6 +18,7 @@
 #include "errors/Failure.h"
 #include "library/ChapterIndex.h"
 #include "support/RecordingUserInterface.h"
+#include "support/TempFolder.h"
 
 namespace quillpress::testing {
 
@@ -164,14 +165,5 @@ private:
     int m_number;
     int m_created = 0;
 };
-
-// The names in a folder, sorted.
-inline std::vector<std::string> FolderListing(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 }  // namespace quillpress::testing

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "errors/Failure.h"
+#include "support/Failures.h"
 #include "support/TempFolder.h"
 
 namespace quillpress {
@@ -17,14 +18,7 @@ std::vector<std::string> AllFields(std::string content) {
     return fields;
 }
 
-int FailureOf(auto&& action) {
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return failure.number();
-    }
-    return 0;
-}
+using testing::FailureOf;
 
 TEST(FieldReader, SplitsFieldsAtCommasAndLineEnds) {
     struct Case {

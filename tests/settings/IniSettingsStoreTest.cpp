@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "errors/Failure.h"
+#include "support/Failures.h"
 #include "support/TempFolder.h"
 
 namespace quillpress {
@@ -17,22 +18,9 @@ namespace {
 using testing::ReadFile;
 using testing::TempFolder;
 
-std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testing::FolderListing;
 
-int FailureOf(auto&& action) {
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return failure.number();
-    }
-    return 0;
-}
+using testing::FailureOf;
 
 TEST(IniSettingsStore, ReadingGivesTheDefaultAndCreatesNothing) {
     TempFolder temp;
@@ -223,7 +211,7 @@ TEST(IniSettingsStore, ConcurrentWritersLoseNoKeys) {
             EXPECT_EQ(
                 store.Read("Quillpress", "Keys", "w" + std::to_string(w) + "k" + std::to_string(k), "lost"),
                 std::to_string(w * 1000 + k));
-    EXPECT_EQ(FilesIn(temp.path() / "Quillpress"),
+    EXPECT_EQ(FolderListing(temp.path() / "Quillpress"),
               (std::vector<std::string>{"settings.ini", "settings.ini.lock"}));
 }
 
@@ -251,7 +239,7 @@ TEST(IniSettingsStore, WriteThatFailsBeforeItsRenameKeepsTheOldFileWhole) {
     EXPECT_EQ(WEXITSTATUS(status), FailureNumber::DiskFull);
     EXPECT_EQ(ReadFile(store.FilePath("Quillpress")), before);
     EXPECT_EQ(store.Read("Quillpress", "Keys", "Font", ""), "Arial");
-    EXPECT_EQ(FilesIn(temp.path() / "Quillpress"),
+    EXPECT_EQ(FolderListing(temp.path() / "Quillpress"),
               (std::vector<std::string>{"settings.ini", "settings.ini.lock"}));
 }
 

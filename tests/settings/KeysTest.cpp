@@ -7,18 +7,12 @@
 
 #include "errors/Failure.h"
 #include "settings/MemorySettingsStore.h"
+#include "support/Failures.h"
 
 namespace quillpress {
 namespace {
 
-int FailureOf(auto&& action) {
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return failure.number();
-    }
-    return 0;
-}
+using testing::FailureOf;
 
 TEST(Keys, FirstRunGivesTheDefaults) {
     MemorySettingsStore store;
