@@ -21,7 +21,6 @@ QUILLPRESS = "quillpress-cli compile"
 QUILLPRESS_UNLINK_RENAME = "quillpress-cli compile, unlink then rename"
 QUILLPRESS_RENAME_OVER = "quillpress-cli compile, rename over"
 HUGO = "hugo"
-LEAN = "quillpress-cli without import-sword: compile"
 
 
 def load(folder, case):
@@ -96,15 +95,6 @@ def main():
     lines.append(f"| empty folder: Hugo / Quillpress, wall | {ratio_text(empty, HUGO, QUILLPRESS)} | at least 10 |")
     lines.append(f"| empty folder: Hugo / Quillpress, CPU | {ratio_text(empty, HUGO, QUILLPRESS, 'cpu')} |"
                  " at least 30 |")
-    lines.append(f"| empty folder: Quillpress without import-sword / floor (create), wall | "
-                 f"{ratio_text(empty, LEAN, FLOOR_EMPTY)} | - |")
-    if fastest:
-        lines.append(f"| previous output: Quillpress without import-sword / floor's fastest, wall | "
-                     f"{ratio_text(replace, LEAN, fastest)} | - |")
-    lines.append(f"| empty folder: Hugo / Quillpress without import-sword, wall | "
-                 f"{ratio_text(empty, HUGO, LEAN)} | - |")
-    lines.append(f"| empty folder: Hugo / Quillpress without import-sword, CPU | "
-                 f"{ratio_text(empty, HUGO, LEAN, 'cpu')} | - |")
     if HUGO in replace:
         lines.append(f"| previous output: Hugo / Quillpress, wall | {ratio_text(replace, HUGO, QUILLPRESS)} | - |")
         lines.append(f"| previous output: Hugo / Quillpress, CPU | "

@@ -23,10 +23,9 @@ export PATH="/usr/bin:$PATH"  # Debian's python3, hyperfine and hugo
 echo "== building Release with QUILLPRESS_BENCH" >&2
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLPRESS_BENCH=ON \
     -DQUILLPRESS_GUI=OFF >/dev/null
-cmake --build "$BUILD" --target quillpress-cli quillpress-cli-without-import quillpress-floor \
+cmake --build "$BUILD" --target quillpress-cli quillpress-floor \
     quillpress-torn-check quillpress-micro >/dev/null
 CLI=$BUILD/bin/quillpress-cli
-CLI_LEAN=$BUILD/bin/quillpress-cli-without-import  # the same program without SWORD's libraries
 FLOOR=$BUILD/bin/quillpress-floor
 TORN=$BUILD/bin/quillpress-torn-check
 
@@ -91,19 +90,15 @@ rm -rf "$RESULTS" "$WORK/empty" "$WORK/replace"
 mkdir -p "$RESULTS" "$WORK/empty" "$WORK/replace"
 
 # Into an empty folder: each run starts from a folder made empty by its prepare step.
-# "quillpress-cli --version" shows what starting the program costs before any compile, and
-# the build without import-sword what loading SWORD's libraries adds to that.
+# "quillpress-cli --version" shows what starting the program costs before any compile.
 empty_names=("floor: create" "floor: nameless file, link" "quillpress-cli compile" "hugo"
-             "quillpress-cli --version" "quillpress-cli without import-sword: compile"
-             "quillpress-cli without import-sword: --version")
+             "quillpress-cli --version")
 empty_cmds=("$FLOOR write $PACK $WORK/empty/floor create"
             "$FLOOR write $PACK $WORK/empty/floor-nameless tmpfile-link"
             "$CLI $(compile_args "$WORK/empty/quillpress")"
             "$HUGO $WORK/empty/hugo"
-            "$CLI --version"
-            "$CLI_LEAN $(compile_args "$WORK/empty/quillpress-lean")"
-            "$CLI_LEAN --version")
-empty_folders=(floor floor-nameless quillpress hugo version quillpress-lean version-lean)
+            "$CLI --version")
+empty_folders=(floor floor-nameless quillpress hugo version)
 
 # Into a folder holding the previous output: the folder keeps what the command's last run wrote.
 # Quillpress's own ways of replacing a page: the default (a nameless file linked in place after
@@ -112,10 +107,9 @@ empty_folders=(floor floor-nameless quillpress hugo version quillpress-lean vers
 replace_names=("floor: truncate and rewrite" "floor: rename over" "floor: unlink, create"
                "floor: unlink, rename" "floor: unlink, link nameless file"
                "quillpress-cli compile" "quillpress-cli compile, unlink then rename"
-               "quillpress-cli compile, rename over" "hugo"
-               "quillpress-cli without import-sword: compile")
+               "quillpress-cli compile, rename over" "hugo")
 replace_folders=(truncate rename-over unlink-create unlink-rename unlink-nameless
-                 quillpress quillpress-unlink-rename quillpress-rename-over hugo quillpress-lean)
+                 quillpress quillpress-unlink-rename quillpress-rename-over hugo)
 replace_cmds=("$FLOOR write $PACK $WORK/replace/truncate create"
               "$FLOOR write $PACK $WORK/replace/rename-over rename-over"
               "$FLOOR write $PACK $WORK/replace/unlink-create unlink-create"
@@ -124,8 +118,7 @@ replace_cmds=("$FLOOR write $PACK $WORK/replace/truncate create"
               "$CLI $(compile_args "$WORK/replace/quillpress")"
               "env QUILLPRESS_REPLACE=unlink-rename $CLI $(compile_args "$WORK/replace/quillpress-unlink-rename")"
               "env QUILLPRESS_REPLACE=rename-over $CLI $(compile_args "$WORK/replace/quillpress-rename-over")"
-              "$HUGO $WORK/replace/hugo"
-              "$CLI_LEAN $(compile_args "$WORK/replace/quillpress-lean")")
+              "$HUGO $WORK/replace/hugo")
 for i in "${!replace_cmds[@]}"; do  # the previous output of every command
     mkdir -p "$WORK/replace/${replace_folders[$i]}"
     ${replace_cmds[$i]} >/dev/null

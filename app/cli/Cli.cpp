@@ -8,24 +8,14 @@
 #include "errors/Failure.h"
 #include "settings/IniSettingsStore.h"
 #include "ui/Application.h"
-#ifdef QUILLPRESS_WITH_IMPORT
-#include "import/ImportSwordCommand.h"
-#endif
 
 namespace quillpress {
 namespace {
 
 int RunImport(const std::vector<std::string>& args, const CliEnvironment& environment) {
-#ifdef QUILLPRESS_WITH_IMPORT
-    IniSettingsStore hostSettings(environment.configFolder);
-    ImportSwordEnvironment importEnvironment;
-    importEnvironment.hostSettings = &hostSettings;
-    return RunImportSwordCommand(args, environment.out, environment.err, importEnvironment);
-#else
-    (void)args;
+    if (environment.runImport) return environment.runImport(args);
     environment.err << "quillpress-cli: import-sword is not part of this build (it needs SWORD)\n";
     return ExitUsage;
-#endif
 }
 
 int RunCommand(const CommandLine& line, const CliEnvironment& environment) {

@@ -8,6 +8,7 @@
 // error (the bad argument named in one line on err); 3 the compile ended through the error
 // report; 4 the program ended at once.
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ struct CliEnvironment {
     int terminalWidth = 80;
     std::string configFolder;   // holds Quillpress/settings.ini and Lumenstack/settings.ini
     std::string programFolder;  // default.css, lang.txt, enc.txt, ... (no final "/")
+    // Runs import-sword with the arguments after it and gives its exit status; empty where the
+    // build has no import.
+    std::function<int(const std::vector<std::string>&)> runImport;
 };
 
 // `args` are the arguments after the program name.

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/cli/Cli.h"
+#include "app/cli/ImportProgram.h"
 #include "platform/ProgramFolder.h"
 #include "settings/IniSettingsStore.h"
 
@@ -30,7 +31,11 @@ int main(int argc, char** argv) {
                                            ::isatty(STDERR_FILENO) == 1,
                                            TerminalWidth(),
                                            quillpress::IniSettingsStore::DefaultConfigFolder(),
-                                           quillpress::ProgramFolder()};
+                                           quillpress::ProgramFolder(),
+                                           {}};
+#ifdef QUILLPRESS_WITH_IMPORT
+    environment.runImport = quillpress::RunImportProgram;
+#endif
     const int status = quillpress::RunCli(args, environment);
     std::cout.flush();
     return status;
