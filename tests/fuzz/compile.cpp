@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         for (const auto& entry : fs::directory_iterator(layout.output)) {
             const std::string name = entry.path().filename().string();
             FUZZ_CHECK(entry.is_regular_file() && !entry.is_symlink());
-            FUZZ_CHECK(!name.starts_with(".quillpress-"));  // no temporary file is left behind
+            FUZZ_CHECK(!IsTemporaryName(name));  // no temporary file is left behind
             if (name == "default.css") continue;
             std::ifstream in(entry.path(), std::ios::binary);
             std::ostringstream content;

@@ -140,6 +140,12 @@ inline TreeSnapshot Snapshot(const std::filesystem::path& root) {
 // The line end of the last line of every page.
 inline constexpr std::string_view PageEnd = "</body>\r\n</html>\r\n";
 
+// True for the engine's temporary files (".quillpress-" and 16 hexadecimal digits, ".tmp"); a
+// page of a book named ".quillpress-..." is not one.
+inline bool IsTemporaryName(const std::string& name) {
+    return name.size() == 32 && name.starts_with(".quillpress-") && name.ends_with(".tmp");
+}
+
 // True for the names a compile gives its pages.
 inline bool IsPageName(const std::string& name) {
     return name.size() > 4 && (name.ends_with(".html") || name.ends_with(".htm"));

@@ -92,8 +92,6 @@ inline std::map<std::string, std::string> Files(const fs::path& folder) {
     return files;
 }
 
-inline bool IsTemporaryName(const std::string& name) { return name.rfind(".quillpress-", 0) == 0; }
-
 // The engine's own output-folder interface with a hook before each creation and each commit
 // (numbered from 1). A hook may change the file system or throw a Failure.
 class SeamOutputFiles : public OutputFiles {
