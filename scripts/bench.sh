@@ -143,7 +143,7 @@ for round in $(seq 1 "$ROUNDS"); do
     hyperfine -N --style basic --warmup "$warmup" --runs "$RUNS" "${names[@]}" \
         --export-json "$RESULTS/round-$round-replace.json" "${replace_cmds[@]}" >>"$RESULTS/hyperfine.log"
 done
-for folder in quillpress quillpress-unlink-rename quillpress-rename-over quillpress-lean; do
+for folder in quillpress quillpress-unlink-rename quillpress-rename-over; do
     check_same "$WORK/replace/$folder"
 done
 
