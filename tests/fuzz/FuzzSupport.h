@@ -48,18 +48,20 @@ inline std::vector<std::string> SplitInput(const std::uint8_t* data, size_t size
 }
 
 // A folder of this process under the temporary folder, made at the first call and removed at
-// exit. Targets overwrite their files in it at every input.
+// exit. Targets overwrite their files in it at every input. The path is never destroyed, so the
+// removal at exit can still read it after the static objects are gone.
 inline const std::filesystem::path& ScratchFolder() {
-    static const std::filesystem::path folder = [] {
+    static const std::filesystem::path* const folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "quillpress-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(ScratchFolder(), ignored);
-        });
-        return std::filesystem::path(pattern);
+        return new std::filesystem::path(pattern);
     }();
-    return folder;
+    static const bool removedAtExit = std::atexit([] {
+                                          std::error_code ignored;
+                                          std::filesystem::remove_all(*folder, ignored);
+                                      }) == 0;
+    (void)removedAtExit;
+    return *folder;
 }
 
 // Writes `content` to `path`, making its folders; returns the path as text.
