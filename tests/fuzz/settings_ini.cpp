@@ -8,24 +8,10 @@
 
 #include "errors/Failure.h"
 #include "fuzz/FuzzSupport.h"
+#include "platform/TextCase.h"
 #include "settings/IniSettingsStore.h"
 
 using namespace quillpress;
-
-namespace {
-
-bool SameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const auto parts = fuzz::SplitInput(data, size, 3);
@@ -47,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     }
     FUZZ_CHECK(store.Read(ProgramApplication, ProgramSection, key, missing) == value);
     FUZZ_CHECK(store.Read(ProgramApplication, ProgramSection, "Probe", missing) == value);
-    if (!SameKey(key, "Font"))
+    if (!EqualIgnoringAsciiCase(key, "Font"))
         FUZZ_CHECK(store.Read(ProgramApplication, ProgramSection, "Font", missing) == fontBefore);
     FUZZ_CHECK(store.Read(ProgramApplication, "Other", "Font", missing) == otherBefore);
     (void)keyBefore;
