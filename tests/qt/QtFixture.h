@@ -20,6 +20,7 @@
 #include <string>
 
 #include "settings/MemorySettingsStore.h"
+#include "support/FixtureInstallation.h"
 #include "support/TempFolder.h"
 #include "ui/Application.h"
 #include "ui/qt/QtToolkit.h"
@@ -63,12 +64,7 @@ struct WithApplication {
 class QtFixture : public ::testing::Test, private WithApplication {
 protected:
     QtFixture() {
-        for (const char* file : {"default.css", "lang.txt", "enc.txt", "quillpress.conf", "help.html"})
-            std::filesystem::copy_file(std::string(QUILLPRESS_SHIP_DIR) + "/" + file,
-                                       programFolder.path() / file);
-        const std::string host = std::string(QUILLPRESS_TEST_DATA) + "/host/";
-        hostStore.Write(HostApplication, HostSection, "LumenstackPath", host);
-        hostStore.Write(HostApplication, HostSection, "ModulePath", host + "Modules/");
+        UseFixtureInstallation(programFolder.path(), hostStore);
         Store("Drive1", "/");
         Store("Dir1", output.path().string());
         toolkit.onModalShown = [this](QWidget& widget) { Answer(widget); };

@@ -12,6 +12,7 @@
 #include "settings/Keys.h"
 #include "settings/MemorySettingsStore.h"
 #include "support/ScriptedToolkit.h"
+#include "support/FixtureInstallation.h"
 #include "support/TempFolder.h"
 #include "ui/Application.h"
 
@@ -28,12 +29,7 @@ inline void Store(MemorySettingsStore& store, std::string_view key, std::string_
 class UiFixture : public ::testing::Test {
 protected:
     UiFixture() {
-        for (const char* file : {"default.css", "lang.txt", "enc.txt", "quillpress.conf", "help.html"})
-            std::filesystem::copy_file(std::string(QUILLPRESS_SHIP_DIR) + "/" + file,
-                                       programFolder.path() / file);
-        const std::string host = std::string(QUILLPRESS_TEST_DATA) + "/host/";
-        hostStore.Write(HostApplication, HostSection, "LumenstackPath", host);
-        hostStore.Write(HostApplication, HostSection, "ModulePath", host + "Modules/");
+        UseFixtureInstallation(programFolder.path(), hostStore);
     }
 
     // Creates the program's objects (the stores as prepared so far) and runs start-up.
