@@ -28,24 +28,9 @@ Failure FileFailure(const std::string& what, const std::string& path, const std:
     return FileFailure(what, path, error.value());
 }
 
-
-// The name under which `folder` holds `name`: the exact name when it exists, else an entry that
-// matches without regard to case, else `name` itself.
-std::string HostEntryName(const fs::path& folder, const std::string& name) {
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(folder / name, error))) return name;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::string entry = it->path().filename().string();
-        if (EqualIgnoringAsciiCase(entry, name)) return entry;
-    }
-    return name;
-}
-
 // `relative` ("Sysdefs/BOOKS.TXT") as the host folder already names it.
 fs::path HostPathOf(const fs::path& hostFolder, const std::string& relative) {
-    fs::path resolved = hostFolder;
-    for (const auto& part : fs::path(relative)) resolved /= HostEntryName(resolved, part.string());
-    return resolved;
+    return ResolveHostPath((hostFolder / relative).string());
 }
 
 bool IsEmptyFolder(const fs::path& folder, std::error_code& error) {

@@ -111,7 +111,8 @@ std::string ResolveHostPath(const std::string& path) {
             std::string candidate = resolved + std::string(part);
             if (!PathExists(candidate)) {
                 std::string match = FindNoCase(resolved, part);
-                if (match.empty()) return path;
+                // Nothing further can match: the rest stays as given (a file yet to be made).
+                if (match.empty()) return resolved + path.substr(start);
                 candidate = resolved + match;
             }
             resolved = candidate;

@@ -21,7 +21,8 @@ bool ReadWholeFile(const std::string& path, std::string& content, int& errnoValu
 
 // Host files are named by the host without regard to letter case. Gives the path of the
 // existing file or folder that matches `path` component by component, an exact match winning
-// over a case-insensitive one; gives `path` unchanged when nothing matches.
+// over a case-insensitive one. From the first component that matches nothing on, the path
+// stays as given, so a file still to be made lands in the folders the host already has.
 std::string ResolveHostPath(const std::string& path);
 
 // The names (without folder) of the files in `folder` whose names start with `prefix` and end

@@ -21,6 +21,8 @@ TEST(ResolveHostPath, MatchesComponentsWithoutRegardToCaseExactWinning) {
     EXPECT_EQ(ResolveHostPath(base + "Host/Sysdefs/books.txt"), base + "Host/Sysdefs/books.txt");
     EXPECT_EQ(ResolveHostPath(base + "Host/Sysdefs/BOOKS.TXT"), base + "Host/Sysdefs/BOOKS.TXT");
     EXPECT_EQ(ResolveHostPath(base + "Host/Missing/x"), base + "Host/Missing/x");
+    EXPECT_EQ(ResolveHostPath(base + "host/sysdefs/New.txt"), base + "Host/Sysdefs/New.txt")
+        << "a file still to be made lands in the folders that exist";
 }
 
 TEST(ListMatchingFiles, FindsBookListsInAnyCase) {
