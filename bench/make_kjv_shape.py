@@ -1,16 +1,23 @@
 #!/usr/bin/env python3
 """Writes a host installation holding a translation of the King James Version's shape:
 66 books, 1189 chapters, 31102 verses of about the KJV's length (made-up words, always the
-same for the same arguments). Used when the real KJV cannot be imported.
+same for the same arguments). Used when the real KJV cannot be imported, and, with --scale,
+for a translation several times the KJV's size that shows how a compile grows.
 
-usage: make_kjv_shape.py HOST_FOLDER [NAME]
+usage: make_kjv_shape.py [--scale N] HOST_FOLDER [NAME]
 The folder gets Sysdefs/Translations.txt, Sysdefs/BOOKS.TXT and its copy
 Sysdefs/BOOKS_English.txt, Bible/NAME.TXT and
 Index/NAME.TXT.INDEX; it serves as host folder and module folder alike.
+
+--scale N (a whole number, default 1) makes N times the KJV's verses and bytes of text. The
+format allows no more than 255 chapters to a book and 255 verses to a chapter, so every book
+gets N times its chapters up to 255 and the verses are spread over them: the chapters grow
+longer than the KJV's as well as more. The program prints the numbers of chapters, verses
+and bytes of text it wrote.
 """
+import argparse
 import os
 import random
-import sys
 
 BOOKS = [
     ("Gen", "Genesis", 50), ("Exo", "Exodus", 40), ("Lev", "Leviticus", 27),
@@ -36,27 +43,70 @@ BOOKS = [
     ("Rev", "Revelation", 22),
 ]
 TOTAL_VERSES = 31102
+MOST = 255  # chapters in a book, verses in a chapter
 WORDS = ("and the of that shall unto he his in they them LORD God was for is with him not "
          "all said thou thy be which land people children house king came upon before hath "
          "day earth servant heaven father spake went out")
 WORDS = WORDS.split()
 
 
+def chapter_plan(scale, rng):
+    """[(book, chapter)] and the verses of each chapter: scale times the KJV's verses over up to
+    scale times its chapters. At scale 1 it is the KJV's 1189 chapters, with verse counts
+    between 1 and 176 (Psalm 119) like the KJV's."""
+    chapters = [(b, c) for b, (_, _, n) in enumerate(BOOKS, 1) for c in range(1, min(scale * n, MOST) + 1)]
+    total = TOTAL_VERSES * scale
+    # The KJV's spread of 10 to 42 verses around its mean, stretched to the longer chapters.
+    stretch = (total / len(chapters)) / (TOTAL_VERSES / 1189)
+    low, high = max(1, round(10 * stretch)), min(MOST, round(42 * stretch))
+    most = min(176 * scale, MOST)
+    verses = [rng.randint(low, high) for _ in chapters]
+    have = sum(verses)
+    while have != total:
+        i = rng.randrange(len(verses))
+        step = 1 if have < total else -1
+        if 1 <= verses[i] + step <= most:
+            verses[i] += step
+            have += step
+    return chapters, verses
+
+
+def check(text, index, chapters, verses):
+    """The chapter index must say where every chapter's lines are: its first line's number and
+    byte offset, its book, chapter and verse count, and the text must hold those lines and no
+    others."""
+    records = index.decode().split("\r\n")
+    assert records[-1] == "" and len(records) - 1 == len(chapters)
+    expected_line = 1
+    offset = 0
+    for record, (fields, (book, chapter), count) in enumerate(zip(records, chapters, verses), 1):
+        r, line, b, c, n, at, zero = (int(x) for x in fields.split(","))
+        assert (r, line, b, c, n, at, zero) == (record, expected_line, book, chapter, count, offset, 0), fields
+        assert 1 <= chapter <= MOST and 1 <= count <= MOST
+        for verse in range(1, count + 1):
+            end = text.index(b"\r\n", offset)
+            head = text[offset:end].split(b"\t", 4)[:4]
+            assert head == [str(expected_line).encode(), str(book).encode(), str(chapter).encode(),
+                            str(verse).encode()], head
+            offset = end + 2
+            expected_line += 1
+    assert offset == len(text)
+
+
 def main():
-    if len(sys.argv) not in (2, 3):
-        sys.exit(__doc__)
-    host = sys.argv[1]
-    name = sys.argv[2] if len(sys.argv) == 3 else "KJV"
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--scale", type=int, default=1)
+    parser.add_argument("host")
+    parser.add_argument("name", nargs="?", default="KJV")
+    args = parser.parse_args()
+    if args.scale < 1:
+        parser.error("--scale must be 1 or more")
+    host, name = args.host, args.name
     rng = random.Random(1611)
 
-    chapters = [(b, c) for b, (_, _, n) in enumerate(BOOKS, 1) for c in range(1, n + 1)]
-    assert len(chapters) == 1189
-    verses = [rng.randint(10, 42) for _ in chapters]
-    while sum(verses) != TOTAL_VERSES:
-        i = rng.randrange(len(verses))
-        step = 1 if sum(verses) < TOTAL_VERSES else -1
-        if 1 <= verses[i] + step <= 176:
-            verses[i] += step
+    chapters, verses = chapter_plan(args.scale, rng)
+    if args.scale == 1:
+        assert len(chapters) == 1189
 
     for sub in ("Sysdefs", "Bible", "Index"):
         os.makedirs(os.path.join(host, sub), exist_ok=True)
@@ -75,15 +125,20 @@ def main():
         for verse in range(1, count + 1):
             length = rng.randint(60, 210)
             words = []
-            while sum(len(w) + 1 for w in words) < length:
+            written = 0
+            while written < length:
                 words.append(rng.choice(WORDS))
+                written += len(words[-1]) + 1
             words[0] = words[0].capitalize()
-            text += f"{record}\t{book}\t{chapter}\t{verse}\t{' '.join(words)}.\r\n".encode()
+            # The first field numbers the lines of the whole file, as the import writes it.
+            text += f"{line}\t{book}\t{chapter}\t{verse}\t{' '.join(words)}.\r\n".encode()
             line += 1
+    check(text, index, chapters, verses)
     with open(os.path.join(host, "Bible", name + ".TXT"), "wb") as f:
         f.write(text)
     with open(os.path.join(host, "Index", name + ".TXT.INDEX"), "wb") as f:
         f.write(index)
+    print(f"{len(chapters)} chapters, {line - 1} verses, {len(text)} bytes of text")
 
 
 if __name__ == "__main__":
