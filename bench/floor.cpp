@@ -2,7 +2,8 @@
 // files with nothing else to do, so that a compile can be set against what the disk allows.
 //
 //   floor pack FOLDER PACKFILE          packs the files of FOLDER into one file (not timed)
-//   floor write PACKFILE FOLDER HOW     writes every packed file into FOLDER, where HOW is
+//   floor write PACKFILE FOLDER HOW [THREADS]
+//                                       writes every packed file into FOLDER, where HOW is
 //       create          open with O_CREAT | O_TRUNC and write (into a folder that holds the
 //                       files already, this is "truncate and rewrite")
 //       rename-over     write a temporary file, rename it over the old file
@@ -11,6 +12,8 @@
 //       tmpfile-link    write a nameless file (O_TMPFILE) and link it under the name
 //       unlink-tmpfile-link
 //                       write a nameless file, remove the old file, link the new one
+//   THREADS (default 1) threads write the files, each taking the next file not yet taken: the
+//   floor for a compile that writes its pages on several threads.
 //
 // Pack format: for each file, its name, a newline, its size in decimal, a newline, its bytes.
 
@@ -20,19 +23,23 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
 
 [[noreturn]] void Die(const std::string& what) {
     std::fprintf(stderr, "floor: %s: %s\n", what.c_str(), std::strerror(errno));
-    std::exit(1);
+    // _exit: other writing threads may still be running, and nothing is left to flush.
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 std::string ReadWhole(const std::string& path) {
@@ -110,39 +117,60 @@ std::vector<Entry> Unpack(std::string_view pack) {
     return entries;
 }
 
-int Write(const std::string& packFile, std::string folder, std::string_view how) {
+constexpr std::string_view Ways[] = {"create",       "rename-over",  "unlink-create",
+                                     "unlink-rename", "tmpfile-link", "unlink-tmpfile-link"};
+
+// Writes one file the way `how` says. `temporary` is the calling thread's own temporary name.
+void WriteOne(const std::string& folder, const Entry& e, std::string_view how, const std::string& temporary) {
+    const std::string target = folder + std::string(e.name);
+    if (how == "create") {
+        WriteFile(target, e.bytes, O_TRUNC);
+    } else if (how == "rename-over") {
+        WriteFile(temporary, e.bytes, O_EXCL);
+        if (::rename(temporary.c_str(), target.c_str()) != 0) Die(target);
+    } else if (how == "unlink-create") {
+        if (::unlink(target.c_str()) != 0 && errno != ENOENT) Die(target);
+        WriteFile(target, e.bytes, O_EXCL);
+    } else if (how == "unlink-rename") {
+        WriteFile(temporary, e.bytes, O_EXCL);
+        if (::unlink(target.c_str()) != 0 && errno != ENOENT) Die(target);
+        if (::rename(temporary.c_str(), target.c_str()) != 0) Die(target);
+    } else {  // tmpfile-link, unlink-tmpfile-link
+        int fd = ::open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+        if (fd < 0) Die(folder);
+        WriteAll(fd, e.bytes, target);
+        if (how == "unlink-tmpfile-link" && ::unlink(target.c_str()) != 0 && errno != ENOENT) Die(target);
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) Die(target);
+        if (::close(fd) != 0) Die(target);
+    }
+}
+
+int Write(const std::string& packFile, std::string folder, std::string_view how, unsigned threads) {
+    if (std::find(std::begin(Ways), std::end(Ways), how) == std::end(Ways)) {
+        std::fprintf(stderr, "floor: unknown way of writing: %.*s\n", static_cast<int>(how.size()), how.data());
+        return 2;
+    }
     if (folder.empty() || folder.back() != '/') folder += '/';
     const std::string pack = ReadWhole(packFile);
     const std::vector<Entry> entries = Unpack(pack);
-    const std::string temporary = folder + ".floor.tmp";
-    for (const Entry& e : entries) {
-        const std::string target = folder + std::string(e.name);
-        if (how == "create") {
-            WriteFile(target, e.bytes, O_TRUNC);
-        } else if (how == "rename-over") {
-            WriteFile(temporary, e.bytes, O_EXCL);
-            if (::rename(temporary.c_str(), target.c_str()) != 0) Die(target);
-        } else if (how == "unlink-create") {
-            if (::unlink(target.c_str()) != 0 && errno != ENOENT) Die(target);
-            WriteFile(target, e.bytes, O_EXCL);
-        } else if (how == "unlink-rename") {
-            WriteFile(temporary, e.bytes, O_EXCL);
-            if (::unlink(target.c_str()) != 0 && errno != ENOENT) Die(target);
-            if (::rename(temporary.c_str(), target.c_str()) != 0) Die(target);
-        } else if (how == "tmpfile-link" || how == "unlink-tmpfile-link") {
-            int fd = ::open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
-            if (fd < 0) Die(folder);
-            WriteAll(fd, e.bytes, target);
-            if (how == "unlink-tmpfile-link" && ::unlink(target.c_str()) != 0 && errno != ENOENT) Die(target);
-            const std::string self = "/proc/self/fd/" + std::to_string(fd);
-            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) Die(target);
-            if (::close(fd) != 0) Die(target);
-        } else {
-            std::fprintf(stderr, "floor: unknown way of writing: %.*s\n", static_cast<int>(how.size()),
-                         how.data());
-            return 2;
-        }
+    if (threads <= 1) {
+        const std::string temporary = folder + ".floor.tmp";
+        for (const Entry& e : entries) WriteOne(folder, e, how, temporary);
+        return 0;
     }
+    // Files are handed out one at a time rather than in fixed shares, so a thread held up by
+    // the disk does not leave the others idle at the end.
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> writers;
+    for (unsigned t = 0; t < threads; ++t) {
+        writers.emplace_back([&, t] {
+            const std::string temporary = folder + ".floor-" + std::to_string(t) + ".tmp";
+            for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < entries.size();)
+                WriteOne(folder, entries[i], how, temporary);
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
     return 0;
 }
 
@@ -150,10 +178,22 @@ int Write(const std::string& packFile, std::string folder, std::string_view how)
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string_view(argv[1]) == "pack") return Pack(argv[2], argv[3]);
-    if (argc == 5 && std::string_view(argv[1]) == "write") return Write(argv[2], argv[3], argv[4]);
+    if ((argc == 5 || argc == 6) && std::string_view(argv[1]) == "write") {
+        unsigned threads = 1;
+        if (argc == 6) {
+            char* end = nullptr;
+            unsigned long n = std::strtoul(argv[5], &end, 10);
+            if (*argv[5] == '\0' || *end != '\0' || n < 1 || n > 256) {
+                std::fprintf(stderr, "floor: THREADS must be a number from 1 to 256: %s\n", argv[5]);
+                return 2;
+            }
+            threads = static_cast<unsigned>(n);
+        }
+        return Write(argv[2], argv[3], argv[4], threads);
+    }
     std::fprintf(stderr,
                  "usage: floor pack FOLDER PACKFILE\n"
                  "       floor write PACKFILE FOLDER create|rename-over|unlink-create|unlink-rename|\n"
-                 "                                   tmpfile-link|unlink-tmpfile-link\n");
+                 "                                   tmpfile-link|unlink-tmpfile-link [THREADS]\n");
     return 2;
 }
