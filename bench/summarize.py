@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Turns the JSON files that hyperfine exported in the rounds of one benchmark run into the
 table of docs/speed.md: per command the median, min and max wall time and the median CPU time
-(user + system) over all runs of all rounds, and the ratios that the targets speak of, each
-taken between figures of the same run.
+(user + system) over all runs of all rounds, the ratios that the targets speak of, each taken
+between figures of the same run, and the peak resident memory of the compiles. Prints the
+table in Markdown and writes the same figures as CSV files into the folder: commands.csv,
+ratios.csv and memory.csv.
 
 usage: summarize.py RESULTS_FOLDER
-The folder holds round-*-empty.json and round-*-replace.json.
+The folder holds round-*-empty.json and round-*-replace.json, and peak-rss.tsv if memory was
+measured: one line per run, the command's label, a tab, its peak resident memory in KB.
 """
+import csv
 import glob
 import json
 import os
@@ -15,9 +19,11 @@ import sys
 
 FLOOR_EMPTY = "floor: create"
 FLOOR_EMPTY_NAMELESS = "floor: nameless file, link"
+FLOOR_EMPTY_THREADS = "floor: create, 4 threads"
 FLOOR_REPLACE = ("floor: truncate and rewrite", "floor: rename over", "floor: unlink, create",
                  "floor: unlink, rename", "floor: unlink, link nameless file")
 QUILLPRESS = "quillpress-cli compile"
+QUILLPRESS_10X = "quillpress-cli compile, 10x translation"
 QUILLPRESS_UNLINK_RENAME = "quillpress-cli compile, unlink then rename"
 QUILLPRESS_RENAME_OVER = "quillpress-cli compile, rename over"
 HUGO = "hugo"
@@ -38,30 +44,84 @@ def load(folder, case):
     return runs
 
 
+def load_memory(folder):
+    """label -> [peak resident memory of every run, KB], in the order of the file."""
+    memory = {}
+    path = os.path.join(folder, "peak-rss.tsv")
+    if os.path.exists(path):
+        with open(path) as f:
+            for line in f:
+                if line.strip():
+                    label, kb = line.rstrip("\n").split("\t")
+                    memory.setdefault(label, []).append(int(kb))
+    return memory
+
+
 def med(values):
     return statistics.median(values)
 
 
-def ratio_text(runs, a, b, key="wall"):
-    """For wall time: the median of the per-round ratios a/b (each round runs a and b side by
-    side) with their min and max, then the ratio of the overall medians. For CPU time, whose
-    figures are per round too: the ratio of the medians."""
+def ratio(runs, a, b, key="wall"):
+    """For wall time: the per-round ratios a/b (each round runs a and b side by side) and the
+    ratio of the overall medians. For CPU time, whose figures are per round too: the ratio of
+    the medians only. None when a command is missing."""
     if a not in runs or b not in runs:
-        return "-"
+        return None
     whole = med(runs[a][key]) / med(runs[b][key])
+    per_round = None
     if key == "wall":
         per_round = [x / y for x, y in zip(runs[a]["rounds"], runs[b]["rounds"])]
-        return f"{med(per_round):.2f} ({min(per_round):.2f}-{max(per_round):.2f}); {whole:.2f}"
-    return f"{whole:.2f}"
+    return {"per_round": per_round, "whole": whole}
 
 
-def table(case, runs, lines):
+def ratio_text(r):
+    if r is None:
+        return "-"
+    if r["per_round"] is None:
+        return f"{r['whole']:.2f}"
+    p = r["per_round"]
+    return f"{med(p):.2f} ({min(p):.2f}-{max(p):.2f}); {r['whole']:.2f}"
+
+
+def measured(r):
+    """The figure a target is held to: the per-round median where there is one."""
+    return med(r["per_round"]) if r["per_round"] is not None else r["whole"]
+
+
+def met(value, target):
+    """yes/no for a target of the form "at most X", "at least X" or "under X [unit]"; "-" for
+    none."""
+    words = target.split()
+    if value is None or len(words) < 2:
+        return "-"
+    if words[:2] == ["at", "most"]:
+        return "yes" if value <= float(words[2]) else "no"
+    if words[:2] == ["at", "least"]:
+        return "yes" if value >= float(words[2]) else "no"
+    if words[0] == "under":
+        return "yes" if value < float(words[1]) else "no"
+    return "-"
+
+
+def table(case, key, runs, lines, rows):
     lines.append(f"| {case} | runs | wall median (min-max) s | CPU median s |")
     lines.append("|---|---:|---:|---:|")
     for name, r in runs.items():
         lines.append(f"| {name} | {len(r['wall'])} | {med(r['wall']):.3f} ({min(r['wall']):.3f}-"
                      f"{max(r['wall']):.3f}) | {med(r['cpu']):.3f} |")
+        rows.append([key, name, len(r["wall"]), f"{med(r['wall']):.4f}", f"{min(r['wall']):.4f}",
+                     f"{max(r['wall']):.4f}", f"{med(r['cpu']):.4f}"])
     lines.append("")
+
+
+def write_csv(path, header, rows):
+    with open(path, "w", newline="") as f:
+        out = csv.writer(f)
+        out.writerow(header)
+        out.writerows(rows)
+
+
+MEMORY_TARGET_MB = 32
 
 
 def main():
@@ -70,36 +130,71 @@ def main():
     folder = sys.argv[1]
     empty = load(folder, "empty")
     replace = load(folder, "replace")
+    memory = load_memory(folder)
     lines = []
-    table("Into an empty folder", empty, lines)
-    table("Into a folder holding the previous output", replace, lines)
+    command_rows = []
+    table("Into an empty folder", "empty folder", empty, lines, command_rows)
+    table("Into a folder holding the previous output", "previous output", replace, lines, command_rows)
 
+    ratios = []  # (label, ratio or None, target)
     fastest = min((n for n in FLOOR_REPLACE if n in replace), key=lambda n: med(replace[n]["wall"]),
                   default=None)
+    ratios.append(("empty folder: Quillpress / floor (create), wall", ratio(empty, QUILLPRESS, FLOOR_EMPTY),
+                   "at most 1.25"))
+    if fastest:
+        ratios.append((f"previous output: Quillpress / floor's fastest ({fastest}), wall",
+                       ratio(replace, QUILLPRESS, fastest), "at most 2"))
+        for name, label in ((QUILLPRESS_UNLINK_RENAME, "unlink then rename"), (QUILLPRESS_RENAME_OVER, "rename over")):
+            ratios.append((f"previous output: Quillpress, {label} / floor's fastest, wall",
+                           ratio(replace, name, fastest), "-"))
+    ratios.append(("previous output: Quillpress, rename over / unlink then rename, wall",
+                   ratio(replace, QUILLPRESS_RENAME_OVER, QUILLPRESS_UNLINK_RENAME), "-"))
+    ratios.append(("empty folder: Quillpress / floor (nameless file, link), wall",
+                   ratio(empty, QUILLPRESS, FLOOR_EMPTY_NAMELESS), "-"))
+    if FLOOR_EMPTY_THREADS in empty:
+        ratios.append(("empty folder: Quillpress / floor (create, 4 threads), wall",
+                       ratio(empty, QUILLPRESS, FLOOR_EMPTY_THREADS), "-"))
+    ratios.append(("previous output: Quillpress / floor (unlink, link nameless file), wall",
+                   ratio(replace, QUILLPRESS, FLOOR_REPLACE[-1]), "-"))
+    if QUILLPRESS_10X in empty:
+        ratios.append(("empty folder: Quillpress, 10x translation / KJV, wall", ratio(empty, QUILLPRESS_10X, QUILLPRESS),
+                       "at most 11"))
+    ratios.append(("empty folder: Hugo / Quillpress, wall", ratio(empty, HUGO, QUILLPRESS), "at least 10"))
+    ratios.append(("empty folder: Hugo / Quillpress, CPU", ratio(empty, HUGO, QUILLPRESS, "cpu"), "at least 30"))
+    if HUGO in replace:
+        ratios.append(("previous output: Hugo / Quillpress, wall", ratio(replace, HUGO, QUILLPRESS), "-"))
+        ratios.append(("previous output: Hugo / Quillpress, CPU", ratio(replace, HUGO, QUILLPRESS, "cpu"), "-"))
+
     lines.append("| ratio | wall: per-round median (min-max); of medians / CPU: of medians | target |")
     lines.append("|---|---:|---:|")
-    lines.append(f"| empty folder: Quillpress / floor (create), wall | {ratio_text(empty, QUILLPRESS, FLOOR_EMPTY)}"
-                 " | at most 1.25 |")
-    if fastest:
-        lines.append(f"| previous output: Quillpress / floor's fastest ({fastest}), wall | "
-                     f"{ratio_text(replace, QUILLPRESS, fastest)} | at most 2 |")
-        for name, label in ((QUILLPRESS_UNLINK_RENAME, "unlink then rename"), (QUILLPRESS_RENAME_OVER, "rename over")):
-            lines.append(f"| previous output: Quillpress, {label} / floor's fastest, wall | "
-                         f"{ratio_text(replace, name, fastest)} | - |")
-    lines.append(f"| previous output: Quillpress, rename over / unlink then rename, wall | "
-                 f"{ratio_text(replace, QUILLPRESS_RENAME_OVER, QUILLPRESS_UNLINK_RENAME)} | - |")
-    lines.append(f"| empty folder: Quillpress / floor (nameless file, link), wall | "
-                 f"{ratio_text(empty, QUILLPRESS, FLOOR_EMPTY_NAMELESS)} | - |")
-    lines.append(f"| previous output: Quillpress / floor (unlink, link nameless file), wall | "
-                 f"{ratio_text(replace, QUILLPRESS, FLOOR_REPLACE[-1])} | - |")
-    lines.append(f"| empty folder: Hugo / Quillpress, wall | {ratio_text(empty, HUGO, QUILLPRESS)} | at least 10 |")
-    lines.append(f"| empty folder: Hugo / Quillpress, CPU | {ratio_text(empty, HUGO, QUILLPRESS, 'cpu')} |"
-                 " at least 30 |")
-    if HUGO in replace:
-        lines.append(f"| previous output: Hugo / Quillpress, wall | {ratio_text(replace, HUGO, QUILLPRESS)} | - |")
-        lines.append(f"| previous output: Hugo / Quillpress, CPU | "
-                     f"{ratio_text(replace, HUGO, QUILLPRESS, 'cpu')} | - |")
+    ratio_rows = []
+    for label, r, target in ratios:
+        lines.append(f"| {label} | {ratio_text(r)} | {target} |")
+        p = r["per_round"] if r else None
+        ratio_rows.append([label, f"{med(p):.3f}" if p else "", f"{min(p):.3f}" if p else "",
+                           f"{max(p):.3f}" if p else "", f"{r['whole']:.3f}" if r else "", target,
+                           met(measured(r) if r else None, target)])
+
+    memory_rows = []
+    if memory:
+        target = f"under {MEMORY_TARGET_MB} MB"
+        lines.append("")
+        lines.append("| peak resident memory | runs | max MB | min-max KB | target |")
+        lines.append("|---|---:|---:|---:|---:|")
+        for label, kb in memory.items():
+            lines.append(f"| {label} | {len(kb)} | {max(kb) / 1024:.1f} | {min(kb)}-{max(kb)} | {target} |")
+            memory_rows.append([label, len(kb), max(kb), min(kb), f"{max(kb) / 1024:.1f}", target,
+                                met(max(kb) / 1024, target)])
     print("\n".join(lines))
+
+    write_csv(os.path.join(folder, "commands.csv"),
+              ["case", "command", "runs", "wall_median_s", "wall_min_s", "wall_max_s", "cpu_median_s"], command_rows)
+    write_csv(os.path.join(folder, "ratios.csv"),
+              ["ratio", "per_round_median", "per_round_min", "per_round_max", "of_medians", "target", "met"],
+              ratio_rows)
+    write_csv(os.path.join(folder, "memory.csv"),
+              ["command", "runs", "peak_rss_max_kb", "peak_rss_min_kb", "peak_rss_max_mb", "target", "met"],
+              memory_rows)
 
 
 if __name__ == "__main__":

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The compile benchmark: the whole KJV compiled by quillpress-cli into an empty folder and into
 # a folder holding the previous output, side by side with the floor (a program that only writes
-# the same bytes into the same files) and with Hugo rendering the same chapters. Installs what it
-# needs, builds Release with -DQUILLPRESS_BENCH=ON, prepares every input outside the timing, runs
-# hyperfine in alternating rounds and prints the table of docs/speed.md.
+# the same bytes into the same files, on one thread and on four) and with Hugo rendering the same
+# chapters; a made-up translation ten times the KJV's size compiled in the same rounds, to show
+# how a compile grows; the peak resident memory of both compiles. Installs what it needs, builds
+# Release with -DQUILLPRESS_BENCH=ON, prepares every input outside the timing, runs hyperfine in
+# alternating rounds and prints the table of docs/speed.md, also written as CSV files.
 #
 # Environment: BENCH_ROUNDS (default 11) rounds of BENCH_RUNS (default 1) runs of every command;
 # BENCH_BUILD (default build-bench) the build folder; BENCH_WORK (default BENCH_BUILD/bench-work)
 # where inputs and outputs go; BENCH_TORN_SECONDS (default 3) how long each torn-page check reads;
+# BENCH_RSS_RUNS (default 3) runs of each compile whose peak resident memory is taken;
 # BENCH_MICRO=0 skips the micro-benchmarks.
 set -euo pipefail
 
@@ -16,9 +19,10 @@ BUILD=${BENCH_BUILD:-$ROOT/build-bench}
 WORK=${BENCH_WORK:-$BUILD/bench-work}
 ROUNDS=${BENCH_ROUNDS:-11}
 RUNS=${BENCH_RUNS:-1}
+RSS_RUNS=${BENCH_RSS_RUNS:-3}
 
 bash "$ROOT/scripts/setup.sh"
-export PATH="/usr/bin:$PATH"  # Debian's python3, hyperfine and hugo
+export PATH="/usr/bin:$PATH"  # Debian's python3, hyperfine, hugo and GNU time
 
 echo "== building Release with QUILLPRESS_BENCH" >&2
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLPRESS_BENCH=ON \
@@ -43,12 +47,24 @@ if [[ ! -f $HOST/Sysdefs/Translations.txt ]]; then
 fi
 TEXT_FILE=$(find "$HOST/Bible" -maxdepth 1 -type f -iname '*.txt' | head -n 1)
 
+# Ten times the KJV's verses and bytes of text. The format allows 255 chapters to a book and 255
+# verses to a chapter, so the chapters are more and longer than the KJV's. Made again whenever
+# the generator changed.
+HOST10=$WORK/host-10x
+if [[ ! -f $HOST10/Index/KJV.TXT.INDEX || $ROOT/bench/make_kjv_shape.py -nt $HOST10/Index/KJV.TXT.INDEX ]]; then
+    rm -rf "$HOST10" "$HOST10.partial"
+    echo "== generating a translation ten times the KJV's size in $HOST10" >&2
+    python3 "$ROOT/bench/make_kjv_shape.py" --scale 10 "$HOST10.partial" KJV >&2
+    mv "$HOST10.partial" "$HOST10"
+fi
+
 # A settings store of its own: every setting at its default.
 export XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data
 rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
-compile_args() {  # output folder
-    echo "compile --host-path $HOST/ --module-path $HOST/ --bible KJV --language BOOKS_English.txt" \
+compile_args() {  # output folder [host folder]
+    local host=${2:-$HOST}
+    echo "compile --host-path $host/ --module-path $host/ --bible KJV --language BOOKS_English.txt" \
          "--root index.html --long-names --output $1"
 }
 
@@ -59,6 +75,22 @@ PACK=$WORK/reference.pack
 "$FLOOR" pack "$WORK/reference" "$PACK" >&2
 PAGES=$(find "$WORK/reference" -type f | wc -l)
 BYTES=$(du -sb --apparent-size "$WORK/reference" | cut -f1)
+
+echo "== the 10x translation's output" >&2
+rm -rf "$WORK/reference-10x"
+"$CLI" $(compile_args "$WORK/reference-10x" "$HOST10") >/dev/null
+PAGES10=$(find "$WORK/reference-10x" -type f | wc -l)
+BYTES10=$(du -sb --apparent-size "$WORK/reference-10x" | cut -f1)
+CHAPTERS10=$(wc -l <"$HOST10/Index/KJV.TXT.INDEX")
+if ((PAGES10 != CHAPTERS10 + 1)); then  # a page per chapter and the index page
+    echo "bench: the 10x translation gave $PAGES10 pages, not $((CHAPTERS10 + 1))" >&2
+    exit 1
+fi
+VERSES=$(wc -l <"$TEXT_FILE")
+VERSES10=$(wc -l <"$HOST10/Bible/KJV.TXT")
+TEXT_BYTES=$(stat -c %s "$TEXT_FILE")
+TEXT_BYTES10=$(stat -c %s "$HOST10/Bible/KJV.TXT")
+rm -rf "$WORK/reference-10x"
 
 echo "== Hugo site of the same chapters" >&2
 python3 "$ROOT/bench/make_hugo_site.py" "$TEXT_FILE" "$HOST/Sysdefs/BOOKS_English.txt" KJV "$WORK/hugo-site" >&2
@@ -76,8 +108,13 @@ for way in create rename-over unlink-create unlink-rename unlink-tmpfile-link; d
     "$FLOOR" write "$PACK" "$WORK/check" "$way"
     check_same "$WORK/check"
 done
+for threads in 1 4; do
+    rm -rf "$WORK/check" && mkdir -p "$WORK/check"
+    "$FLOOR" write "$PACK" "$WORK/check" tmpfile-link "$threads"  # into an empty folder only
+    check_same "$WORK/check"
+done
 rm -rf "$WORK/check" && mkdir -p "$WORK/check"
-"$FLOOR" write "$PACK" "$WORK/check" tmpfile-link  # into an empty folder only
+"$FLOOR" write "$PACK" "$WORK/check" create 4
 check_same "$WORK/check"
 for way in "" unlink-rename rename-over; do
     QUILLPRESS_REPLACE=$way "$CLI" $(compile_args "$WORK/check") >/dev/null
@@ -90,15 +127,19 @@ rm -rf "$RESULTS" "$WORK/empty" "$WORK/replace"
 mkdir -p "$RESULTS" "$WORK/empty" "$WORK/replace"
 
 # Into an empty folder: each run starts from a folder made empty by its prepare step.
-# "quillpress-cli --version" shows what starting the program costs before any compile.
-empty_names=("floor: create" "floor: nameless file, link" "quillpress-cli compile" "hugo"
+# "quillpress-cli --version" shows what starting the program costs before any compile. The floor
+# on four threads is the floor of a compile that writes its pages on several.
+empty_names=("floor: create" "floor: nameless file, link" "floor: create, 4 threads"
+             "quillpress-cli compile" "quillpress-cli compile, 10x translation" "hugo"
              "quillpress-cli --version")
 empty_cmds=("$FLOOR write $PACK $WORK/empty/floor create"
             "$FLOOR write $PACK $WORK/empty/floor-nameless tmpfile-link"
+            "$FLOOR write $PACK $WORK/empty/floor-threads create 4"
             "$CLI $(compile_args "$WORK/empty/quillpress")"
+            "$CLI $(compile_args "$WORK/empty/quillpress-10x" "$HOST10")"
             "$HUGO $WORK/empty/hugo"
             "$CLI --version")
-empty_folders=(floor floor-nameless quillpress hugo version)
+empty_folders=(floor floor-nameless floor-threads quillpress quillpress-10x hugo version)
 
 # Into a folder holding the previous output: the folder keeps what the command's last run wrote.
 # Quillpress's own ways of replacing a page: the default (a nameless file linked in place after
@@ -147,13 +188,33 @@ for folder in quillpress quillpress-unlink-rename quillpress-rename-over; do
     check_same "$WORK/replace/$folder"
 done
 
+# --- peak resident memory, outside hyperfine ---------------------------------------------------
+# GNU time reports the compile's own maximum resident set (ru_maxrss), in KB; every run writes
+# into an empty folder, and the table gives the largest.
+echo "== peak resident memory, $RSS_RUNS runs of each compile" >&2
+rss_runs() {  # label host folder
+    local folder=$WORK/rss
+    for _ in $(seq 1 "$RSS_RUNS"); do
+        rm -rf "$folder"
+        /usr/bin/time -f %M -o "$RESULTS/rss.txt" "$CLI" $(compile_args "$folder" "$2") >/dev/null
+        printf '%s\t%s\n' "$1" "$(tail -n 1 "$RESULTS/rss.txt")" >>"$RESULTS/peak-rss.tsv"
+    done
+    rm -rf "$folder" "$RESULTS/rss.txt"
+}
+rss_runs "quillpress-cli compile, KJV" "$HOST"
+rss_runs "quillpress-cli compile, 10x translation" "$HOST10"
+
 {
     echo "KJV: $PAGES pages, $BYTES bytes; $(nproc) cores; $(findmnt -n -o FSTYPE -T "$WORK") at $WORK;" \
          "$(date -u +%Y-%m-%d) ; $ROUNDS rounds x $RUNS runs, hyperfine $(hyperfine --version | cut -d' ' -f2)," \
          "$(hugo version | cut -d' ' -f2)"
+    echo "10x translation: $PAGES10 pages, $BYTES10 bytes; $VERSES10 verses and $TEXT_BYTES10 bytes of text," \
+         "$(awk -v a="$VERSES10" -v b="$VERSES" -v c="$TEXT_BYTES10" -v d="$TEXT_BYTES" \
+             'BEGIN { printf "%.2f and %.2f times", a / b, c / d }') the KJV's"
     echo
     python3 "$ROOT/bench/summarize.py" "$RESULTS"
 } | tee "$RESULTS/table.md"
+echo "== written: $RESULTS/table.md, $RESULTS/commands.csv, $RESULTS/ratios.csv, $RESULTS/memory.csv" >&2
 
 # --- never half a page (not timed) -----------------------------------------------------------
 # A reader reads every page over and over while the writer rewrites the folder. The floor's

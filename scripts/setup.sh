@@ -10,7 +10,7 @@ PACKAGES=(
   libsword-dev sword-text-kjv sword-text-web sword-text-sparv
   clang libclang-rt-14-dev
   xvfb xauth chromium hyperfine hugo
-  dpkg-dev file python3
+  dpkg-dev file python3 time
 )
 
 missing=()
