@@ -40,7 +40,8 @@ public:
     class File : public OutputFile {
     public:
         explicit File(size_t& total) : m_total(total) {}
-        void Commit(std::string_view content) override { m_total += content.size(); }
+        void Write(std::string_view content) override { m_total += content.size(); }
+        void PutInPlace() override {}
 
     private:
         size_t& m_total;

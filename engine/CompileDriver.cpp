@@ -1,10 +1,12 @@
 #include "engine/CompileDriver.h"
 
 #include <optional>
+#include <vector>
 
 #include "engine/BibleText.h"
 #include "engine/CleanUp.h"
 #include "engine/OutputFiles.h"
+#include "engine/PagePlacer.h"
 #include "engine/PageParts.h"
 #include "engine/PageWriter.h"
 #include "engine/Titles.h"
@@ -35,6 +37,16 @@ struct Compilation {
     std::optional<PageWriter> writer;
     std::optional<BibleTextFile> textFile;
 
+    // Pages are put in place behind the compile. What a failure report of a page needs is kept
+    // for each page handed over, so that a page failing later is reported as it would have been
+    // had it failed the moment it was finished.
+    struct HandedOver {
+        std::int16_t pageCount;
+        std::string description;
+    };
+    PagePlacer placer;
+    std::vector<HandedOver> handedOver;
+
     bool Stop(std::string_view text, std::string_view title, MessageIcon icon, std::string_view focus) {
         ui.MessageBox(text, title, icon, MessageButtons::Ok);
         if (!focus.empty()) frontEnd.SetFocus(focus);
@@ -52,8 +64,10 @@ struct Compilation {
     void WriteVerses();
     void NextPage(const VerseLine& verse, int bookNumber, int chapter);
     void CountPage();
+    void EndPage();
     CompileResult Finish();
     std::string FailureExtra() const;
+    CompileResult Fail(const Failure& failure);
 };
 
 bool Compilation::ChecksPass() {
@@ -125,22 +139,29 @@ bool OpensPage(const std::string& previousBook) {
     }
 }
 
+// Should the placer throw, the failure is an earlier page's, and the entry added here is past
+// every page handed over, so it is never read.
+void Compilation::EndPage() {
+    handedOver.push_back({PageCount, description});
+    writer->EndPage();
+}
+
 void Compilation::NextPage(const VerseLine& verse, int bookNumber, int chapter) {
     CountPage();
     const std::string& bookName = BookEntry(options.BookList, static_cast<long>(bookNumber) - 1);
     ui.StatusText("Compiling file " + std::to_string(PageCount) + " " + bookName);
-    writer->EndPage();
+    EndPage();
     Expand(options.DescriptionTemplate, options.KeywordsTemplate, bookName, verse.ChapterField);
     writer->StartPage(bookName, bookNumber, chapter, description, keywords);
 }
 
 void Compilation::WriteChapterPages() {
-    writer.emplace(options, files, ui, frontEnd.verseCounts(), reporter);
+    writer.emplace(options, files, ui, frontEnd.verseCounts(), reporter, &placer);
     Expand(options.DescriptionTemplate, options.KeywordsTemplate, options.StartBookName, "1");
     writer->StartPage(options.StartBookName, options.StartBook, 1, description, keywords);
     PageCount = 2;  // the first chapter page and the index page, counted in advance
     WriteVerses();
-    writer->EndPage();
+    EndPage();
     textFile->Close();
 }
 
@@ -167,7 +188,8 @@ void Compilation::WriteVerses() {
 CompileResult Compilation::Finish() {
     Expand(options.IndexDescriptionTemplate, options.IndexKeywordsTemplate, options.StartBookName, "1");
     writer->BuildIndex(options.StartBook, options.EndBook, description, keywords);
-    writer->EndPage();
+    EndPage();
+    if (std::optional<PagePlacer::PageFailure> failed = placer.Wait()) throw failed->failure;
 
     const std::int16_t removed = CleanUp(options, files, ui);
     ui.MessageBox("Compilation Complete!" + CRLF + std::to_string(PageCount) + " HTML pages created." + CRLF +
@@ -175,6 +197,23 @@ CompileResult Compilation::Finish() {
                       std::to_string(PageCount - removed),
                   "Compilation Complete Quillpress", MessageIcon::Information, MessageButtons::Ok);
     return {CompileOutcome::Completed, PageCount, removed};
+}
+
+// Pages handed over came before whatever failed now: should one of them have failed, that is the
+// failure to report, with what the compile held when the page was finished, and the page open
+// now was never reached.
+CompileResult Compilation::Fail(const Failure& failure) {
+    const std::optional<PagePlacer::PageFailure> earlier = placer.Wait();
+    if (earlier) {
+        const HandedOver& page = handedOver.at(earlier->page);
+        PageCount = page.pageCount;
+        description = page.description;
+    } else if (writer) {
+        writer->CloseAsItStands();
+    }
+    if (textFile) textFile->Close();
+    reporter.ReportError(earlier ? earlier->failure : failure, "cmdCompile_Click", FailureExtra());
+    return {CompileOutcome::Failed, PageCount, 0};
 }
 
 std::string Compilation::FailureExtra() const {
@@ -223,10 +262,7 @@ CompileResult RunCompile(CompileFrontEnd& frontEnd, UserInterface& ui, ErrorRepo
         c.WriteChapterPages();
         return c.Finish();
     } catch (const Failure& failure) {
-        if (c.writer) c.writer->CloseAsItStands();
-        if (c.textFile) c.textFile->Close();
-        reporter.ReportError(failure, "cmdCompile_Click", c.FailureExtra());
-        return {CompileOutcome::Failed, c.PageCount, 0};
+        return c.Fail(failure);
     }
 }
 

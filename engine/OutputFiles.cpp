@@ -11,6 +11,19 @@
 #include "errors/Failure.h"
 
 namespace quillpress {
+
+// The folder's descriptor stays open while any of its files is being made, so that a file is
+// put in place in the folder it was created in.
+struct PosixOutputFiles::Folder {
+    Folder(std::string p, int d) : path(std::move(p)), fd(d) {}
+    ~Folder() { ::close(fd); }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    const std::string path;
+    const int fd;
+};
+
 namespace {
 
 bool WriteAll(int fd, std::string_view content, int& errnoValue) {
@@ -41,12 +54,12 @@ std::string TemporaryName(std::mt19937_64& random) {
 
 // How a file is put in place. By default it is written as a nameless file (O_TMPFILE) and linked
 // under its name: that costs about what creating the file directly costs, and a file dropped
-// before its commit leaves nothing behind. Where nameless files cannot be had, a named temporary
-// file is renamed into place. Either way an old file of the name is removed first (ext4 forces
-// early write-back when a file is renamed over another); a reader may then find no file for an
-// instant, never half a one. QUILLPRESS_REPLACE=unlink-rename or =rename-over in the
-// environment picks the named temporary file, renamed after removing the old file or over it,
-// so that a benchmark can weigh the ways.
+// before it is put in place leaves nothing behind. Where nameless files cannot be had, a named
+// temporary file is renamed into place. Either way an old file of the name is removed first
+// (ext4 forces early write-back when a file is renamed over another); a reader may then find no
+// file for an instant, never half a one. QUILLPRESS_REPLACE=unlink-rename or =rename-over in
+// the environment picks the named temporary file, renamed after removing the old file or over
+// it, so that a benchmark can weigh the ways.
 enum class Placement { LinkNameless, UnlinkRename, RenameOver };
 
 Placement ChosenPlacement() {
@@ -61,49 +74,74 @@ Placement ChosenPlacement() {
     return placement;
 }
 
-// Links the nameless file open as `fd` under `target`. An existing target (a file or a symbolic
-// link, which is replaced and never followed) is removed first.
-bool LinkNameless(int fd, const std::string& target, int& errnoValue) {
+// Links the nameless file open as `fd` under `target` in `folder`. An existing target (a file or
+// a symbolic link, which is replaced and never followed) is removed first.
+bool LinkNameless(int fd, int folder, const std::string& target, int& errnoValue) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+        if (::linkat(AT_FDCWD, self.c_str(), folder, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
         if (errno != EEXIST) break;
-        if (::unlink(target.c_str()) != 0 && errno != ENOENT) break;
+        if (::unlinkat(folder, target.c_str(), 0) != 0 && errno != ENOENT) break;
     }
     errnoValue = errno;
     return false;
 }
 
+// The temporary file takes the target's name in `folder`, the old target removed first unless
+// the benchmark asked for renaming over it.
+bool ReplaceWithTemporary(int folder, const std::string& temporary, const std::string& target,
+                          int& errnoValue) {
+    if (ChosenPlacement() != Placement::RenameOver && ::unlinkat(folder, target.c_str(), 0) != 0 &&
+        errno != ENOENT) {
+        errnoValue = errno;
+        return false;
+    }
+    if (::renameat(folder, temporary.c_str(), folder, target.c_str()) != 0) {
+        errnoValue = errno;
+        return false;
+    }
+    return true;
+}
+
 class PosixOutputFile : public OutputFile {
 public:
-    PosixOutputFile(int fd, std::string temporary, std::string target)
-        : m_fd(fd), m_temporary(std::move(temporary)), m_target(std::move(target)) {}
-    // An empty `temporary` stands for a nameless file.
+    // An empty `temporary` stands for a nameless file. Names are within `folder`.
+    PosixOutputFile(int fd, std::shared_ptr<PosixOutputFiles::Folder> folder, std::string temporary,
+                    std::string target)
+        : m_fd(fd), m_folder(std::move(folder)), m_temporary(std::move(temporary)), m_target(std::move(target)) {}
     ~PosixOutputFile() override {
         if (m_fd >= 0) ::close(m_fd);
-        if (!m_committed && !m_temporary.empty()) ::unlink(m_temporary.c_str());
+        if (!m_placed && !m_temporary.empty()) ::unlinkat(m_folder->fd, m_temporary.c_str(), 0);
     }
 
-    void Commit(std::string_view content) override {
-        if (m_fd < 0 || m_committed) throw Failure(FailureNumber::BadFileName);
+    void Write(std::string_view content) override {
+        if (m_fd < 0 || m_written) throw Failure(FailureNumber::BadFileName);
         int errnoValue = 0;
-        bool ok = WriteAll(m_fd, content, errnoValue);
-        if (ok && m_temporary.empty()) ok = LinkNameless(m_fd, m_target, errnoValue);
+        if (!WriteAll(m_fd, content, errnoValue)) throw FailureFromErrno(errnoValue);
+        m_written = true;
+    }
+
+    void PutInPlace() override {
+        if (m_fd < 0 || !m_written) throw Failure(FailureNumber::BadFileName);
+        int errnoValue = 0;
+        bool ok = !m_temporary.empty() || LinkNameless(m_fd, m_folder->fd, m_target, errnoValue);
         if (::close(m_fd) != 0 && ok) {
             ok = false;
             errnoValue = errno;
         }
         m_fd = -1;
-        if (ok && !m_temporary.empty()) ok = ReplaceWithTemporary(m_temporary, m_target, errnoValue);
+        if (ok && !m_temporary.empty()) ok = ReplaceWithTemporary(m_folder->fd, m_temporary, m_target, errnoValue);
         if (!ok) throw FailureFromErrno(errnoValue);
-        m_committed = true;
+        m_placed = true;
     }
 
 private:
     int m_fd;
+    std::shared_ptr<PosixOutputFiles::Folder> m_folder;
     std::string m_temporary;
     std::string m_target;
-    bool m_committed = false;
+    bool m_written = false;
+    bool m_placed = false;
 };
 
 }  // namespace
@@ -113,16 +151,14 @@ bool IsPlainFileName(std::string_view name) {
            name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
-bool ReplaceWithTemporary(const std::string& temporary, const std::string& target, int& errnoValue) {
-    if (ChosenPlacement() != Placement::RenameOver && ::unlink(target.c_str()) != 0 && errno != ENOENT) {
-        errnoValue = errno;
-        return false;
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        errnoValue = errno;
-        return false;
-    }
-    return true;
+// Opened after the file itself, so that a folder that is gone fails the file's creation with the
+// file's own error.
+std::shared_ptr<PosixOutputFiles::Folder> PosixOutputFiles::OpenFolder(const std::string& folder) {
+    if (m_folder && m_folder->path == folder) return m_folder;
+    const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw FailureFromErrno(errno);
+    m_folder = std::make_shared<Folder>(folder, fd);
+    return m_folder;
 }
 
 std::unique_ptr<OutputFile> PosixOutputFiles::Create(const std::string& folder, const std::string& name) {
@@ -130,17 +166,36 @@ std::unique_ptr<OutputFile> PosixOutputFiles::Create(const std::string& folder, 
     // Without a folder the name would land in the working folder.
     if (folder.empty()) throw Failure(FailureNumber::PathNotFound);
     if (m_nameless && ChosenPlacement() == Placement::LinkNameless) {
-        int fd = ::open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
-        if (fd >= 0) return std::make_unique<PosixOutputFile>(fd, std::string(), JoinFolder(folder, name));
+        const int fd = ::open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            std::shared_ptr<Folder> open;
+            try {
+                open = OpenFolder(folder);
+            } catch (...) {
+                ::close(fd);
+                throw;
+            }
+            return std::make_unique<PosixOutputFile>(fd, std::move(open), std::string(), name);
+        }
         // A file system without nameless files, or a folder that cannot be written: the named
         // temporary file below is tried, and its failure is the one reported.
         m_nameless = false;
     }
     for (int attempt = 0;; ++attempt) {
-        std::string temporary = JoinFolder(folder, TemporaryName(m_random));
-        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            return std::make_unique<PosixOutputFile>(fd, std::move(temporary), JoinFolder(folder, name));
+        std::string temporary = TemporaryName(m_random);
+        const int fd =
+            ::open(JoinFolder(folder, temporary).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            std::shared_ptr<Folder> open;
+            try {
+                open = OpenFolder(folder);
+            } catch (...) {
+                ::unlink(JoinFolder(folder, temporary).c_str());
+                ::close(fd);
+                throw;
+            }
+            return std::make_unique<PosixOutputFile>(fd, std::move(open), std::move(temporary), name);
+        }
         if (errno != EEXIST || attempt == 16) throw FailureFromErrno(errno);
     }
 }

@@ -12,13 +12,22 @@
 
 namespace quillpress {
 
-// One file being made. Commit writes the content and puts it in place under its name; a file
-// dropped without Commit leaves nothing behind and the old file of that name untouched.
+// One file being made: its content is written where nobody sees it, then it is put in place
+// under its name. A file dropped before it is put in place leaves nothing behind and the old file
+// of that name untouched. Different files may be written on different threads at once; putting
+// in place is left to one thread at a time.
 class OutputFile {
 public:
     virtual ~OutputFile() = default;
-    // Throws Failure when the content cannot be written or put in place.
-    virtual void Commit(std::string_view content) = 0;
+    // Writes the whole content, once. Throws Failure when it cannot be written.
+    virtual void Write(std::string_view content) = 0;
+    // Puts the written file in place. Throws Failure when it cannot be put in place.
+    virtual void PutInPlace() = 0;
+
+    void Commit(std::string_view content) {
+        Write(content);
+        PutInPlace();
+    }
 };
 
 class OutputFiles {
@@ -33,23 +42,26 @@ public:
 };
 
 // The file system's output folder. A file is written as a nameless file (O_TMPFILE) in the folder
-// and linked under its name at its commit; where the file system has no nameless files, as a
-// temporary file created with O_CREAT | O_EXCL | O_NOFOLLOW and renamed. Both get the usual
-// permissions (0666 less the umask), so a web server can read them.
+// and linked under its name when put in place; where the file system has no nameless files, as
+// a temporary file created with O_CREAT | O_EXCL | O_NOFOLLOW and renamed. Both get the usual
+// permissions (0666 less the umask), so a web server can read them. Files are created through
+// the folder's path, so none is created once the folder has gone; they are put in place through
+// a descriptor of the folder taken at the first creation, so a file created before the folder
+// was moved still lands in it, wherever it went.
 class PosixOutputFiles : public OutputFiles {
 public:
     std::unique_ptr<OutputFile> Create(const std::string& folder, const std::string& name) override;
     bool Remove(const std::string& folder, const std::string& name) override;
 
+    struct Folder;  // an open folder, shared by its files
+
 private:
+    std::shared_ptr<Folder> OpenFolder(const std::string& folder);
+
     std::mt19937_64 m_random{std::random_device{}()};  // temporary names nobody can guess ahead
     bool m_nameless = true;  // false once the folder refused a nameless file
+    std::shared_ptr<Folder> m_folder;  // the folder of the last file created
 };
-
-// The replace step: the temporary file takes the target's name. An existing target (a file or a
-// symbolic link, which is replaced and never followed) is removed first. On failure returns
-// false and sets errnoValue.
-bool ReplaceWithTemporary(const std::string& temporary, const std::string& target, int& errnoValue);
 
 // True for a name that stays inside its folder: not empty, ".", "..", and without "/" or NUL.
 bool IsPlainFileName(std::string_view name);

@@ -1,5 +1,7 @@
 #include "engine/PageWriter.h"
 
+#include <utility>
+
 #include "engine/PageNames.h"
 #include "engine/PageParts.h"
 #include "engine/Titles.h"
@@ -13,8 +15,13 @@ const std::string CRLF = "\r\n";
 }  // namespace
 
 PageWriter::PageWriter(const CompileOptions& options, OutputFiles& files, UserInterface& ui,
-                       const VerseCounts& verseCounts, ErrorReporter& reporter)
-    : m_options(options), m_files(files), m_ui(ui), m_verseCounts(verseCounts), m_reporter(reporter) {}
+                       const VerseCounts& verseCounts, ErrorReporter& reporter, PagePlacer* placer)
+    : m_options(options),
+      m_files(files),
+      m_ui(ui),
+      m_verseCounts(verseCounts),
+      m_reporter(reporter),
+      m_placer(placer) {}
 
 void PageWriter::OpenPageFile(const std::string& name) {
     if (m_file) throw Failure(FailureNumber::BadFileName);
@@ -117,8 +124,14 @@ void PageWriter::EndPage() {
     if (!o.CustomFooterText.empty()) Print(o.CustomFooterText);
     Print({"</body>", CRLF, "</html>"});
     std::unique_ptr<OutputFile> file = std::move(m_file);
-    file->Commit(m_text);
-    m_text.clear();
+    if (m_placer) {
+        const std::size_t size = m_text.size();
+        m_placer->Place(std::move(file), std::exchange(m_text, std::string()));
+        m_text.reserve(size);  // the next page is about as long
+    } else {
+        file->Commit(m_text);
+        m_text.clear();
+    }
 }
 
 void PageWriter::BuildIndex(int firstBook, int lastBook, std::string_view description,

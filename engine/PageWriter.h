@@ -12,6 +12,7 @@
 
 #include "engine/CompileOptions.h"
 #include "engine/OutputFiles.h"
+#include "engine/PagePlacer.h"
 #include "errors/ErrorReport.h"
 #include "errors/UserInterface.h"
 #include "library/ChapterIndex.h"
@@ -20,8 +21,9 @@ namespace quillpress {
 
 class PageWriter {
 public:
+    // With a placer, a finished page is handed to it; without one it is put in place at once.
     PageWriter(const CompileOptions& options, OutputFiles& files, UserInterface& ui,
-               const VerseCounts& verseCounts, ErrorReporter& reporter);
+               const VerseCounts& verseCounts, ErrorReporter& reporter, PagePlacer* placer = nullptr);
 
     // Opens the chapter page of the book and chapter and writes it up to the verse block.
     // Throws Failure 52 for a long name that could reach outside the output folder, 9 for a book
@@ -33,7 +35,8 @@ public:
     void WriteVerse(std::string_view shortName, std::string_view chapter, std::string_view verseNumber,
                     std::string_view verseText);
 
-    // Finishes the open page (chapter or index page), closes it and puts it in place.
+    // Finishes the open page (chapter or index page), closes it and puts it in place, or hands it
+    // to the placer (which may throw the failure of an earlier page).
     void EndPage();
 
     // Opens the index page (named after the root address) and writes it up to where EndPage
@@ -41,8 +44,9 @@ public:
     // Failure 52 for an index name that is empty, "." or "..", and 9 for a book beyond 66.
     void BuildIndex(int firstBook, int lastBook, std::string_view description, std::string_view keywords);
 
-    // The compile failed: the open page, if any, is put in place with what it holds. A second
-    // failure while doing so is dropped; the first one is the one reported.
+    // The compile failed: the open page, if any, is put in place with what it holds, at once (the
+    // placer must have placed the pages before it). A second failure while doing so is dropped;
+    // the first one is the one reported.
     void CloseAsItStands() noexcept;
 
     bool PageOpen() const { return m_file != nullptr; }
@@ -63,6 +67,7 @@ private:
     UserInterface& m_ui;
     const VerseCounts& m_verseCounts;
     ErrorReporter& m_reporter;
+    PagePlacer* m_placer;
 
     std::unique_ptr<OutputFile> m_file;  // PageFile; null when no page is open
     std::string m_text;                  // what the open page holds so far

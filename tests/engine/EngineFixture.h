@@ -145,9 +145,11 @@ public:
 private:
     struct File : OutputFile {
         File(MemoryOutputFiles& owner, std::string name) : m_owner(owner), m_name(std::move(name)) {}
-        void Commit(std::string_view content) override { m_owner.files[m_name] = std::string(content); }
+        void Write(std::string_view content) override { m_content = std::string(content); }
+        void PutInPlace() override { m_owner.files[m_name] = std::move(m_content); }
         MemoryOutputFiles& m_owner;
         std::string m_name;
+        std::string m_content;
     };
 };
 

@@ -87,7 +87,7 @@ TEST_F(Faults, OutputFolderTakenAwayMidCompile) {
 TEST_F(Faults, OutputFolderRemovedBeforeThePagesArePutInPlace) {
     const CompileOptions choices = Translation(kShape);
     SeamOutputFiles files;
-    files.beforeCommit = [&](int n) {
+    files.beforePlacing = [&](int n) {
         if (n == 2) fs::remove_all(output);
     };
     EXPECT_EQ(Compile(choices, files).outcome, CompileOutcome::Failed);

@@ -92,12 +92,12 @@ inline std::map<std::string, std::string> Files(const fs::path& folder) {
     return files;
 }
 
-// The engine's own output-folder interface with a hook before each creation and each commit
-// (numbered from 1). A hook may change the file system or throw a Failure.
+// The engine's own output-folder interface with a hook before each creation and before each file
+// is put in place (numbered from 1). A hook may change the file system or throw a Failure.
 class SeamOutputFiles : public OutputFiles {
 public:
     std::function<void(int)> beforeCreate = [](int) {};
-    std::function<void(int)> beforeCommit = [](int) {};
+    std::function<void(int)> beforePlacing = [](int) {};
     std::vector<std::string> created;  // names, in order
     std::vector<std::string> removed;
 
@@ -115,16 +115,18 @@ private:
     struct File : OutputFile {
         File(SeamOutputFiles& owner, std::unique_ptr<OutputFile> inner)
             : m_owner(owner), m_inner(std::move(inner)) {}
-        void Commit(std::string_view content) override {
-            m_owner.beforeCommit(++m_owner.m_commits);
-            m_inner->Commit(content);
+        void Write(std::string_view content) override { m_inner->Write(content); }
+        // Pages are put in place one at a time, in order, so the count needs no lock.
+        void PutInPlace() override {
+            m_owner.beforePlacing(++m_owner.m_placed);
+            m_inner->PutInPlace();
         }
         SeamOutputFiles& m_owner;
         std::unique_ptr<OutputFile> m_inner;
     };
 
     PosixOutputFiles m_files;
-    int m_commits = 0;
+    int m_placed = 0;
 };
 
 class SiteTest : public ::testing::Test {

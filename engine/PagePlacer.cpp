@@ -1,0 +1,133 @@
+#include "engine/PagePlacer.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace quillpress {
+namespace {
+
+// Enough pages in flight to keep the threads busy; few enough that a failure stops the compile
+// soon after it happened and memory stays small.
+constexpr std::size_t kMostWaiting = 64;
+
+// A file operation that fails with anything but a Failure (no memory for a path, say) is
+// reported as the device failing.
+Failure AsFailure(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Failure& failure) {
+        return failure;
+    } catch (...) {
+        return Failure(FailureNumber::DeviceIoError);
+    }
+}
+
+}  // namespace
+
+unsigned PagePlacer::DefaultThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores <= 1 ? 0 : std::min(cores - 1, 2u);
+}
+
+PagePlacer::PagePlacer(unsigned threads) {
+    for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this] { Work(); });
+}
+
+PagePlacer::~PagePlacer() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_work.notify_all();
+    for (std::thread& thread : m_threads) thread.join();
+}
+
+void PagePlacer::Fail(std::size_t page, const Failure& failure) {
+    if (!m_failure || page < m_failure->page) m_failure = PageFailure{page, failure};
+}
+
+void PagePlacer::Place(std::unique_ptr<OutputFile> file, std::string content) {
+    if (m_threads.empty()) {
+        if (m_failure) throw m_failure->failure;
+        const std::size_t page = m_handedOver++;
+        try {
+            file->Commit(content);
+        } catch (...) {
+            Fail(page, AsFailure(std::current_exception()));
+            throw m_failure->failure;
+        }
+        return;
+    }
+    std::unique_lock lock(m_mutex);
+    m_room.wait(lock, [&] { return m_failure || m_jobs.size() < kMostWaiting; });
+    if (m_failure) throw m_failure->failure;
+    m_jobs.push_back(Job{std::move(file), std::move(content)});
+    ++m_handedOver;
+    lock.unlock();
+    m_work.notify_one();
+}
+
+std::optional<PagePlacer::PageFailure> PagePlacer::Wait() {
+    std::unique_lock lock(m_mutex);
+    m_room.wait(lock, [&] { return m_jobs.empty(); });
+    return m_failure;
+}
+
+void PagePlacer::Work() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_work.wait(lock, [&] { return m_stopping || m_nextToWrite < m_firstJob + m_jobs.size(); });
+        if (m_nextToWrite == m_firstJob + m_jobs.size()) return;  // stopping, and nothing left
+        WriteJob(lock, m_nextToWrite++);
+        PlaceWrittenPages(lock);
+    }
+}
+
+// The job stays where it is while unlocked: later pages are only added behind it, and pages are
+// taken off the front only once written.
+void PagePlacer::WriteJob(std::unique_lock<std::mutex>& lock, std::size_t page) {
+    Job& job = m_jobs[page - m_firstJob];
+    if (FailedBefore(page)) {
+        job.state = State::Dropped;
+        return;
+    }
+    job.state = State::Writing;
+    lock.unlock();
+    std::exception_ptr error;
+    try {
+        job.file->Write(job.content);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    std::string().swap(job.content);
+    lock.lock();
+    job.state = error ? State::Dropped : State::Written;
+    if (error) Fail(page, AsFailure(error));
+}
+
+void PagePlacer::PlaceWrittenPages(std::unique_lock<std::mutex>& lock) {
+    if (m_placing) return;  // the thread placing now will come to this page
+    m_placing = true;
+    while (!m_jobs.empty() && (m_jobs.front().state == State::Written || m_jobs.front().state == State::Dropped)) {
+        Job job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        const std::size_t page = m_firstJob++;
+        const bool place = job.state == State::Written && !FailedBefore(page);
+        lock.unlock();
+        std::exception_ptr error;
+        if (place) {
+            try {
+                job.file->PutInPlace();
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }
+        job.file.reset();  // a dropped page's temporary file goes with it
+        lock.lock();
+        if (error) Fail(page, AsFailure(error));
+        m_room.notify_all();
+    }
+    m_placing = false;
+}
+
+}  // namespace quillpress
