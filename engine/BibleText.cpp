@@ -16,7 +16,7 @@ VerseLine SplitVerseLine(std::string_view line) {
     const void* lastTab = line.empty() ? nullptr : ::memrchr(line.data(), '\t', line.size());
     if (!lastTab) throw Failure(FailureNumber::InvalidCall);
     const size_t last = static_cast<size_t>(static_cast<const char*>(lastTab) - line.data());
-    verse.VerseText = std::string(line.substr(last + 1));
+    verse.VerseText = line.substr(last + 1);
     std::string_view rest = line.substr(0, last);
 
     size_t first = rest.find('\t');
@@ -25,13 +25,13 @@ VerseLine SplitVerseLine(std::string_view line) {
 
     size_t afterBook = rest.find('\t');
     if (afterBook == std::string_view::npos) throw Failure(FailureNumber::InvalidCall);
-    verse.BookField = std::string(rest.substr(0, afterBook));
+    verse.BookField = rest.substr(0, afterBook);
     rest.remove_prefix(afterBook + 1);
 
     size_t afterChapter = rest.find('\t');
     if (afterChapter == std::string_view::npos) throw Failure(FailureNumber::InvalidCall);
-    verse.ChapterField = std::string(rest.substr(0, afterChapter));
-    verse.VerseField = std::string(rest.substr(afterChapter + 1));
+    verse.ChapterField = rest.substr(0, afterChapter);
+    verse.VerseField = rest.substr(afterChapter + 1);
     return verse;
 }
 
@@ -82,7 +82,7 @@ BibleTextFile::~BibleTextFile() {
     std::free(m_buffer);
 }
 
-bool BibleTextFile::ReadLine(std::string& line) {
+bool BibleTextFile::ReadLine(std::string_view& line) {
     if (!m_file) throw Failure(FailureNumber::BadFileName);
     errno = 0;
     ssize_t length = ::getline(&m_buffer, &m_capacity, m_file);
@@ -93,7 +93,7 @@ bool BibleTextFile::ReadLine(std::string& line) {
     std::string_view read(m_buffer, static_cast<size_t>(length));
     if (!read.empty() && read.back() == '\n') read.remove_suffix(1);
     if (!read.empty() && read.back() == '\r') read.remove_suffix(1);
-    line.assign(read);
+    line = read;
     return true;
 }
 

@@ -11,12 +11,13 @@
 
 namespace quillpress {
 
-// The four used fields of one line, exactly as they stand (no trimming; "01" stays "01").
+// The four used fields of one line, exactly as they stand (no trimming; "01" stays "01"). They
+// are views into the line, which must outlive them: a translation has tens of thousands of lines.
 struct VerseLine {
-    std::string BookField;
-    std::string ChapterField;
-    std::string VerseField;
-    std::string VerseText;
+    std::string_view BookField;
+    std::string_view ChapterField;
+    std::string_view VerseField;
+    std::string_view VerseText;
 };
 
 // Splits one line of a translation's text file into its four used fields. The verse text is
@@ -39,8 +40,9 @@ public:
     BibleTextFile(const BibleTextFile&) = delete;
     BibleTextFile& operator=(const BibleTextFile&) = delete;
 
-    // The next line; false at the end of the file. Throws Failure when reading fails.
-    bool ReadLine(std::string& line);
+    // The next line, valid until the next call; false at the end of the file. Throws Failure
+    // when reading fails.
+    bool ReadLine(std::string_view& line);
     void Close();
 
 private:

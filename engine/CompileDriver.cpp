@@ -169,7 +169,7 @@ void Compilation::WriteVerses() {
     textFile.emplace(options.BibleTextFile);
     std::optional<std::string> previousBook;
     int previousChapter = 0;
-    std::string line;
+    std::string_view line;
     while (textFile->ReadLine(line)) {
         const VerseLine verse = SplitVerseLine(line);
         const int chapter = ToInteger16(verse.ChapterField);
@@ -179,7 +179,7 @@ void Compilation::WriteVerses() {
         const bool changed = previousBook && (*previousBook != verse.BookField || chapter != previousChapter);
         if (changed && OpensPage(*previousBook)) NextPage(verse, bookNumber, chapter);
         previousChapter = chapter;
-        previousBook = verse.BookField;
+        if (changed || !previousBook) previousBook = verse.BookField;
         writer->WriteVerse(options.BookShortNames[static_cast<size_t>(bookNumber)], verse.ChapterField,
                            verse.VerseField, verse.VerseText);
     }

@@ -46,7 +46,7 @@ void PagePlacer::Fail(std::size_t page, const Failure& failure) {
     if (!m_failure || page < m_failure->page) m_failure = PageFailure{page, failure};
 }
 
-void PagePlacer::Place(std::unique_ptr<OutputFile> file, std::string content) {
+std::string PagePlacer::Place(std::unique_ptr<OutputFile> file, std::string content) {
     if (m_threads.empty()) {
         if (m_failure) throw m_failure->failure;
         const std::size_t page = m_handedOver++;
@@ -56,15 +56,22 @@ void PagePlacer::Place(std::unique_ptr<OutputFile> file, std::string content) {
             Fail(page, AsFailure(std::current_exception()));
             throw m_failure->failure;
         }
-        return;
+        content.clear();
+        return content;
     }
     std::unique_lock lock(m_mutex);
     m_room.wait(lock, [&] { return m_failure || m_jobs.size() < kMostWaiting; });
     if (m_failure) throw m_failure->failure;
     m_jobs.push_back(Job{std::move(file), std::move(content)});
     ++m_handedOver;
+    std::string spare;
+    if (!m_spare.empty()) {
+        spare = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
     lock.unlock();
     m_work.notify_one();
+    return spare;
 }
 
 std::optional<PagePlacer::PageFailure> PagePlacer::Wait() {
@@ -99,8 +106,9 @@ void PagePlacer::WriteJob(std::unique_lock<std::mutex>& lock, std::size_t page) 
     } catch (...) {
         error = std::current_exception();
     }
-    std::string().swap(job.content);
+    job.content.clear();
     lock.lock();
+    if (m_spare.size() < kMostWaiting) m_spare.push_back(std::move(job.content));
     job.state = error ? State::Dropped : State::Written;
     if (error) Fail(page, AsFailure(error));
 }

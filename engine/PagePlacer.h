@@ -33,9 +33,10 @@ public:
     // A few threads: linking pages into one folder does not go faster with more.
     static unsigned DefaultThreads();
 
-    // Hands over the next page; returns once a thread can take it. Throws the failure of an
-    // earlier page, if one failed, and then the page is dropped (nothing of it shows).
-    void Place(std::unique_ptr<OutputFile> file, std::string content);
+    // Hands over the next page; returns once a thread can take it, with an empty string to build
+    // the next page in (a written page's, so that its room is used again). Throws the failure of
+    // an earlier page, if one failed, and then the page is dropped (nothing of it shows).
+    std::string Place(std::unique_ptr<OutputFile> file, std::string content);
 
     struct PageFailure {
         std::size_t page;  // how many pages were handed over before it
@@ -62,6 +63,7 @@ private:
     std::condition_variable m_work;  // a page to write, or the end
     std::condition_variable m_room;  // a page put in place or dropped
     std::deque<Job> m_jobs;          // the pages not yet in place; the first is page m_firstJob
+    std::vector<std::string> m_spare;  // the emptied contents of written pages
     std::size_t m_firstJob = 0;
     std::size_t m_nextToWrite = 0;
     std::size_t m_handedOver = 0;

@@ -1,7 +1,5 @@
 #include "engine/PageWriter.h"
 
-#include <utility>
-
 #include "engine/PageNames.h"
 #include "engine/PageParts.h"
 #include "engine/Titles.h"
@@ -126,7 +124,7 @@ void PageWriter::EndPage() {
     std::unique_ptr<OutputFile> file = std::move(m_file);
     if (m_placer) {
         const std::size_t size = m_text.size();
-        m_placer->Place(std::move(file), std::exchange(m_text, std::string()));
+        m_text = m_placer->Place(std::move(file), std::move(m_text));
         m_text.reserve(size);  // the next page is about as long
     } else {
         file->Commit(m_text);

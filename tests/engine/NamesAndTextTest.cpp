@@ -159,8 +159,8 @@ TEST(BibleTextFile, ReadsCrLfAndLfLinesAndALastLineWithoutEnd) {
         SCOPED_TRACE(c.why);
         BibleTextFile file(folder.Write("text.txt", c.content));
         std::vector<std::string> lines;
-        std::string line;
-        while (file.ReadLine(line)) lines.push_back(line);
+        std::string_view line;
+        while (file.ReadLine(line)) lines.emplace_back(line);
         EXPECT_EQ(lines, c.lines);
     }
 }

@@ -15,15 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         const VerseLine verse = SplitVerseLine(line);
         // The four fields and the four tabs that the split consumed fit in the line (the dropped
         // first field takes the rest).
-        FUZZ_CHECK(verse.VerseText.find('\t') == std::string::npos);
-        FUZZ_CHECK(verse.BookField.find('\t') == std::string::npos);
-        FUZZ_CHECK(verse.ChapterField.find('\t') == std::string::npos);
+        FUZZ_CHECK(verse.VerseText.find('\t') == std::string_view::npos);
+        FUZZ_CHECK(verse.BookField.find('\t') == std::string_view::npos);
+        FUZZ_CHECK(verse.ChapterField.find('\t') == std::string_view::npos);
         FUZZ_CHECK(verse.BookField.size() + verse.ChapterField.size() + verse.VerseField.size() +
                        verse.VerseText.size() + 4 <=
                    line.size());
         FUZZ_CHECK(line.size() >= verse.VerseText.size() &&
                    line.substr(line.size() - verse.VerseText.size()) == verse.VerseText);
-        for (const std::string* field : {&verse.BookField, &verse.ChapterField, &verse.VerseField}) {
+        for (const std::string_view* field : {&verse.BookField, &verse.ChapterField, &verse.VerseField}) {
             try {
                 (void)ToInteger16(*field);
             } catch (const Failure& failure) {
