@@ -76,7 +76,8 @@ std::string PagePlacer::Place(std::unique_ptr<OutputFile> file, std::string cont
 
 std::optional<PagePlacer::PageFailure> PagePlacer::Wait() {
     std::unique_lock lock(m_mutex);
-    m_room.wait(lock, [&] { return m_jobs.empty(); });
+    // A page is taken off the list before it is put in place: the list alone is not enough.
+    m_room.wait(lock, [&] { return m_jobs.empty() && !m_placing; });
     return m_failure;
 }
 
@@ -136,6 +137,7 @@ void PagePlacer::PlaceWrittenPages(std::unique_lock<std::mutex>& lock) {
         m_room.notify_all();
     }
     m_placing = false;
+    m_room.notify_all();
 }
 
 }  // namespace quillpress

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds Quillpress and runs every test. By default the
-# desktop build is tested as well as the build without the GUI, and the sanitizer build runs the
-# unit tests. QUILLPRESS_QUICK=1 runs the one GUI build only.
+# desktop build is tested as well as the build without the GUI, and the sanitizer builds (address
+# and undefined behaviour; threads) run the unit and end-to-end tests. QUILLPRESS_QUICK=1 runs
+# the one GUI build only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,4 +25,6 @@ run_build build/gui "" -DQUILLPRESS_GUI=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 if [[ ${QUILLPRESS_QUICK:-0} != 1 ]]; then
     run_build build/nogui "" -DQUILLPRESS_GUI=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
     run_build build/sanitize "unit|e2e" -DQUILLPRESS_GUI=OFF -DQUILLPRESS_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    # Pages are put in place on threads of their own.
+    run_build build/threads "unit|e2e" -DQUILLPRESS_GUI=OFF -DQUILLPRESS_SANITIZE_THREADS=ON -DCMAKE_BUILD_TYPE=Debug
 fi
