@@ -161,30 +161,36 @@ def main():
                        "at most 11"))
     ratios.append(("empty folder: Hugo / Quillpress, wall", ratio(empty, HUGO, QUILLPRESS), "at least 10"))
     ratios.append(("empty folder: Hugo / Quillpress, CPU", ratio(empty, HUGO, QUILLPRESS, "cpu"), "at least 30"))
+    # What the disk leaves: a compile cannot beat the floor, so these bound the two above.
+    ratios.append(("empty folder: Hugo / floor (create), wall", ratio(empty, HUGO, FLOOR_EMPTY), "-"))
+    if FLOOR_EMPTY_THREADS in empty:
+        ratios.append(("empty folder: Hugo / floor (create, 4 threads), wall",
+                       ratio(empty, HUGO, FLOOR_EMPTY_THREADS), "-"))
+    ratios.append(("empty folder: Hugo / floor (create), CPU", ratio(empty, HUGO, FLOOR_EMPTY, "cpu"), "-"))
     if HUGO in replace:
         ratios.append(("previous output: Hugo / Quillpress, wall", ratio(replace, HUGO, QUILLPRESS), "-"))
         ratios.append(("previous output: Hugo / Quillpress, CPU", ratio(replace, HUGO, QUILLPRESS, "cpu"), "-"))
 
-    lines.append("| ratio | wall: per-round median (min-max); of medians / CPU: of medians | target |")
-    lines.append("|---|---:|---:|")
+    lines.append("| ratio | wall: per-round median (min-max); of medians / CPU: of medians | target | met |")
+    lines.append("|---|---:|---:|---|")
     ratio_rows = []
     for label, r, target in ratios:
-        lines.append(f"| {label} | {ratio_text(r)} | {target} |")
+        verdict = met(measured(r) if r else None, target)
+        lines.append(f"| {label} | {ratio_text(r)} | {target} | {verdict} |")
         p = r["per_round"] if r else None
         ratio_rows.append([label, f"{med(p):.3f}" if p else "", f"{min(p):.3f}" if p else "",
-                           f"{max(p):.3f}" if p else "", f"{r['whole']:.3f}" if r else "", target,
-                           met(measured(r) if r else None, target)])
+                           f"{max(p):.3f}" if p else "", f"{r['whole']:.3f}" if r else "", target, verdict])
 
     memory_rows = []
     if memory:
         target = f"under {MEMORY_TARGET_MB} MB"
         lines.append("")
-        lines.append("| peak resident memory | runs | max MB | min-max KB | target |")
-        lines.append("|---|---:|---:|---:|---:|")
+        lines.append("| peak resident memory | runs | max MB | min-max KB | target | met |")
+        lines.append("|---|---:|---:|---:|---:|---|")
         for label, kb in memory.items():
-            lines.append(f"| {label} | {len(kb)} | {max(kb) / 1024:.1f} | {min(kb)}-{max(kb)} | {target} |")
-            memory_rows.append([label, len(kb), max(kb), min(kb), f"{max(kb) / 1024:.1f}", target,
-                                met(max(kb) / 1024, target)])
+            verdict = met(max(kb) / 1024, target)
+            lines.append(f"| {label} | {len(kb)} | {max(kb) / 1024:.1f} | {min(kb)}-{max(kb)} | {target} | {verdict} |")
+            memory_rows.append([label, len(kb), max(kb), min(kb), f"{max(kb) / 1024:.1f}", target, verdict])
     print("\n".join(lines))
 
     write_csv(os.path.join(folder, "commands.csv"),

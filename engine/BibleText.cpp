@@ -1,5 +1,9 @@
 #include "engine/BibleText.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -68,38 +72,61 @@ std::int16_t ToInteger16(std::string_view text) {
 
 BibleTextFile::BibleTextFile(const std::string& path) {
     // The host names its files without regard to letter case.
-    m_file = std::fopen(ResolveHostPath(path).c_str(), "rbe");
-    if (!m_file) throw FailureFromErrno(errno);
-    // The file is read from start to end: large reads instead of one per page of memory. (Given
-    // no buffer of its own, the C library would keep its page-sized one.)
-    constexpr size_t ReadBufferSize = 1 << 16;
-    m_readBuffer = std::make_unique<char[]>(ReadBufferSize);
-    std::setvbuf(m_file, m_readBuffer.get(), _IOFBF, ReadBufferSize);
+    m_fd = ::open(ResolveHostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0) throw FailureFromErrno(errno);
+    m_buffer.resize(1 << 16);
 }
 
-BibleTextFile::~BibleTextFile() {
-    Close();
-    std::free(m_buffer);
+BibleTextFile::~BibleTextFile() { Close(); }
+
+bool BibleTextFile::Fill() {
+    if (m_atEnd) return false;
+    // What is left goes to the front; a line longer than the buffer makes it grow.
+    std::copy(m_buffer.begin() + static_cast<std::ptrdiff_t>(m_next),
+              m_buffer.begin() + static_cast<std::ptrdiff_t>(m_filled), m_buffer.begin());
+    m_filled -= m_next;
+    m_next = 0;
+    if (m_filled == m_buffer.size()) m_buffer.resize(m_buffer.size() * 2);
+    for (;;) {
+        const ssize_t n = ::read(m_fd, m_buffer.data() + m_filled, m_buffer.size() - m_filled);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw FailureFromErrno(errno);
+        if (n == 0) m_atEnd = true;
+        m_filled += static_cast<size_t>(n);
+        return n > 0;
+    }
 }
 
 bool BibleTextFile::ReadLine(std::string_view& line) {
-    if (!m_file) throw Failure(FailureNumber::BadFileName);
-    errno = 0;
-    ssize_t length = ::getline(&m_buffer, &m_capacity, m_file);
-    if (length < 0) {
-        if (std::ferror(m_file)) throw FailureFromErrno(errno ? errno : EIO);
-        return false;
+    if (m_fd < 0) throw Failure(FailureNumber::BadFileName);
+    size_t searched = m_next;  // where the search for the line end goes on after a Fill
+    for (;;) {
+        const char* start = m_buffer.data() + m_next;
+        const void* end = ::memchr(m_buffer.data() + searched, '\n', m_filled - searched);
+        std::string_view read;
+        if (end) {
+            read = std::string_view(start, static_cast<size_t>(static_cast<const char*>(end) - start));
+            m_next += read.size() + 1;
+        } else {
+            const size_t offset = searched - m_next;
+            const size_t pending = m_filled - m_next;
+            if (Fill()) {
+                searched = offset + pending;  // m_next is 0 now
+                continue;
+            }
+            if (m_next == m_filled) return false;
+            read = std::string_view(m_buffer.data() + m_next, m_filled - m_next);  // a last line without line end
+            m_next = m_filled;
+        }
+        if (!read.empty() && read.back() == '\r') read.remove_suffix(1);
+        line = read;
+        return true;
     }
-    std::string_view read(m_buffer, static_cast<size_t>(length));
-    if (!read.empty() && read.back() == '\n') read.remove_suffix(1);
-    if (!read.empty() && read.back() == '\r') read.remove_suffix(1);
-    line = read;
-    return true;
 }
 
 void BibleTextFile::Close() {
-    if (m_file) std::fclose(m_file);
-    m_file = nullptr;
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
 }
 
 }  // namespace quillpress

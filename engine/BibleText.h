@@ -4,10 +4,9 @@
 // book, chapter, verse, verse text), lines ended by CR LF or LF.
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillpress {
 
@@ -46,10 +45,15 @@ public:
     void Close();
 
 private:
-    std::unique_ptr<char[]> m_readBuffer;  // outlives m_file, which reads through it
-    std::FILE* m_file = nullptr;
-    char* m_buffer = nullptr;
-    size_t m_capacity = 0;
+    bool Fill();  // reads more behind what is left; false at the end of the file
+
+    int m_fd = -1;
+    // The file is read in large blocks and its lines are handed out where they stand: the bytes
+    // from m_next to m_filled are read and not yet handed out.
+    std::vector<char> m_buffer;
+    size_t m_next = 0;
+    size_t m_filled = 0;
+    bool m_atEnd = false;
 };
 
 }  // namespace quillpress

@@ -10,6 +10,11 @@ namespace {
 // soon after it happened and memory stays small.
 constexpr std::size_t kMostWaiting = 64;
 
+// Pages come faster than a sleeping thread wakes, and waking one costs the compile about what
+// building a page does: a thread is woken once four pages wait for it (measured best against
+// one, two and eight). Waiting for the pages wakes them all.
+constexpr std::size_t kPagesPerWakeUp = 4;
+
 // A file operation that fails with anything but a Failure (no memory for a path, say) is
 // reported as the device failing.
 Failure AsFailure(std::exception_ptr error) {
@@ -69,12 +74,14 @@ std::string PagePlacer::Place(std::unique_ptr<OutputFile> file, std::string cont
         spare = std::move(m_spare.back());
         m_spare.pop_back();
     }
+    const bool wake = m_firstJob + m_jobs.size() - m_nextToWrite >= kPagesPerWakeUp;
     lock.unlock();
-    m_work.notify_one();
+    if (wake) m_work.notify_one();
     return spare;
 }
 
 std::optional<PagePlacer::PageFailure> PagePlacer::Wait() {
+    m_work.notify_all();
     std::unique_lock lock(m_mutex);
     // A page is taken off the list before it is put in place: the list alone is not enough.
     m_room.wait(lock, [&] { return m_jobs.empty() && !m_placing; });

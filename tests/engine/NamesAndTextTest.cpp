@@ -154,6 +154,11 @@ TEST(BibleTextFile, ReadsCrLfAndLfLinesAndALastLineWithoutEnd) {
         {"empty line inside", "a\r\n\r\nb", {"a", "", "b"}},
         {"empty file", "", {}},
         {"bytes carried unchanged", "\xE9\t\xC3\xA9\r\n", {"\xE9\t\xC3\xA9"}},
+        // The file is read in blocks of 64 KB.
+        {"a line longer than a block", std::string(200000, 'x') + "\r\nb", {std::string(200000, 'x'), "b"}},
+        {"CR and LF in two blocks", std::string(65535, 'y') + "\r\nz\r\n", {std::string(65535, 'y'), "z"}},
+        {"a line end on a block's last byte", std::string(65534, 'y') + "\r\n" + "z",
+         {std::string(65534, 'y'), "z"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
