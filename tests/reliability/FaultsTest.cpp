@@ -111,6 +111,8 @@ TEST_F(Faults, OutputFolderMadeUnwritableMidCompile) {
     for (const auto& [name, content] : left) EXPECT_EQ(content, whole.at(name)) << name;
 
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user; the seam case ran";
+    // For real, the pages finished before the change may still be waiting to be put in place:
+    // the first page put in place after it fails, and the pages before that one are whole.
     fs::remove_all(output);
     fs::create_directories(output);
     ui = RecordingUserInterface{};
@@ -120,10 +122,14 @@ TEST_F(Faults, OutputFolderMadeUnwritableMidCompile) {
     };
     EXPECT_EQ(Compile(choices, locked).outcome, CompileOutcome::Failed);
     fs::permissions(output, fs::perms::owner_all);
-    ExpectCompileReport(FailureNumber::PermissionDenied, "Book 3 1");
+    ASSERT_EQ(ui.reports.size(), 1u);
+    EXPECT_EQ(ErrorNumber(ui.reports[0]), FailureNumber::PermissionDenied);
     left = Files(output);
-    EXPECT_EQ(left.size(), 3u);
-    for (const auto& [name, content] : left) EXPECT_EQ(content, whole.at(name)) << name;
+    const std::vector<std::string> pages = PageNamesOf(kShape);
+    const std::vector<std::string> descriptions = {"Book 1 1", "Book 1 2", "Book 2 1", "Book 3 1"};
+    ASSERT_LE(left.size(), 3u);
+    EXPECT_EQ(ExtraInfo(ui.reports[0]), kExtraHead + descriptions[left.size()]) << "the first page not in place";
+    for (size_t i = 0; i < left.size(); ++i) EXPECT_EQ(left.at(pages[i]), whole.at(pages[i])) << pages[i];
 }
 
 TEST_F(Faults, FullDiskKeepsThePagesBeforeAndNoTemporary) {
