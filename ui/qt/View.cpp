@@ -157,8 +157,8 @@ QCheckBox* Bindings::check(CheckBox& box, const char* name, std::function<void()
     return widget;
 }
 
-QRadioButton* Bindings::option(OptionButton& button, const char* name, std::vector<OptionButton*> group,
-                               std::function<void()> click) {
+QRadioButton* Bindings::option(OptionButton& button, const char* name, std::function<void()> click,
+                               std::vector<OptionButton*> group) {
     auto* widget = new QRadioButton;
     Name(widget, name);
     // The window decides which button is selected (it may be none), so Qt's own exclusivity is off.

@@ -41,8 +41,9 @@ public:
     QPushButton* button(Button& button, const char* name, std::function<void()> click,
                         bool dropQueuedInput = false);
     QCheckBox* check(CheckBox& box, const char* name, std::function<void()> click);
-    QRadioButton* option(OptionButton& button, const char* name, std::vector<OptionButton*> group,
-                         std::function<void()> click);
+    // The buttons of `group` (those of one frame) are cleared when this one is chosen.
+    QRadioButton* option(OptionButton& button, const char* name, std::function<void()> click,
+                         std::vector<OptionButton*> group);
     // A QLineEdit, or a QPlainTextEdit for a multi-line box.
     QWidget* text(TextBox& box, const char* name);
     // An editable list; `click` runs when the user chooses an item (none: no handler).

@@ -36,6 +36,13 @@
 namespace quillpress::qt {
 namespace {
 
+// Each control is named once. With a window `w` and its bindings `b` in scope,
+// BIND(label, Label1) is b.label(w.Label1, "Label1"), and BIND_ON(check, chkCSS, Click) also
+// routes the widget to the handler w.chkCSS_Click(); what follows goes to the binding as is.
+#define BIND(kind, member, ...) b.kind(w.member, #member __VA_OPT__(, ) __VA_ARGS__)
+#define BIND_ON(kind, member, event, ...) \
+    b.kind(w.member, #member, [&w] { w.member##_##event(); } __VA_OPT__(, ) __VA_ARGS__)
+
 // A box of a few lines' height, so that a dialog of many boxes still fits the screen.
 void Lines(QWidget* box, int lines) {
     box->setMinimumHeight(box->fontMetrics().lineSpacing() * lines + 12);
@@ -52,10 +59,7 @@ QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> buttons) {
     return row;
 }
 
-QVBoxLayout* Column(QWidget* host) {
-    auto* column = new QVBoxLayout(host);
-    return column;
-}
+QVBoxLayout* Column(QWidget* host) { return new QVBoxLayout(host); }
 
 // A label above the control it names.
 void Labelled(QVBoxLayout* column, QLabel* label, QWidget* field) {
@@ -64,32 +68,28 @@ void Labelled(QVBoxLayout* column, QLabel* label, QWidget* field) {
     column->addWidget(field);
 }
 
+// A window's initial size: what its layout asks for, at least `least`, within the screen.
+void InitialSize(QWidget& window, QSize least) {
+    QSize room(1024, 740);
+    if (QScreen* screen = QApplication::primaryScreen()) room = screen->availableSize();
+    window.resize(window.sizeHint().expandedTo(least).boundedTo(room));
+}
+
 // ---- frmMain ------------------------------------------------------------------------------------
 
-std::unique_ptr<View> MainWindow(QtToolkit& toolkit, frmMain& w) {
-    auto view = std::make_unique<MainView>(toolkit, w);
-    MainView* main = view.get();
-    Bindings& b = view->bindings;
-    auto* central = new QWidget;
-    auto* page = Column(central);
-
-    auto* top = new QHBoxLayout;
-    page->addLayout(top, 3);
-
-    // Left: the translation, the books, the language of the book names and the root address.
+// Left: the translation, the books, the language of the book names and the root address.
+QVBoxLayout* TranslationSection(Bindings& b, frmMain& w) {
     auto* left = new QVBoxLayout;
-    top->addLayout(left, 1);
-    QGroupBox* frame1 = b.frame(w.Frame1, "Frame1");
+    QGroupBox* frame1 = BIND(frame, Frame1);
     auto* bible = Column(frame1);
-    Labelled(bible, b.label(w.Label1, "Label1"),
-             b.combo(w.cboBibleName, "cboBibleName", [&w] { w.cboBibleName_Click(); }));
-    Labelled(bible, b.label(w.Label5, "Label5"), b.text(w.txtBibleSel, "txtBibleSel"));
-    Labelled(bible, b.label(w.Label6, "Label6"), b.text(w.txtFilename, "txtFilename"));
+    Labelled(bible, BIND(label, Label1), BIND_ON(combo, cboBibleName, Click));
+    Labelled(bible, BIND(label, Label5), BIND(text, txtBibleSel));
+    Labelled(bible, BIND(label, Label6), BIND(text, txtFilename));
     auto* books = new QGridLayout;
-    QLabel* label2 = b.label(w.Label2, "Label2");
-    QComboBox* start = b.combo(w.cboStartBook, "cboStartBook", nullptr);
-    QLabel* label3 = b.label(w.Label3, "Label3");
-    QComboBox* end = b.combo(w.cboEndBook, "cboEndBook", nullptr);
+    QLabel* label2 = BIND(label, Label2);
+    QComboBox* start = BIND(combo, cboStartBook, nullptr);
+    QLabel* label3 = BIND(label, Label3);
+    QComboBox* end = BIND(combo, cboEndBook, nullptr);
     label2->setBuddy(start);
     label3->setBuddy(end);
     books->addWidget(label2, 0, 0);
@@ -99,36 +99,31 @@ std::unique_ptr<View> MainWindow(QtToolkit& toolkit, frmMain& w) {
     bible->addLayout(books);
     left->addWidget(frame1);
 
-    QGroupBox* frame4 = b.frame(w.Frame4, "Frame4");
-    auto* language = Column(frame4);
-    language->addWidget(b.combo(w.cboLang, "cboLang", [&w] { w.cboLang_Click(); }));
+    QGroupBox* frame4 = BIND(frame, Frame4);
+    Column(frame4)->addWidget(BIND_ON(combo, cboLang, Click));
     left->addWidget(frame4);
 
-    QLabel* label4 = b.label(w.Label4, "Label4");
-    QWidget* root = b.text(w.txthttpRoot, "txthttpRoot");
-    Labelled(left, label4, root);
+    Labelled(left, BIND(label, Label4), BIND(text, txthttpRoot));
     left->addStretch(1);
+    return left;
+}
 
-    // Right: the output folder.
+// Right: the output folder, from the drive list and folder tree or the system's chooser.
+QVBoxLayout* OutputSection(QtToolkit& toolkit, Bindings& b, frmMain& w, QWidget* main) {
     auto* right = new QVBoxLayout;
-    top->addLayout(right, 1);
-    QGroupBox* frame2 = b.frame(w.Frame2, "Frame2");
+    QGroupBox* frame2 = BIND(frame, Frame2);
     auto* output = Column(frame2);
     auto* driveRow = new QHBoxLayout;
-    QComboBox* drives = b.drives(w.Drive1, "Drive1", [&w] { w.Drive1_Change(); });
-    driveRow->addWidget(drives, 1);
+    driveRow->addWidget(BIND_ON(drives, Drive1, Change), 1);
     auto* browse = new QPushButton(QObject::tr("Browse..."));
     browse->setObjectName(QStringLiteral("cmdBrowse"));
     browse->setToolTip(QObject::tr("Choose the output folder in the system's folder chooser."));
     b.Track(browse);
     driveRow->addWidget(browse);
     output->addLayout(driveRow);
-    QTreeView* folders = b.folders(w.Dir1, "Dir1", [&w] { w.Dir1_Change(); });
-    output->addWidget(folders, 1);
-    QLabel* label8 = b.label(w.Label8, "Label8");
-    QWidget* outputPath = b.text(w.txtOutputPath, "txtOutputPath");
-    Labelled(output, label8, outputPath);
-    output->addWidget(b.label(w.Label7, "Label7"));
+    output->addWidget(BIND_ON(folders, Dir1, Change), 1);
+    Labelled(output, BIND(label, Label8), BIND(text, txtOutputPath));
+    output->addWidget(BIND(label, Label7));
     right->addWidget(frame2, 1);
     QObject::connect(browse, &QPushButton::clicked, browse, [&toolkit, &w, main] {
         QFileDialog chooser(main, QObject::tr("Output Path"),
@@ -142,36 +137,37 @@ std::unique_ptr<View> MainWindow(QtToolkit& toolkit, frmMain& w) {
             w.Dir1_Change();
         });
     });
+    return right;
+}
 
-    // Middle: the check boxes, the link alignment and the page style.
+// Middle: the check boxes, the link alignment and the page style with its sample.
+QHBoxLayout* StyleSection(Bindings& b, frmMain& w) {
     auto* middle = new QHBoxLayout;
-    page->addLayout(middle, 2);
     auto* checks = new QVBoxLayout;
-    checks->addWidget(b.check(w.chkCSS, "chkCSS", [&w] { w.chkCSS_Click(); }));
-    checks->addWidget(b.check(w.chkBack, "chkBack", [&w] { w.chkBack_Click(); }));
-    checks->addWidget(b.check(w.chkUseNames, "chkUseNames", [&w] { w.chkUseNames_Click(); }));
-    checks->addWidget(b.check(w.chkUse83, "chkUse83", [&w] { w.chkUse83_Click(); }));
-    checks->addWidget(b.check(w.chkDoubleSpace, "chkDoubleSpace", [&w] { w.chkDoubleSpace_Click(); }));
+    checks->addWidget(BIND_ON(check, chkCSS, Click));
+    checks->addWidget(BIND_ON(check, chkBack, Click));
+    checks->addWidget(BIND_ON(check, chkUseNames, Click));
+    checks->addWidget(BIND_ON(check, chkUse83, Click));
+    checks->addWidget(BIND_ON(check, chkDoubleSpace, Click));
     checks->addStretch(1);
     middle->addLayout(checks);
 
-    QGroupBox* frame3 = b.frame(w.Frame3, "Frame3");
+    QGroupBox* frame3 = BIND(frame, Frame3);
     auto* alignment = Column(frame3);
     const std::vector<OptionButton*> group{&w.optAlignLeft, &w.OptAlignCenter, &w.OptAlignJust};
-    alignment->addWidget(b.option(w.optAlignLeft, "optAlignLeft", group, [&w] { w.optAlignLeft_Click(); }));
-    alignment->addWidget(
-        b.option(w.OptAlignCenter, "OptAlignCenter", group, [&w] { w.OptAlignCenter_Click(); }));
-    alignment->addWidget(b.option(w.OptAlignJust, "OptAlignJust", group, [&w] { w.OptAlignJust_Click(); }));
+    alignment->addWidget(BIND_ON(option, optAlignLeft, Click, group));
+    alignment->addWidget(BIND_ON(option, OptAlignCenter, Click, group));
+    alignment->addWidget(BIND_ON(option, OptAlignJust, Click, group));
     alignment->addStretch(1);
     middle->addWidget(frame3);
 
-    QWidget* sample = b.text(w.txtSample, "txtSample");
+    QWidget* sample = BIND(text, txtSample);
     Lines(sample, 4);
     middle->addWidget(sample, 1);
     auto* style = new QVBoxLayout;
-    style->addWidget(b.button(w.cmdFont, "cmdFont", [&w] { w.cmdFont_Click(); }));
-    style->addWidget(b.button(w.cmdForeColour, "cmdForeColour", [&w] { w.cmdForeColour_Click(); }));
-    style->addWidget(b.button(w.cmdBackColour, "cmdBackColour", [&w] { w.cmdBackColour_Click(); }));
+    style->addWidget(BIND_ON(button, cmdFont, Click));
+    style->addWidget(BIND_ON(button, cmdForeColour, Click));
+    style->addWidget(BIND_ON(button, cmdBackColour, Click));
     style->addStretch(1);
     middle->addLayout(style);
     // The sample shows the page style it describes.
@@ -186,23 +182,26 @@ std::unique_ptr<View> MainWindow(QtToolkit& toolkit, frmMain& w) {
         palette.setColor(QPalette::Text, ToQColor(w.txtSample.ForeColor));
         sample->setPalette(palette);
     });
+    return middle;
+}
 
-    // Bottom: the option dialogs, then the actions.
+// Bottom: the option dialogs, four to a row.
+QGridLayout* DialogButtons(Bindings& b, frmMain& w) {
     auto* dialogs = new QGridLayout;
+    QWidget* buttons[] = {BIND_ON(button, cmdEffects, Click),      BIND_ON(button, cmdLinkToMain, Click),
+                          BIND_ON(button, cmdCustomHeader, Click), BIND_ON(button, cmdCustomFooter, Click),
+                          BIND_ON(button, cmdPageEncoding, Click), BIND_ON(button, cmdPageTitles, Click),
+                          BIND_ON(button, cmdKeyWords, Click)};
     int slot = 0;
-    auto dialogButton = [&](Button& button, const char* name, std::function<void()> click) {
-        dialogs->addWidget(b.button(button, name, std::move(click)), slot / 4, slot % 4);
+    for (QWidget* button : buttons) {
+        dialogs->addWidget(button, slot / 4, slot % 4);
         ++slot;
-    };
-    dialogButton(w.cmdEffects, "cmdEffects", [&w] { w.cmdEffects_Click(); });
-    dialogButton(w.cmdLinkToMain, "cmdLinkToMain", [&w] { w.cmdLinkToMain_Click(); });
-    dialogButton(w.cmdCustomHeader, "cmdCustomHeader", [&w] { w.cmdCustomHeader_Click(); });
-    dialogButton(w.cmdCustomFooter, "cmdCustomFooter", [&w] { w.cmdCustomFooter_Click(); });
-    dialogButton(w.cmdPageEncoding, "cmdPageEncoding", [&w] { w.cmdPageEncoding_Click(); });
-    dialogButton(w.cmdPageTitles, "cmdPageTitles", [&w] { w.cmdPageTitles_Click(); });
-    dialogButton(w.cmdKeyWords, "cmdKeyWords", [&w] { w.cmdKeyWords_Click(); });
-    page->addLayout(dialogs);
+    }
+    return dialogs;
+}
 
+// Last: Compile, Restore ALL Defaults, Help and Close.
+QHBoxLayout* Actions(Bindings& b, frmMain& w) {
     auto* actions = new QHBoxLayout;
     QPushButton* compile = b.button(
         w.cmdCompile, "cmdCompile",
@@ -218,14 +217,30 @@ std::unique_ptr<View> MainWindow(QtToolkit& toolkit, frmMain& w) {
     bold.setBold(true);
     compile->setFont(bold);
     actions->addWidget(compile);
-    actions->addWidget(b.button(w.cmdRestoreAll, "cmdRestoreAll", [&w] { w.cmdRestoreAll_Click(); }));
+    actions->addWidget(BIND_ON(button, cmdRestoreAll, Click));
     actions->addStretch(1);
-    QPushButton* help = b.button(w.cmdHelp, "cmdHelp", [&w] { w.cmdHelp_Click(); });
+    QPushButton* help = BIND_ON(button, cmdHelp, Click);
     // A click on Help leaves the focus where it was, so the help opens at that control.
     help->setFocusPolicy(Qt::TabFocus);
     actions->addWidget(help);
-    actions->addWidget(b.button(w.cmdClose, "cmdClose", [&w] { w.cmdClose_Click(); }));
-    page->addLayout(actions);
+    actions->addWidget(BIND_ON(button, cmdClose, Click));
+    return actions;
+}
+
+std::unique_ptr<View> MainWindow(QtToolkit& toolkit, frmMain& w) {
+    auto view = std::make_unique<MainView>(toolkit, w);
+    MainView* main = view.get();
+    Bindings& b = view->bindings;
+    auto* central = new QWidget;
+    auto* page = Column(central);
+
+    auto* top = new QHBoxLayout;
+    page->addLayout(top, 3);
+    top->addLayout(TranslationSection(b, w), 1);
+    top->addLayout(OutputSection(toolkit, b, w, main), 1);
+    page->addLayout(StyleSection(b, w), 2);
+    page->addLayout(DialogButtons(b, w));
+    page->addLayout(Actions(b, w));
 
     b.onPull([main, &w] {
         for (int i = 0; i < 3; ++i) {
@@ -237,256 +252,213 @@ std::unique_ptr<View> MainWindow(QtToolkit& toolkit, frmMain& w) {
     main->setCentralWidget(central);
     b.ChainTabOrder();
     // A comfortable size that still fits a 1024x768 screen.
-    const QSize wanted = main->sizeHint().expandedTo(QSize(900, 640));
-    QSize room(1024, 740);
-    if (QScreen* screen = QApplication::primaryScreen()) room = screen->availableSize();
-    main->resize(wanted.boundedTo(room));
+    InitialSize(*main, QSize(900, 640));
     return view;
 }
 
 // ---- dialogs ------------------------------------------------------------------------------------
 
-std::unique_ptr<View> Effects(QtToolkit& toolkit, frmEffects& w) {
+// A dialog of window `w`: `layout(b, page, w)` binds its controls into the column `page`, in
+// visual order (the tab order follows it); the dialog opens at least `least` large.
+template <class W, class Layout>
+std::unique_ptr<View> Dialog(QtToolkit& toolkit, W& w, Layout layout, QSize least = {}) {
     auto view = std::make_unique<DialogView>(toolkit, w);
-    Bindings& b = view->bindings;
-    auto* page = Column(view.get());
+    layout(view->bindings, Column(view.get()), w);
+    view->bindings.ChainTabOrder();
+    if (least.isValid()) InitialSize(*view, least);
+    return view;
+}
 
+void Effects(Bindings& b, QVBoxLayout* page, frmEffects& w) {
     auto* colours = new QGridLayout;
+    const std::pair<QWidget*, QWidget*> rows[] = {
+        {BIND_ON(button, cmdHyperlink, Click), BIND(swatch, lblHyperlink)},
+        {BIND_ON(button, cmdActive, Click), BIND(swatch, lblActive)},
+        {BIND_ON(button, cmdFollowed, Click), BIND(swatch, lblFollowed)}};
     int row = 0;
-    auto colourRow = [&](Button& button, const char* buttonName, std::function<void()> click,
-                         ColourSwatch& swatch, const char* swatchName) {
-        colours->addWidget(b.button(button, buttonName, std::move(click)), row, 0);
-        colours->addWidget(b.swatch(swatch, swatchName), row, 1);
+    for (const auto& [button, swatch] : rows) {
+        colours->addWidget(button, row, 0);
+        colours->addWidget(swatch, row, 1);
         ++row;
-    };
-    colourRow(
-        w.cmdHyperlink, "cmdHyperlink", [&w] { w.cmdHyperlink_Click(); }, w.lblHyperlink, "lblHyperlink");
-    colourRow(
-        w.cmdActive, "cmdActive", [&w] { w.cmdActive_Click(); }, w.lblActive, "lblActive");
-    colourRow(
-        w.cmdFollowed, "cmdFollowed", [&w] { w.cmdFollowed_Click(); }, w.lblFollowed, "lblFollowed");
+    }
     page->addLayout(colours);
 
-    QGroupBox* frame1 = b.frame(w.Frame1, "Frame1");
+    QGroupBox* frame1 = BIND(frame, Frame1);
     auto* rollover = new QGridLayout(frame1);
-    rollover->addWidget(b.check(w.chkRollover, "chkRollover", [&w] { w.chkRollover_Click(); }), 0, 0, 1, 2);
-    rollover->addWidget(b.check(w.chkUnderline, "chkUnderline", [&w] { w.chkUnderline_Click(); }), 1, 0);
-    rollover->addWidget(b.check(w.chkSmallCaps, "chkSmallCaps", [&w] { w.chkSmallCaps_Click(); }), 1, 1);
-    rollover->addWidget(b.check(w.chkAllCaps, "chkAllCaps", [&w] { w.chkAllCaps_Click(); }), 2, 0);
+    rollover->addWidget(BIND_ON(check, chkRollover, Click), 0, 0, 1, 2);
+    rollover->addWidget(BIND_ON(check, chkUnderline, Click), 1, 0);
+    rollover->addWidget(BIND_ON(check, chkSmallCaps, Click), 1, 1);
+    rollover->addWidget(BIND_ON(check, chkAllCaps, Click), 2, 0);
     page->addWidget(frame1);
 
     auto* hover = new QGridLayout;
-    hover->addWidget(b.button(w.cmdRollover, "cmdRollover", [&w] { w.cmdRollover_Click(); }), 0, 0);
-    hover->addWidget(b.swatch(w.lblRColor, "lblRColor"), 0, 1);
-    auto addList = [&](int at, Label& label, const char* labelName, ComboBox& combo, const char* comboName) {
-        QLabel* caption = b.label(label, labelName);
-        QComboBox* list = b.combo(combo, comboName, nullptr);
+    hover->addWidget(BIND_ON(button, cmdRollover, Click), 0, 0);
+    hover->addWidget(BIND(swatch, lblRColor), 0, 1);
+    const std::pair<QLabel*, QComboBox*> lists[] = {{BIND(label, Label1), BIND(combo, cboFont, nullptr)},
+                                                    {BIND(label, Label2), BIND(combo, cboSize, nullptr)},
+                                                    {BIND(label, Label3), BIND(combo, cboStyle, nullptr)}};
+    row = 1;
+    for (const auto& [caption, list] : lists) {
         caption->setBuddy(list);
-        hover->addWidget(caption, at, 0);
-        hover->addWidget(list, at, 1);
-    };
-    addList(1, w.Label1, "Label1", w.cboFont, "cboFont");
-    addList(2, w.Label2, "Label2", w.cboSize, "cboSize");
-    addList(3, w.Label3, "Label3", w.cboStyle, "cboStyle");
+        hover->addWidget(caption, row, 0);
+        hover->addWidget(list, row, 1);
+        ++row;
+    }
     page->addLayout(hover);
 
-    page->addLayout(ButtonRow(
-        {b.button(w.cmdRestoreDefaults, "cmdRestoreDefaults", [&w] { w.cmdRestoreDefaults_Click(); }),
-         b.button(w.cmdClose, "cmdClose", [&w] { w.cmdClose_Click(); })}));
-    b.ChainTabOrder();
-    return view;
+    page->addLayout(
+        ButtonRow({BIND_ON(button, cmdRestoreDefaults, Click), BIND_ON(button, cmdClose, Click)}));
 }
 
-std::unique_ptr<View> LinkToMain(QtToolkit& toolkit, frmLinkToMAin& w) {
-    auto view = std::make_unique<DialogView>(toolkit, w);
-    Bindings& b = view->bindings;
-    auto* page = Column(view.get());
-    page->addWidget(b.label(w.L1, "L1"));
-    Labelled(page, b.label(w.Label1, "Label1"), b.text(w.txtLinkToMain, "txtLinkToMain"));
-    Labelled(page, b.label(w.Label2, "Label2"), b.text(w.txtLinkToMainOK, "txtLinkToMainOK"));
+void LinkToMain(Bindings& b, QVBoxLayout* page, frmLinkToMAin& w) {
+    page->addWidget(BIND(label, L1));
+    Labelled(page, BIND(label, Label1), BIND(text, txtLinkToMain));
+    Labelled(page, BIND(label, Label2), BIND(text, txtLinkToMainOK));
 
     auto* middle = new QHBoxLayout;
-    QGroupBox* frame1 = b.frame(w.Frame1, "Frame1");
+    QGroupBox* frame1 = BIND(frame, Frame1);
     auto* alignment = new QHBoxLayout(frame1);
     const std::vector<OptionButton*> group{&w.OLeft, &w.OCenter, &w.ORight};
-    alignment->addWidget(b.option(w.OLeft, "OLeft", group, [&w] { w.OLeft_Click(); }));
-    alignment->addWidget(b.option(w.OCenter, "OCenter", group, [&w] { w.OCenter_Click(); }));
-    alignment->addWidget(b.option(w.ORight, "ORight", group, [&w] { w.ORight_Click(); }));
+    alignment->addWidget(BIND_ON(option, OLeft, Click, group));
+    alignment->addWidget(BIND_ON(option, OCenter, Click, group));
+    alignment->addWidget(BIND_ON(option, ORight, Click, group));
     middle->addWidget(frame1, 1);
     auto* size = new QVBoxLayout;
-    Labelled(size, b.label(w.Label3, "Label3"), b.combo(w.cboSize, "cboSize", [&w] { w.cboSize_Click(); }));
+    Labelled(size, BIND(label, Label3), BIND_ON(combo, cboSize, Click));
     middle->addLayout(size);
     page->addLayout(middle);
 
-    QWidget* html = b.text(w.txtBackToString, "txtBackToString");
+    QWidget* html = BIND(text, txtBackToString);
     Lines(html, 4);
     page->addWidget(html, 1);
-    page->addLayout(ButtonRow({b.button(w.cmdRefresh, "cmdRefresh", [&w] { w.cmdRefresh_Click(); }),
-                               b.button(w.cmdClose, "cmdClose", [&w] { w.cmdClose_Click(); })}));
-    b.ChainTabOrder();
-    view->resize(view->sizeHint().expandedTo(QSize(560, 0)));
-    return view;
+    page->addLayout(ButtonRow({BIND_ON(button, cmdRefresh, Click), BIND_ON(button, cmdClose, Click)}));
 }
 
-std::unique_ptr<View> Background(QtToolkit& toolkit, frmBackground& w) {
-    auto view = std::make_unique<DialogView>(toolkit, w);
-    Bindings& b = view->bindings;
-    auto* page = Column(view.get());
-    page->addWidget(b.label(w.Label1, "Label1"));
+void Background(Bindings& b, QVBoxLayout* page, frmBackground& w) {
+    page->addWidget(BIND(label, Label1));
     auto* image = new QHBoxLayout;
-    image->addWidget(b.text(w.txtImagepath, "txtImagepath"), 1);
-    image->addWidget(b.button(w.cmdImageName, "cmdImageName", [&w] { w.cmdImageName_Click(); }));
+    image->addWidget(BIND(text, txtImagepath), 1);
+    image->addWidget(BIND_ON(button, cmdImageName, Click));
     page->addLayout(image);
-    page->addWidget(b.check(w.chkWaterMark, "chkWaterMark", [&w] { w.chkWaterMark_Click(); }));
-    page->addLayout(ButtonRow({b.button(w.cmdClose, "cmdClose", [&w] { w.cmdClose_Click(); })}));
-    b.ChainTabOrder();
-    return view;
+    page->addWidget(BIND_ON(check, chkWaterMark, Click));
+    page->addLayout(ButtonRow({BIND_ON(button, cmdClose, Click)}));
 }
 
-std::unique_ptr<View> CustomText(QtToolkit& toolkit, CustomTextDialog& w, Button& done, const char* doneName,
-                                 std::function<void()> click) {
-    auto view = std::make_unique<DialogView>(toolkit, w);
-    Bindings& b = view->bindings;
-    auto* page = Column(view.get());
-    page->addWidget(b.label(w.Label1, "Label1"));
-    QWidget* text = b.text(w.Text1, "Text1");
+// The custom header and footer dialogs: a label and the text; the caller adds its button.
+template <class W>
+void CustomText(Bindings& b, QVBoxLayout* page, W& w) {
+    page->addWidget(BIND(label, Label1));
+    QWidget* text = BIND(text, Text1);
     Lines(text, 14);
     text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     page->addWidget(text, 1);
-    page->addLayout(ButtonRow({b.button(done, doneName, std::move(click))}));
-    b.ChainTabOrder();
-    view->resize(view->sizeHint().expandedTo(QSize(640, 420)));
-    return view;
 }
 
-std::unique_ptr<View> Encoding(QtToolkit& toolkit, frmEncoding& w) {
-    auto view = std::make_unique<DialogView>(toolkit, w);
-    Bindings& b = view->bindings;
-    auto* page = Column(view.get());
-    QGroupBox* frame1 = b.frame(w.Frame1, "Frame1");
+void CustomHeader(Bindings& b, QVBoxLayout* page, frmCustomHeader& w) {
+    CustomText(b, page, w);
+    page->addLayout(ButtonRow({BIND_ON(button, Command1, Click)}));
+}
+
+void CustomFooter(Bindings& b, QVBoxLayout* page, frmCustomizeFooter& w) {
+    CustomText(b, page, w);
+    page->addLayout(ButtonRow({BIND_ON(button, cmdDone, Click)}));
+}
+
+void Encoding(Bindings& b, QVBoxLayout* page, frmEncoding& w) {
+    QGroupBox* frame1 = BIND(frame, Frame1);
     auto* language = Column(frame1);
-    language->addWidget(b.label(w.Label1, "Label1"));
-    language->addWidget(b.combo(w.cboLang, "cboLang", [&w] { w.cboLang_Click(); }));
-    language->addWidget(b.text(w.txtLang, "txtLang"));
+    language->addWidget(BIND(label, Label1));
+    language->addWidget(BIND_ON(combo, cboLang, Click));
+    language->addWidget(BIND(text, txtLang));
     page->addWidget(frame1);
-    QGroupBox* frame2 = b.frame(w.Frame2, "Frame2");
+    QGroupBox* frame2 = BIND(frame, Frame2);
     auto* charset = Column(frame2);
-    charset->addWidget(b.label(w.Label2, "Label2"));
-    charset->addWidget(b.combo(w.cboCharset, "cboCharset", [&w] { w.cboCharset_Click(); }));
-    charset->addWidget(b.text(w.txtCharset, "txtCharset"));
+    charset->addWidget(BIND(label, Label2));
+    charset->addWidget(BIND_ON(combo, cboCharset, Click));
+    charset->addWidget(BIND(text, txtCharset));
     page->addWidget(frame2);
-    page->addWidget(b.label(w.l3, "l3"));
-    page->addLayout(ButtonRow({b.button(w.cmdAddNew, "cmdAddNew", [&w] { w.cmdAddNew_Click(); }),
-                               b.button(w.cmdDone, "cmdDone", [&w] { w.cmdDone_Click(); })}));
-    b.ChainTabOrder();
-    view->resize(view->sizeHint().expandedTo(QSize(560, 0)));
-    return view;
+    page->addWidget(BIND(label, l3));
+    page->addLayout(ButtonRow({BIND_ON(button, cmdAddNew, Click), BIND_ON(button, cmdDone, Click)}));
 }
 
-std::unique_ptr<View> AddNew(QtToolkit& toolkit, frmAddnew& w) {
-    auto view = std::make_unique<DialogView>(toolkit, w);
-    Bindings& b = view->bindings;
-    auto* page = Column(view.get());
-    auto pair = [&](Frame& frame, const char* frameName, Label& firstLabel, const char* firstLabelName,
-                    TextBox& first, const char* firstName, Label& secondLabel, const char* secondLabelName,
-                    TextBox& second, const char* secondName, Button& update, const char* updateName,
-                    std::function<void()> click) {
-        QGroupBox* box = b.frame(frame, frameName);
-        auto* column = Column(box);
-        Labelled(column, b.label(firstLabel, firstLabelName), b.text(first, firstName));
-        Labelled(column, b.label(secondLabel, secondLabelName), b.text(second, secondName));
-        column->addLayout(ButtonRow({b.button(update, updateName, std::move(click))}));
+void AddNew(Bindings& b, QVBoxLayout* page, frmAddnew& w) {
+    // A frame of two labelled boxes and the button that adds their pair to a list.
+    auto frame = [page](QGroupBox* box) {
         page->addWidget(box);
+        return Column(box);
     };
-    pair(w.Frame1, "Frame1", w.Label4, "Label4", w.txtLangLang, "txtLangLang", w.Label3, "Label3",
-         w.txtLangAbbr, "txtLangAbbr", w.cmdUpdLang, "cmdUpdLang", [&w] { w.cmdUpdLang_Click(); });
-    pair(w.Frame2, "Frame2", w.Label2, "Label2", w.txtEncAbbr, "txtEncAbbr", w.Label1, "Label1", w.txtEncLang,
-         "txtEncLang", w.cmdUpdEnc, "cmdUpdEnc", [&w] { w.cmdUpdEnc_Click(); });
-    page->addLayout(ButtonRow({b.button(w.cmdCancel, "cmdCancel", [&w] { w.cmdCancel_Click(); })}));
-    b.ChainTabOrder();
-    view->resize(view->sizeHint().expandedTo(QSize(420, 0)));
-    return view;
+    QVBoxLayout* language = frame(BIND(frame, Frame1));
+    Labelled(language, BIND(label, Label4), BIND(text, txtLangLang));
+    Labelled(language, BIND(label, Label3), BIND(text, txtLangAbbr));
+    language->addLayout(ButtonRow({BIND_ON(button, cmdUpdLang, Click)}));
+    QVBoxLayout* charset = frame(BIND(frame, Frame2));
+    Labelled(charset, BIND(label, Label2), BIND(text, txtEncAbbr));
+    Labelled(charset, BIND(label, Label1), BIND(text, txtEncLang));
+    charset->addLayout(ButtonRow({BIND_ON(button, cmdUpdEnc, Click)}));
+    page->addLayout(ButtonRow({BIND_ON(button, cmdCancel, Click)}));
 }
 
-std::unique_ptr<View> PageTitles(QtToolkit& toolkit, frmPAgeTitles& w) {
-    auto view = std::make_unique<DialogView>(toolkit, w);
-    Bindings& b = view->bindings;
-    auto* page = Column(view.get());
-    QGroupBox* frame1 = b.frame(w.Frame1, "Frame1");
+void PageTitles(Bindings& b, QVBoxLayout* page, frmPAgeTitles& w) {
+    QGroupBox* frame1 = BIND(frame, Frame1);
     auto* command = Column(frame1);
-    Labelled(command, b.label(w.Label2, "Label2"), b.text(w.txtIndex_html, "txtIndex_html"));
-    Labelled(command, b.label(w.Label3, "Label3"), b.text(w.txtPageTitles, "txtPageTitles"));
+    Labelled(command, BIND(label, Label2), BIND(text, txtIndex_html));
+    Labelled(command, BIND(label, Label3), BIND(text, txtPageTitles));
     page->addWidget(frame1);
-    QGroupBox* frame2 = b.frame(w.Frame2, "Frame2");
+    QGroupBox* frame2 = BIND(frame, Frame2);
     auto* preview = Column(frame2);
-    Labelled(preview, b.label(w.Label4, "Label4"), b.text(w.txtPrevIndex, "txtPrevIndex"));
-    Labelled(preview, b.label(w.Label1, "Label1"), b.text(w.txtPrevOther, "txtPrevOther"));
+    Labelled(preview, BIND(label, Label4), BIND(text, txtPrevIndex));
+    Labelled(preview, BIND(label, Label1), BIND(text, txtPrevOther));
     page->addWidget(frame2);
-    page->addWidget(b.label(w.L1, "L1"));
-    page->addLayout(ButtonRow({b.button(w.cmdCheck, "cmdCheck", [&w] { w.cmdCheck_Click(); }),
-                               b.button(w.cmdClose, "cmdClose", [&w] { w.cmdClose_Click(); })}));
-    b.ChainTabOrder();
-    view->resize(view->sizeHint().expandedTo(QSize(640, 0)));
-    return view;
+    page->addWidget(BIND(label, L1));
+    page->addLayout(ButtonRow({BIND_ON(button, cmdCheck, Click), BIND_ON(button, cmdClose, Click)}));
 }
 
-std::unique_ptr<View> Keywords(QtToolkit& toolkit, frmKeywords& w) {
-    auto view = std::make_unique<DialogView>(toolkit, w);
-    Bindings& b = view->bindings;
-    auto* page = Column(view.get());
+// Labelled boxes of a few lines each, one under the other.
+void LabelledBoxes(QVBoxLayout* column, std::initializer_list<std::pair<QLabel*, QWidget*>> boxes,
+                   int lines) {
+    for (const auto& [label, box] : boxes) {
+        Labelled(column, label, box);
+        Lines(box, lines);
+    }
+}
+
+void Keywords(Bindings& b, QVBoxLayout* page, frmKeywords& w) {
     auto* columns = new QHBoxLayout;
     page->addLayout(columns, 1);
 
-    QGroupBox* frame1 = b.frame(w.Frame1, "Frame1");
+    QGroupBox* frame1 = BIND(frame, Frame1);
     auto* command = Column(frame1);
-    auto templates = [&](Frame& frame, const char* frameName, Label& first, const char* firstName,
-                         TextBox& firstBox, const char* firstBoxName, Label& second, const char* secondName,
-                         TextBox& secondBox, const char* secondBoxName) {
-        QGroupBox* box = b.frame(frame, frameName);
-        auto* column = Column(box);
-        QWidget* one = b.text(firstBox, firstBoxName);
-        QWidget* two = b.text(secondBox, secondBoxName);
-        Labelled(column, b.label(first, firstName), one);
-        Labelled(column, b.label(second, secondName), two);
-        Lines(one, 3);
-        Lines(two, 3);
-        command->addWidget(box);
-    };
-    templates(w.Frame4, "Frame4", w.Label6, "Label6", w.txtKeywordsI, "txtKeywordsI", w.Label3, "Label3",
-              w.txtKeyWords, "txtKeyWords");
-    templates(w.Frame3, "Frame3", w.Label5, "Label5", w.txtDescriptionI, "txtDescriptionI", w.Label2,
-              "Label2", w.txtDescription, "txtDescription");
+    QGroupBox* frame4 = BIND(frame, Frame4);
+    LabelledBoxes(
+        Column(frame4),
+        {{BIND(label, Label6), BIND(text, txtKeywordsI)}, {BIND(label, Label3), BIND(text, txtKeyWords)}}, 3);
+    command->addWidget(frame4);
+    QGroupBox* frame3 = BIND(frame, Frame3);
+    LabelledBoxes(Column(frame3),
+                  {{BIND(label, Label5), BIND(text, txtDescriptionI)},
+                   {BIND(label, Label2), BIND(text, txtDescription)}},
+                  3);
+    command->addWidget(frame3);
     columns->addWidget(frame1, 1);
 
-    QGroupBox* frame2 = b.frame(w.Frame2, "Frame2");
-    auto* preview = Column(frame2);
-    auto previewBox = [&](Label& label, const char* labelName, TextBox& box, const char* boxName) {
-        QWidget* shown = b.text(box, boxName);
-        Labelled(preview, b.label(label, labelName), shown);
-        Lines(shown, 2);
-    };
-    previewBox(w.Label8, "Label8", w.txtKeywordsOKI, "txtKeywordsOKI");
-    previewBox(w.Label7, "Label7", w.txtDescriptionOKI, "txtDescriptionOKI");
-    previewBox(w.Label1, "Label1", w.txtKeyWordsOK, "txtKeyWordsOK");
-    previewBox(w.Label4, "Label4", w.txtDescriptionOK, "txtDescriptionOK");
+    QGroupBox* frame2 = BIND(frame, Frame2);
+    LabelledBoxes(Column(frame2),
+                  {{BIND(label, Label8), BIND(text, txtKeywordsOKI)},
+                   {BIND(label, Label7), BIND(text, txtDescriptionOKI)},
+                   {BIND(label, Label1), BIND(text, txtKeyWordsOK)},
+                   {BIND(label, Label4), BIND(text, txtDescriptionOK)}},
+                  2);
     columns->addWidget(frame2, 1);
 
-    page->addWidget(b.label(w.L1, "L1"));
-    page->addLayout(ButtonRow({b.button(w.cmdCheck, "cmdCheck", [&w] { w.cmdCheck_Click(); }),
-                               b.button(w.cmdClose, "cmdClose", [&w] { w.cmdClose_Click(); })}));
-    b.ChainTabOrder();
-    view->resize(view->sizeHint().expandedTo(QSize(900, 0)).boundedTo(QSize(1000, 720)));
-    return view;
+    page->addWidget(BIND(label, L1));
+    page->addLayout(ButtonRow({BIND_ON(button, cmdCheck, Click), BIND_ON(button, cmdClose, Click)}));
 }
 
-std::unique_ptr<View> ErrorWindow(QtToolkit& toolkit, frmErr& w) {
-    auto view = std::make_unique<DialogView>(toolkit, w);
-    Bindings& b = view->bindings;
-    auto* page = Column(view.get());
-    QWidget* report = b.text(w.txtErr, "txtErr");
+void ErrorWindow(Bindings& b, QVBoxLayout* page, frmErr& w) {
+    QWidget* report = BIND(text, txtErr);
     report->setMinimumSize(505, 305);
     page->addWidget(report, 1);
-    QPushButton* close = b.button(w.cmdClose, "cmdClose", [&w] { w.cmdClose_Click(); });
+    QPushButton* close = BIND_ON(button, cmdClose, Click);
     close->setMinimumSize(81, 33);
     page->addLayout(ButtonRow({close}));
     // The report lines up in a fixed-pitch font, white on dark blue; the box stays editable so
@@ -500,26 +472,29 @@ std::unique_ptr<View> ErrorWindow(QtToolkit& toolkit, frmErr& w) {
         report->setPalette(palette);
     });
     page->setSizeConstraint(QLayout::SetFixedSize);
-    b.ChainTabOrder();
-    return view;
 }
+
+#undef BIND
+#undef BIND_ON
 
 }  // namespace
 
 std::unique_ptr<View> MakeView(QtToolkit& toolkit, Window& window) {
     if (auto* w = dynamic_cast<frmMain*>(&window)) return MainWindow(toolkit, *w);
-    if (auto* w = dynamic_cast<frmEffects*>(&window)) return Effects(toolkit, *w);
-    if (auto* w = dynamic_cast<frmLinkToMAin*>(&window)) return LinkToMain(toolkit, *w);
-    if (auto* w = dynamic_cast<frmBackground*>(&window)) return Background(toolkit, *w);
+    if (auto* w = dynamic_cast<frmEffects*>(&window)) return Dialog(toolkit, *w, Effects);
+    if (auto* w = dynamic_cast<frmLinkToMAin*>(&window))
+        return Dialog(toolkit, *w, LinkToMain, QSize(560, 0));
+    if (auto* w = dynamic_cast<frmBackground*>(&window)) return Dialog(toolkit, *w, Background);
     if (auto* w = dynamic_cast<frmCustomHeader*>(&window))
-        return CustomText(toolkit, *w, w->Command1, "Command1", [w] { w->Command1_Click(); });
+        return Dialog(toolkit, *w, CustomHeader, QSize(640, 420));
     if (auto* w = dynamic_cast<frmCustomizeFooter*>(&window))
-        return CustomText(toolkit, *w, w->cmdDone, "cmdDone", [w] { w->cmdDone_Click(); });
-    if (auto* w = dynamic_cast<frmEncoding*>(&window)) return Encoding(toolkit, *w);
-    if (auto* w = dynamic_cast<frmAddnew*>(&window)) return AddNew(toolkit, *w);
-    if (auto* w = dynamic_cast<frmPAgeTitles*>(&window)) return PageTitles(toolkit, *w);
-    if (auto* w = dynamic_cast<frmKeywords*>(&window)) return Keywords(toolkit, *w);
-    if (auto* w = dynamic_cast<frmErr*>(&window)) return ErrorWindow(toolkit, *w);
+        return Dialog(toolkit, *w, CustomFooter, QSize(640, 420));
+    if (auto* w = dynamic_cast<frmEncoding*>(&window)) return Dialog(toolkit, *w, Encoding, QSize(560, 0));
+    if (auto* w = dynamic_cast<frmAddnew*>(&window)) return Dialog(toolkit, *w, AddNew, QSize(420, 0));
+    if (auto* w = dynamic_cast<frmPAgeTitles*>(&window))
+        return Dialog(toolkit, *w, PageTitles, QSize(640, 0));
+    if (auto* w = dynamic_cast<frmKeywords*>(&window)) return Dialog(toolkit, *w, Keywords, QSize(900, 0));
+    if (auto* w = dynamic_cast<frmErr*>(&window)) return Dialog(toolkit, *w, ErrorWindow);
     // A window this adapter does not know yet still gets a dialog that can be closed.
     return std::make_unique<DialogView>(toolkit, window);
 }
