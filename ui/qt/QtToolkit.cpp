@@ -180,6 +180,7 @@ View& QtToolkit::EnsureView(Window& window) {
             view.widget().setParent(&main->widget(), view.widget().windowFlags());
     m_views[&window] = std::move(made);
     view.Pull();
+    InitialSize(view.widget(), view.least);
     return view;
 }
 

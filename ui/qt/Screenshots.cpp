@@ -11,6 +11,7 @@
 #include "ui/Application.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/QtToolkit.h"
+#include "ui/qt/View.h"
 
 namespace quillpress::qt {
 
@@ -31,11 +32,12 @@ std::vector<std::string> RenderScreenshots(QtToolkit& toolkit, Application& app,
             app.errorWindow.txtErr.text =
                 ReportText(app.reporter().context(), 53, "File not found", "GetLang",
                            "No Language Definition file found\r\nBOOKS.TXT");
+        // The root box as a user fills it, so that the picture shows what belongs there.
+        if (window == &app.main) app.main.txthttpRoot.text = "index.html";
         QWidget* widget = toolkit.WidgetOf(*window);
         toolkit.Refresh(*window);
-        // The main window as it opens on a 1024x768 screen, whatever screen renders it.
-        if (window == &app.main)
-            widget->resize(widget->sizeHint().expandedTo(QSize(900, 640)).boundedTo(QSize(1024, 740)));
+        // Each window as it opens on a 1024x768 screen, whatever screen renders it.
+        if (auto* view = dynamic_cast<View*>(widget)) InitialSize(*widget, view->least, QSize(1024, 768));
         widget->show();
         // The folder tree reads the file system in the background; give it a moment.
         QElapsedTimer settling;
@@ -43,7 +45,8 @@ std::vector<std::string> RenderScreenshots(QtToolkit& toolkit, Application& app,
         while (settling.elapsed() < (window == &app.main ? 600 : 50))
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         for (QTreeView* tree : widget->findChildren<QTreeView*>()) {
-            tree->scrollTo(tree->currentIndex(), QAbstractItemView::PositionAtTop);
+            // Low in the tree, so that the folders above it, its parents among them, show too.
+            tree->scrollTo(tree->currentIndex(), QAbstractItemView::PositionAtBottom);
             QApplication::processEvents();
         }
         const QString file =

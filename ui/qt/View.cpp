@@ -319,7 +319,8 @@ QTreeView* Bindings::folders(FolderList& folders, const char* name, std::functio
     widget->header()->hide();
     widget->setSortingEnabled(true);
     widget->sortByColumn(0, Qt::AscendingOrder);
-    widget->setMinimumHeight(widget->fontMetrics().height() * 6);
+    // Four lines are enough to find the way; the window grows the tree with the screen.
+    widget->setMinimumHeight(widget->fontMetrics().height() * 4);
     QObject::connect(widget->selectionModel(), &QItemSelectionModel::currentChanged, widget,
                      [this, model, &folders, change](const QModelIndex& current) {
                          if (m_pulling || !current.isValid()) return;

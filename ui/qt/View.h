@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QMainWindow>
+#include <QSize>
 #include <functional>
 #include <map>
 #include <memory>
@@ -94,6 +95,8 @@ public:
     void Pull();
 
     Bindings bindings;
+    // The least size the window opens at, where the screen has room for it.
+    QSize least;
 
 protected:
     QtToolkit& m_toolkit;
@@ -128,6 +131,12 @@ protected:
 
 // The widgets of a window class, laid out in the frames and groups of that window.
 std::unique_ptr<View> MakeView(QtToolkit& toolkit, Window& window);
+
+// Gives a window, its texts read in, the size that shows all of its content: what its layout
+// asks for and at least `least`, tall enough for its wrapped labels at the width it gets, and
+// within the room of the screen (or of a screen of the given size) less a frame and title bar.
+void InitialSize(QWidget& window, QSize least);
+void InitialSize(QWidget& window, QSize least, QSize screen);
 
 // Qt's colour for a colour value (red in the lowest byte) and back.
 QColor ToQColor(ColourValue value);

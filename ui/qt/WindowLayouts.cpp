@@ -68,42 +68,33 @@ void Labelled(QVBoxLayout* column, QLabel* label, QWidget* field) {
     column->addWidget(field);
 }
 
-// A window's initial size: what its layout asks for, at least `least`, within the screen.
-void InitialSize(QWidget& window, QSize least) {
-    QSize room(1024, 740);
-    if (QScreen* screen = QApplication::primaryScreen()) room = screen->availableSize();
-    window.resize(window.sizeHint().expandedTo(least).boundedTo(room));
-}
-
 // ---- frmMain ------------------------------------------------------------------------------------
 
-// Left: the translation, the books, the language of the book names and the root address.
+// A label above the control it names, in a grid of such pairs.
+void Labelled(QGridLayout* grid, int row, int column, QLabel* label, QWidget* field) {
+    label->setBuddy(field);
+    grid->addWidget(label, row, column);
+    grid->addWidget(field, row + 1, column);
+}
+
+// Left: the translation, the books and the language of the book names. The boxes stand in two
+// columns so that the window fits an 800x600 screen.
 QVBoxLayout* TranslationSection(Bindings& b, frmMain& w) {
     auto* left = new QVBoxLayout;
     QGroupBox* frame1 = BIND(frame, Frame1);
     auto* bible = Column(frame1);
     Labelled(bible, BIND(label, Label1), BIND_ON(combo, cboBibleName, Click));
-    Labelled(bible, BIND(label, Label5), BIND(text, txtBibleSel));
-    Labelled(bible, BIND(label, Label6), BIND(text, txtFilename));
-    auto* books = new QGridLayout;
-    QLabel* label2 = BIND(label, Label2);
-    QComboBox* start = BIND(combo, cboStartBook, nullptr);
-    QLabel* label3 = BIND(label, Label3);
-    QComboBox* end = BIND(combo, cboEndBook, nullptr);
-    label2->setBuddy(start);
-    label3->setBuddy(end);
-    books->addWidget(label2, 0, 0);
-    books->addWidget(label3, 0, 1);
-    books->addWidget(start, 1, 0);
-    books->addWidget(end, 1, 1);
-    bible->addLayout(books);
+    auto* pairs = new QGridLayout;
+    Labelled(pairs, 0, 0, BIND(label, Label5), BIND(text, txtBibleSel));
+    Labelled(pairs, 0, 1, BIND(label, Label6), BIND(text, txtFilename));
+    Labelled(pairs, 2, 0, BIND(label, Label2), BIND(combo, cboStartBook, nullptr));
+    Labelled(pairs, 2, 1, BIND(label, Label3), BIND(combo, cboEndBook, nullptr));
+    bible->addLayout(pairs);
     left->addWidget(frame1);
 
     QGroupBox* frame4 = BIND(frame, Frame4);
     Column(frame4)->addWidget(BIND_ON(combo, cboLang, Click));
     left->addWidget(frame4);
-
-    Labelled(left, BIND(label, Label4), BIND(text, txthttpRoot));
     left->addStretch(1);
     return left;
 }
@@ -144,6 +135,7 @@ QVBoxLayout* OutputSection(QtToolkit& toolkit, Bindings& b, frmMain& w, QWidget*
 QHBoxLayout* StyleSection(Bindings& b, frmMain& w) {
     auto* middle = new QHBoxLayout;
     auto* checks = new QVBoxLayout;
+    checks->setSpacing(2);
     checks->addWidget(BIND_ON(check, chkCSS, Click));
     checks->addWidget(BIND_ON(check, chkBack, Click));
     checks->addWidget(BIND_ON(check, chkUseNames, Click));
@@ -238,6 +230,8 @@ std::unique_ptr<View> MainWindow(QtToolkit& toolkit, frmMain& w) {
     page->addLayout(top, 3);
     top->addLayout(TranslationSection(b, w), 1);
     top->addLayout(OutputSection(toolkit, b, w, main), 1);
+    // The root address across the window: its long label then takes few lines.
+    Labelled(page, BIND(label, Label4), BIND(text, txthttpRoot));
     page->addLayout(StyleSection(b, w), 2);
     page->addLayout(DialogButtons(b, w));
     page->addLayout(Actions(b, w));
@@ -251,8 +245,8 @@ std::unique_ptr<View> MainWindow(QtToolkit& toolkit, frmMain& w) {
 
     main->setCentralWidget(central);
     b.ChainTabOrder();
-    // A comfortable size that still fits a 1024x768 screen.
-    InitialSize(*main, QSize(900, 640));
+    // A comfortable size where the screen has room for it.
+    view->least = QSize(900, 640);
     return view;
 }
 
@@ -265,7 +259,7 @@ std::unique_ptr<View> Dialog(QtToolkit& toolkit, W& w, Layout layout, QSize leas
     auto view = std::make_unique<DialogView>(toolkit, w);
     layout(view->bindings, Column(view.get()), w);
     view->bindings.ChainTabOrder();
-    if (least.isValid()) InitialSize(*view, least);
+    view->least = least;
     return view;
 }
 
@@ -431,13 +425,13 @@ void Keywords(Bindings& b, QVBoxLayout* page, frmKeywords& w) {
     QGroupBox* frame4 = BIND(frame, Frame4);
     LabelledBoxes(
         Column(frame4),
-        {{BIND(label, Label6), BIND(text, txtKeywordsI)}, {BIND(label, Label3), BIND(text, txtKeyWords)}}, 3);
+        {{BIND(label, Label6), BIND(text, txtKeywordsI)}, {BIND(label, Label3), BIND(text, txtKeyWords)}}, 2);
     command->addWidget(frame4);
     QGroupBox* frame3 = BIND(frame, Frame3);
     LabelledBoxes(Column(frame3),
                   {{BIND(label, Label5), BIND(text, txtDescriptionI)},
                    {BIND(label, Label2), BIND(text, txtDescription)}},
-                  3);
+                  2);
     command->addWidget(frame3);
     columns->addWidget(frame1, 1);
 
@@ -478,6 +472,24 @@ void ErrorWindow(Bindings& b, QVBoxLayout* page, frmErr& w) {
 #undef BIND_ON
 
 }  // namespace
+
+void InitialSize(QWidget& window, QSize least) {
+    QSize screen(1024, 768);
+    if (QScreen* primary = QApplication::primaryScreen()) screen = primary->availableSize();
+    InitialSize(window, least, screen);
+}
+
+void InitialSize(QWidget& window, QSize least, QSize screen) {
+    // What a frame and a title bar take.
+    const QSize room = screen - QSize(10, 40);
+    QLayout* layout = window.layout();
+    if (layout) layout->activate();
+    QSize size = window.sizeHint().expandedTo(least).expandedTo(window.minimumSizeHint());
+    size.setWidth(std::min(size.width(), room.width()));
+    if (layout && layout->hasHeightForWidth())
+        size.setHeight(std::max(size.height(), layout->totalHeightForWidth(size.width())));
+    window.resize(size.boundedTo(room));
+}
 
 std::unique_ptr<View> MakeView(QtToolkit& toolkit, Window& window) {
     if (auto* w = dynamic_cast<frmMain*>(&window)) return MainWindow(toolkit, *w);
