@@ -24,13 +24,13 @@ struct Label {
 
 struct Frame {
     std::string caption;
-    std::string tooltip;
+    std::string tooltip{};
     bool enabled = true;
 };
 
 struct Button {
     std::string caption;
-    std::string tooltip;
+    std::string tooltip{};
     bool enabled = true;
 };
 
@@ -39,7 +39,7 @@ struct CheckBox {
     int value = 0;
     bool enabled = true;
     std::string caption;
-    std::string tooltip;
+    std::string tooltip{};
 
     // What the toolkit itself does to the box on a click, before the window's handler runs:
     // off becomes on, on or grey becomes off.
@@ -50,7 +50,7 @@ struct OptionButton {
     bool value = false;  // selected
     bool enabled = true;
     std::string caption;
-    std::string tooltip;
+    std::string tooltip{};
 };
 
 // What the toolkit does on a click of an option button: it becomes the selected one of its
@@ -67,7 +67,7 @@ struct TextBox {
     bool multiLine = false;
     bool verticalScrollBar = false;
     bool horizontalScrollBar = false;
-    std::string tooltip;
+    std::string tooltip{};
     TextAlignment alignment = TextAlignment::Left;
     float fontSize = 0;    // display size in points; 0 is the toolkit's usual size
     std::string fontName;  // display font; empty is the toolkit's usual font
@@ -91,7 +91,7 @@ struct ComboBox {
     int listIndex = -1;
     bool enabled = true;
     bool sorted = false;  // items kept in alphabetical order
-    std::string tooltip;
+    std::string tooltip{};
 
     // Appends an item (or inserts it in order when the list is sorted).
     void AddItem(const std::string& item);

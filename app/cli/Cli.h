@@ -32,7 +32,7 @@ struct CliEnvironment {
     std::string programFolder;  // default.css, lang.txt, enc.txt, ... (no final "/")
     // Runs import-sword with the arguments after it and gives its exit status; empty where the
     // build has no import.
-    std::function<int(const std::vector<std::string>&)> runImport;
+    std::function<int(const std::vector<std::string>&)> runImport{};
 };
 
 // `args` are the arguments after the program name.
