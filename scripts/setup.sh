@@ -1,17 +1,34 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and benchmarking Quillpress needs,
-# skipping what is already there. Safe to run again. Needs root or sudo for apt-get.
+# Installs the Debian packages Quillpress needs, skipping what is already there. Safe to run
+# again. Needs root or sudo for apt-get.
+#
+#   bash scripts/setup.sh        everything: building both programs, every test, the benchmark,
+#                                fuzzing and the formatting and lint checks
+#   bash scripts/setup.sh main   only what the main job needs: building quillpress-cli and the
+#                                King James Version's SWORD module
+#
+# What apt-get prints goes to stderr, or to the file SETUP_LOG names (appended).
 set -euo pipefail
 
-PACKAGES=(
-  build-essential cmake ninja-build pkg-config git
-  libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
+MAIN_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  libicu-dev libsword-dev sword-text-kjv
+)
+ALL_PACKAGES=(
+  "${MAIN_PACKAGES[@]}" git
+  libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
-  libsword-dev sword-text-kjv sword-text-web sword-text-sparv
-  clang libclang-rt-14-dev
+  sword-text-web sword-text-sparv
+  clang libclang-rt-14-dev clang-format clang-tidy
   xvfb xauth chromium hyperfine hugo
   dpkg-dev file python3 time
 )
+
+case ${1:-all} in
+  main) PACKAGES=("${MAIN_PACKAGES[@]}") ;;
+  all) PACKAGES=("${ALL_PACKAGES[@]}") ;;
+  *) echo "usage: setup.sh [main|all]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -19,11 +36,12 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
+((${#missing[@]})) || exit 0
 
-if ((${#missing[@]})); then
-  SUDO=""
-  if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
-  echo "Installing: ${missing[*]}" >&2
+SUDO=""
+if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+echo "Installing: ${missing[*]}" >&2
+{
   $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
-fi
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+} >>"${SETUP_LOG:-/dev/stderr}" 2>&1

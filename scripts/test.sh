@@ -2,23 +2,40 @@
 # Sets up a fresh Debian 12 machine, builds Quillpress and runs every test. By default the
 # desktop build is tested as well as the build without the GUI, and the sanitizer builds (address
 # and undefined behaviour; threads) run the unit and end-to-end tests. QUILLPRESS_QUICK=1 runs
-# the one GUI build only.
+# the one GUI build only. Every build treats compiler warnings as errors.
+#
+# Set-up, configuring, building and testing write their whole output into log files under
+# build/logs/; what is printed is one line a step and the test summary of every build (with the
+# output of any test that failed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
+LOGS=$PWD/build/logs
+source scripts/quiet.sh
+
+quietly "$LOGS/setup.log" "installing the Debian packages" bash scripts/setup.sh
 
 JOBS=$(nproc)
 run_build() {  # <build dir> <label regex or ""> <cmake options...>
-    local dir=$1 labels=$2
+    local dir=$1 labels=$2 name
+    name=$(basename "$dir")
     shift 2
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir" -j "$JOBS"
-    if [[ -n $labels ]]; then
-        QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" -j "$JOBS" --output-on-failure -L "$labels"
+    quietly "$LOGS/$name-configure.log" "configuring $dir" \
+        cmake -S . -B "$dir" -G Ninja -DQUILLPRESS_WERROR=ON "$@"
+    quietly "$LOGS/$name-build.log" "building $dir" cmake --build "$dir" -j "$JOBS"
+    local selection=()
+    [[ -z $labels ]] || selection=(-L "$labels")
+    echo "== testing $dir (log: $LOGS/$name-test.log)" >&2
+    local status=0
+    QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" -j "$JOBS" --output-on-failure "${selection[@]}" \
+        >"$LOGS/$name-test.log" 2>&1 || status=$?
+    # The summary, and before it the output of every test that failed.
+    if ((status != 0)); then
+        grep -v -E '^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed ' "$LOGS/$name-test.log" || true
     else
-        QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" -j "$JOBS" --output-on-failure
+        sed -n '/tests passed, /,$p' "$LOGS/$name-test.log"
     fi
+    return "$status"
 }
 
 run_build build/gui "" -DQUILLPRESS_GUI=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
