@@ -8,7 +8,9 @@ ratios.csv and memory.csv.
 
 usage: summarize.py RESULTS_FOLDER
 The folder holds round-*-empty.json and round-*-replace.json, and peak-rss.tsv if memory was
-measured: one line per run, the command's label, a tab, its peak resident memory in KB.
+measured: one line per run, the command's label, a tab, its peak resident memory in KB; and
+window-compile.tsv if the desktop program's compile was timed: one line per compile, "window" or
+"console", a tab, its seconds, the two alternating, one pair a round.
 """
 import csv
 import glob
@@ -55,6 +57,21 @@ def load_memory(folder):
                     label, kb = line.rstrip("\n").split("\t")
                     memory.setdefault(label, []).append(int(kb))
     return memory
+
+
+def load_window(folder):
+    """"window"/"console" -> {"wall": [each round], "rounds": [each round]}; empty when not measured."""
+    runs = {}
+    path = os.path.join(folder, "window-compile.tsv")
+    if os.path.exists(path):
+        with open(path) as f:
+            for line in f:
+                if line.strip():
+                    name, seconds = line.split("\t")
+                    r = runs.setdefault(name, {"wall": [], "rounds": []})
+                    r["wall"].append(float(seconds))
+                    r["rounds"].append(float(seconds))
+    return runs
 
 
 def med(values):
@@ -131,6 +148,7 @@ def main():
     empty = load(folder, "empty")
     replace = load(folder, "replace")
     memory = load_memory(folder)
+    window = load_window(folder)
     lines = []
     command_rows = []
     table("Into an empty folder", "empty folder", empty, lines, command_rows)
@@ -171,6 +189,10 @@ def main():
         ratios.append(("previous output: Hugo / Quillpress, wall", ratio(replace, HUGO, QUILLPRESS), "-"))
         ratios.append(("previous output: Hugo / Quillpress, CPU", ratio(replace, HUGO, QUILLPRESS, "cpu"), "-"))
 
+    if window:
+        ratios.append(("one process, start-up left out: a compile pressed in the window / the same compile "
+                       "through the console toolkit, wall", ratio(window, "window", "console"), "at most 1.5"))
+
     lines.append("| ratio | wall: per-round median (min-max); of medians / CPU: of medians | target | met |")
     lines.append("|---|---:|---:|---|")
     ratio_rows = []
@@ -180,6 +202,16 @@ def main():
         p = r["per_round"] if r else None
         ratio_rows.append([label, f"{med(p):.3f}" if p else "", f"{min(p):.3f}" if p else "",
                            f"{max(p):.3f}" if p else "", f"{r['whole']:.3f}" if r else "", target, verdict])
+
+    if window:
+        lines.append("")
+        lines.append("| one process, start-up left out | runs | wall median (min-max) s |")
+        lines.append("|---|---:|---:|")
+        for name, label in (("window", "a compile pressed in the main window (Qt, offscreen)"),
+                            ("console", "the same compile through the console toolkit, as quillpress-cli")):
+            w = window.get(name, {"wall": []})["wall"]
+            if w:
+                lines.append(f"| {label} | {len(w)} | {med(w):.3f} ({min(w):.3f}-{max(w):.3f}) |")
 
     memory_rows = []
     if memory:

@@ -26,9 +26,9 @@ export PATH="/usr/bin:$PATH"  # Debian's python3, hyperfine, hugo and GNU time
 
 echo "== building Release with QUILLPRESS_BENCH" >&2
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLPRESS_BENCH=ON \
-    -DQUILLPRESS_GUI=OFF >/dev/null
+    -DQUILLPRESS_GUI=ON >/dev/null
 cmake --build "$BUILD" --target quillpress-cli quillpress-floor \
-    quillpress-torn-check quillpress-micro >/dev/null
+    quillpress-torn-check quillpress-micro quillpress-window-bench >/dev/null
 CLI=$BUILD/bin/quillpress-cli
 FLOOR=$BUILD/bin/quillpress-floor
 TORN=$BUILD/bin/quillpress-torn-check
@@ -187,6 +187,16 @@ done
 for folder in quillpress quillpress-unlink-rename quillpress-rename-over; do
     check_same "$WORK/replace/$folder"
 done
+
+# --- a compile from the window ---------------------------------------------------------------
+# In one process, start-up left out: a compile pressed in the main window (Qt, offscreen unless
+# QT_QPA_PLATFORM says otherwise) and the same compile through the console toolkit, as
+# quillpress-cli runs it, alternating, each into an empty folder.
+echo "== $ROUNDS rounds of a compile from the window and the same compile as quillpress-cli runs it" >&2
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$BUILD/bin/quillpress-window-bench" "$HOST" "$WORK/window" \
+    "$ROUNDS" >"$RESULTS/window-compile.tsv" 2>"$RESULTS/window-compile.log"
+tail -n 1 "$RESULTS/window-compile.log" >&2
+rm -rf "$WORK/window"
 
 # --- peak resident memory, outside hyperfine ---------------------------------------------------
 # GNU time reports the compile's own maximum resident set (ru_maxrss), in KB; every run writes

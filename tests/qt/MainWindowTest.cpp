@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,6 +124,53 @@ TEST_F(MainWindow, CompileFromTheWindowWritesThePagesWhileTheWindowTakesNoInput)
     EXPECT_EQ(compared,
               static_cast<size_t>(std::distance(std::filesystem::directory_iterator(scriptedOutput.path()),
                                                 std::filesystem::directory_iterator())));
+}
+
+// Paint events of a status panel and the text each one painted.
+struct PaintLog : QObject {
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted.push_back(static_cast<QLabel*>(object)->text());
+        return false;
+    }
+    std::vector<QString> painted;
+};
+
+TEST_F(MainWindow, StatusBarPaintsAtMostSixtyTimesASecondAndAlwaysTheLastText) {
+    Start();
+    auto& mainView = dynamic_cast<qt::MainView&>(*toolkit.WidgetOf(app->main));
+    PaintLog log;
+    mainView.panels[0]->installEventFilter(&log);
+    StatusBar bar = app->main.Sb;
+    QElapsedTimer clock;
+    clock.start();
+    const int texts = 2000;
+    for (int i = 1; i <= texts; ++i) {
+        bar.panels[0] = "Compiling file " + std::to_string(i);
+        toolkit.RepaintStatusBar(bar);
+    }
+    const qint64 elapsed = clock.elapsed();
+    // The first text shows at once, during the work.
+    ASSERT_FALSE(log.painted.empty());
+    EXPECT_EQ(log.painted.front(), "Compiling file 1");
+    EXPECT_LE(static_cast<qint64>(log.painted.size()), elapsed / qt::MainView::StatusInterval + 2);
+
+    // The last text is painted once its turn comes, without a further call.
+    QTest::qWait(qt::MainView::StatusInterval * 4);
+    EXPECT_EQ(log.painted.back(), QString::fromStdString(bar.panels[0]));
+
+    // A box that appears paints the text that waits first.
+    bar.panels[0] = "Compiling file 1";
+    toolkit.RepaintStatusBar(bar);
+    bar.panels[0] = "Compilation done";
+    toolkit.RepaintStatusBar(bar);
+    QString shownBehindTheBox;
+    Then([&](QWidget& box) {
+        shownBehindTheBox = mainView.panels[0]->text();
+        qobject_cast<QMessageBox*>(&box)->button(QMessageBox::Ok)->click();
+    });
+    toolkit.MessageBox("Done", "Quillpress", MessageIcon::Information, MessageButtons::Ok);
+    EXPECT_EQ(shownBehindTheBox, "Compilation done");
+    mainView.panels[0]->removeEventFilter(&log);
 }
 
 TEST_F(MainWindow, NoToConfirmExitKeepsTheWindowOpenAndYesSavesAndEnds) {

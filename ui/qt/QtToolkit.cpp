@@ -90,6 +90,7 @@ void QtToolkit::Announce(QWidget& widget) {
 }
 
 int QtToolkit::ExecModal(QDialog& dialog) {
+    FlushStatus();
     Announce(dialog);
     return dialog.exec();
 }
@@ -209,6 +210,7 @@ void QtToolkit::ShowModal(Window& window) {
         if (m_end) throw *m_end;
         return;
     }
+    FlushStatus();
     SyncAll();
     View& view = EnsureView(window);
     QWidget& widget = view.widget();
@@ -254,6 +256,11 @@ void QtToolkit::SyncAll() {
 void QtToolkit::RepaintStatusBar(const StatusBar& bar) {
     if (m_closing || !m_main) return;
     if (auto* main = dynamic_cast<MainView*>(ViewOf(*m_main))) main->PaintStatus(bar);
+}
+
+void QtToolkit::FlushStatus() {
+    if (m_closing || !m_main) return;
+    if (auto* main = dynamic_cast<MainView*>(ViewOf(*m_main))) main->FlushStatus();
 }
 
 void QtToolkit::SetFocus(Window& window, std::string_view control) {
@@ -310,6 +317,7 @@ void QtToolkit::Deliver(Window& window, const std::function<void()>& handler, bo
         if (dropQueuedInput) QCoreApplication::processEvents();
         m_mainBusy = false;
     }
+    FlushStatus();
     SyncAll();
 }
 

@@ -97,6 +97,8 @@ private:
     QWidget* DialogParent() const;
     void Announce(QWidget& widget);
     void EndRun(const ProgramEnd& end);
+    // Paints the status text that waits for its turn, before anything else is shown.
+    void FlushStatus();
     void FocusChanged(QWidget* now);
 
     std::map<const Window*, std::unique_ptr<View>> m_views;

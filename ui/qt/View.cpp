@@ -15,7 +15,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 
 #include "ui/qt/QtText.h"
 #include "ui/qt/QtToolkit.h"
@@ -441,14 +443,37 @@ MainView::MainView(QtToolkit& toolkit, Window& window) : View(toolkit, window) {
                                    (i == 0 ? 40 : 18));
         statusBar()->addWidget(panels[i], i == 0 ? 1 : 0);
     }
+    m_paintLater = new QTimer(this);
+    m_paintLater->setSingleShot(true);
+    connect(m_paintLater, &QTimer::timeout, this, [this] { FlushStatus(); });
 }
 
 void MainView::PaintStatus(const StatusBar& bar) {
+    if (m_sincePaint.isValid() && m_sincePaint.elapsed() < StatusInterval) {
+        m_waiting = bar;
+        if (!m_paintLater->isActive())
+            m_paintLater->start(std::max(0, StatusInterval - static_cast<int>(m_sincePaint.elapsed())));
+        return;
+    }
+    Paint(bar);
+}
+
+void MainView::FlushStatus() {
+    if (!m_waiting) return;
+    const StatusBar bar = std::move(*m_waiting);
+    Paint(bar);
+}
+
+void MainView::Paint(const StatusBar& bar) {
+    m_waiting.reset();
+    m_paintLater->stop();
     for (int i = 0; i < 3; ++i) {
         const QString text = ToQt(bar.panels[static_cast<size_t>(i)]);
-        if (panels[i]->text() != text) panels[i]->setText(text);
+        if (panels[i]->text() == text) continue;
+        panels[i]->setText(text);
         panels[i]->repaint();
     }
+    m_sincePaint.start();
 }
 
 void MainView::closeEvent(QCloseEvent* event) {

@@ -8,11 +8,13 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QSize>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTreeView;
+class QTimer;
 class QFileSystemModel;
 
 namespace quillpress::qt {
@@ -120,13 +123,26 @@ class MainView : public QMainWindow, public View {
 public:
     MainView(QtToolkit& toolkit, Window& window);
     QWidget& widget() override { return *this; }
-    // Shows the panels at once, without waiting for the event loop.
+    // Shows the panels at once, without waiting for the event loop, at most once in
+    // StatusInterval: a compile sets a text for every page, and painting each one cost more
+    // than the compile itself. A text that comes sooner waits and is painted when the interval
+    // is over (by the event loop) or by FlushStatus, so the last text is always painted.
     void PaintStatus(const StatusBar& bar);
+    // Paints the text that waits, if one does.
+    void FlushStatus();
+    static constexpr int StatusInterval = 16;  // milliseconds: about 60 paints a second
     QLabel* panels[3] = {};
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Paint(const StatusBar& bar);
+
+    std::optional<StatusBar> m_waiting;
+    QElapsedTimer m_sincePaint;
+    QTimer* m_paintLater = nullptr;
 };
 
 // The widgets of a window class, laid out in the frames and groups of that window.
