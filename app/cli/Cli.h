@@ -28,8 +28,11 @@ struct CliEnvironment {
     bool inIsTerminal = false;
     bool errIsTerminal = false;
     int terminalWidth = 80;
-    std::string configFolder;   // holds Quillpress/settings.ini and Lumenstack/settings.ini
-    std::string programFolder;  // default.css, lang.txt, enc.txt, ... (no final "/")
+    std::string configFolder;  // holds Quillpress/settings.ini and Lumenstack/settings.ini
+    // Gives the program folder (default.css, lang.txt, enc.txt, ...; no final "/"). Finding an
+    // installed program's folder seeds the user's copy, so only the commands that read the
+    // folder call it: --help, --version and the settings commands seed nothing.
+    std::function<std::string()> programFolder;
     // Runs import-sword with the arguments after it and gives its exit status; empty where the
     // build has no import.
     std::function<int(const std::vector<std::string>&)> runImport{};

@@ -226,7 +226,7 @@ int RunCompileCommand(const CompileChoices& choices, const CliEnvironment& envir
     ConsoleToolkit console({environment.in, environment.out, environment.err, environment.inIsTerminal,
                             environment.errIsTerminal, environment.terminalWidth});
     console.SendToOutput("Compilation Complete " + std::string(ProgramTitle));
-    Application app(console, store, hostStore, environment.programFolder);
+    Application app(console, store, hostStore, environment.programFolder());
     console.SetProgressTotal([&app] { return SumOfChapters(app.BookChapters); });
 
     try {

@@ -30,6 +30,10 @@ int RunImportProgram(const std::vector<std::string>& args) {
     if (int error = ::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
         error != 0) {
         std::cerr << "quillpress-cli: import-sword needs " << program << ": " << std::strerror(error) << '\n';
+        // Installed from the packages, the import program comes with a package of its own.
+        if (error == ENOENT)
+            std::cerr << "quillpress-cli: install the package " << ImportPackageName << " (apt-get install "
+                      << ImportPackageName << ") to import SWORD modules\n";
         return ExitStopped;
     }
     int status = 0;

@@ -149,7 +149,7 @@ int ResetSettings(bool yes, const CliEnvironment& environment) {
     ConsoleToolkit console({environment.in, environment.out, environment.err, environment.inIsTerminal,
                             environment.errIsTerminal, environment.terminalWidth});
     if (yes) console.PresetAnswer("Restore Factory Settings", Answer::Yes);
-    Application app(console, store, hostStore, environment.programFolder);
+    Application app(console, store, hostStore, environment.programFolder());
     // The button needs no start-up: a host that cannot be read must not keep a user from
     // wiping the settings.
     try {

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
                                            ::isatty(STDERR_FILENO) == 1,
                                            TerminalWidth(),
                                            quillpress::IniSettingsStore::DefaultConfigFolder(),
-                                           quillpress::ProgramFolder(),
+                                           [] { return quillpress::ProgramFolder(); },
                                            {}};
 #ifdef QUILLPRESS_WITH_IMPORT
     environment.runImport = quillpress::RunImportProgram;

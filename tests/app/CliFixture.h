@@ -109,7 +109,8 @@ public:
     CliRun RunInProcess(const std::vector<std::string>& args, const std::string& input, bool terminal) {
         std::istringstream in(input);
         std::ostringstream out, err;
-        CliEnvironment environment{in, out, err, terminal, terminal, 80, config.string(), program.string()};
+        CliEnvironment environment{
+            in, out, err, terminal, terminal, 80, config.string(), [this] { return program.string(); }};
         const auto here = std::filesystem::current_path();
         std::filesystem::current_path(work);
         CliRun run;
