@@ -22,6 +22,7 @@ ALL_PACKAGES=(
   clang libclang-rt-14-dev clang-format clang-tidy
   xvfb xauth chromium hyperfine hugo
   dpkg-dev file python3 time
+  help2man lintian
 )
 
 case ${1:-all} in
