@@ -38,7 +38,17 @@ run_build() {  # <build dir> <label regex or ""> <cmake options...>
     return "$status"
 }
 
+# The Debian packages of a build: lintian must find no error; its warnings are listed.
+check_packages() {  # <build dir>
+    local dir=$1
+    quietly "$LOGS/$(basename "$dir")-packages.log" "building the Debian packages in $dir" \
+        bash -c 'cd "$1" && rm -f ./*.deb && cpack -G DEB' - "$dir"
+    echo "== lintian on the packages in $dir" >&2
+    lintian --quiet --fail-on error --tag-display-limit 0 "$dir"/*.deb
+}
+
 run_build build/gui "" -DQUILLPRESS_GUI=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+check_packages build/gui
 if [[ ${QUILLPRESS_QUICK:-0} != 1 ]]; then
     run_build build/nogui "" -DQUILLPRESS_GUI=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
     run_build build/sanitize "unit|e2e" -DQUILLPRESS_GUI=OFF -DQUILLPRESS_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
