@@ -6,8 +6,8 @@
 #include "engine/BibleText.h"
 #include "engine/CleanUp.h"
 #include "engine/OutputFiles.h"
-#include "engine/PagePlacer.h"
 #include "engine/PageParts.h"
+#include "engine/PagePlacer.h"
 #include "engine/PageWriter.h"
 #include "engine/Titles.h"
 #include "errors/Failure.h"
@@ -36,6 +36,8 @@ struct Compilation {
     std::string keywords;
     std::optional<PageWriter> writer;
     std::optional<BibleTextFile> textFile;
+    // Held from before the first file is written to the end; released after the placer is done.
+    std::optional<FolderLock> folderLock;
 
     // Pages are put in place behind the compile. What a failure report of a page needs is kept
     // for each page handed over, so that a page failing later is reported as it would have been
@@ -54,6 +56,7 @@ struct Compilation {
     }
 
     bool Prepare();  // steps up to the first page; false when a check stopped the compile
+    bool ClaimFolder();
     bool ChecksPass();
     void SplitRootAddress();
     bool RootAddressFitsNaming();
@@ -69,6 +72,17 @@ struct Compilation {
     std::string FailureExtra() const;
     CompileResult Fail(const Failure& failure);
 };
+
+// Taken just before the first file is written, so that the checks' messages stay as they are. A
+// folder another compile holds is a check that fails: nothing is written.
+bool Compilation::ClaimFolder() {
+    if (folderLock) return true;
+    folderLock = files.Claim(options.OutputFolder);
+    if (!folderLock->busy()) return true;
+    return Stop("Another compile is writing into the output folder" + CRLF + options.OutputFolder + CRLF +
+                    "Please wait until it has finished, then compile again.",
+                "Output Folder in Use", MessageIcon::Exclamation, "");
+}
 
 bool Compilation::ChecksPass() {
     if (options.OutputPathText == NoOutputPathChosen)
@@ -201,7 +215,8 @@ CompileResult Compilation::Finish() {
 
 // Pages handed over came before whatever failed now: should one of them have failed, that is the
 // failure to report, with what the compile held when the page was finished, and the page open
-// now was never reached.
+// now was never reached. The page open now is unfinished and is dropped: the file of its name, if
+// any, stays as it was.
 CompileResult Compilation::Fail(const Failure& failure) {
     const std::optional<PagePlacer::PageFailure> earlier = placer.Wait();
     if (earlier) {
@@ -209,7 +224,7 @@ CompileResult Compilation::Fail(const Failure& failure) {
         PageCount = page.pageCount;
         description = page.description;
     } else if (writer) {
-        writer->CloseAsItStands();
+        writer->DropOpenPage();
     }
     if (textFile) textFile->Close();
     reporter.ReportError(earlier ? earlier->failure : failure, "cmdCompile_Click", FailureExtra());
@@ -224,6 +239,7 @@ std::string Compilation::FailureExtra() const {
 bool Compilation::Prepare() {
     frontEnd.FillChoices(options);
     if (options.UseStyleSheet) {
+        if (!ClaimFolder()) return false;
         CopyCSS(options, files);
     }
     if (!ChecksPass()) return false;
@@ -244,7 +260,7 @@ bool Compilation::Prepare() {
     options.BibleIndex = computed.BibleIndex;
     options.HtmlSize = HtmlSizeOf(options.FontSize);
     if (options.StyleSheetLink.empty()) options.StyleSheetLink = MakeStyleSheetLink();
-    return true;
+    return ClaimFolder();
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "engine/OutputFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <random>
+#include <cstring>
 #include <string_view>
 
 #include "errors/Failure.h"
@@ -13,18 +17,32 @@
 namespace quillpress {
 
 // The folder's descriptor stays open while any of its files is being made, so that a file is
-// put in place in the folder it was created in.
+// put in place in the folder it was started in. What the file system turned out not to offer is
+// learnt once and shared by the files, which may be written on several threads.
 struct PosixOutputFiles::Folder {
-    Folder(std::string p, int d) : path(std::move(p)), fd(d) {}
+    Folder(std::string p, int d, Placement w, PlacingHook h)
+        : path(std::move(p)), fd(d), placement(w), hook(std::move(h)) {}
     ~Folder() { ::close(fd); }
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
 
+    void Step(PlacingStep step) const {
+        if (hook) hook(step);
+    }
+
     const std::string path;
     const int fd;
+    const Placement placement;
+    const PlacingHook hook;
+    std::atomic<bool> nameless{true};   // false once the file system refused a nameless file
+    std::atomic<bool> exchange{true};   // false once it refused to exchange two names
+    std::atomic<bool> keepAtime{true};  // false once O_NOATIME was refused (not the owner)
 };
 
 namespace {
+
+constexpr std::string_view kTemporaryPrefix = ".quillpress-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
 
 bool WriteAll(int fd, std::string_view content, int& errnoValue) {
     while (!content.empty()) {
@@ -46,118 +64,273 @@ std::string JoinFolder(const std::string& folder, const std::string& name) {
 
 std::string TemporaryName(std::mt19937_64& random) {
     const char* digits = "0123456789abcdef";
-    std::string name = ".quillpress-";
+    std::string name(kTemporaryPrefix);
     std::uint64_t value = random();
     for (int i = 0; i < 16; ++i, value >>= 4) name += digits[value & 15];
-    return name + ".tmp";
+    return name += kTemporarySuffix;
 }
 
-// How a file is put in place. By default it is written as a nameless file (O_TMPFILE) and linked
-// under its name: that costs about what creating the file directly costs, and a file dropped
-// before it is put in place leaves nothing behind. Where nameless files cannot be had, a named
-// temporary file is renamed into place. Either way an old file of the name is removed first
-// (ext4 forces early write-back when a file is renamed over another); a reader may then find no
-// file for an instant, never half a one. QUILLPRESS_REPLACE=unlink-rename or =rename-over in
-// the environment picks the named temporary file, renamed after removing the old file or over
-// it, so that a benchmark can weigh the ways.
-enum class Placement { LinkNameless, UnlinkRename, RenameOver };
-
-Placement ChosenPlacement() {
-    static const Placement placement = [] {
-        const char* chosen = std::getenv("QUILLPRESS_REPLACE");
-        const std::string_view way = chosen ? chosen : "";
-        if (way == "rename-over") return Placement::RenameOver;
-        if (way == "unlink-rename") return Placement::UnlinkRename;
-        // Linking a nameless file goes through /proc/self/fd.
-        return ::access("/proc/self/fd", X_OK) == 0 ? Placement::LinkNameless : Placement::UnlinkRename;
-    }();
-    return placement;
+PosixOutputFiles::Placement ChosenPlacement() {
+    const char* chosen = std::getenv("QUILLPRESS_REPLACE");
+    const std::string_view way = chosen ? chosen : "";
+    if (way == "rename-over") return PosixOutputFiles::Placement::RenameOver;
+    if (way == "named") return PosixOutputFiles::Placement::Named;
+    return PosixOutputFiles::Placement::Nameless;
 }
 
-// Links the nameless file open as `fd` under `target` in `folder`. An existing target (a file or
-// a symbolic link, which is replaced and never followed) is removed first.
-bool LinkNameless(int fd, int folder, const std::string& target, int& errnoValue) {
+// Opens `name` in `folder` for comparing: never through a link, never waiting on a FIFO, and
+// without touching its access time where the file is ours (reading would otherwise dirty every
+// page's inode at the first re-compile after a change).
+int OpenForComparing(PosixOutputFiles::Folder& folder, const std::string& name) {
+    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    if (folder.keepAtime.load(std::memory_order_relaxed)) {
+        const int fd = ::openat(folder.fd, name.c_str(), flags | O_NOATIME);
+        if (fd >= 0 || errno != EPERM) return fd;
+        folder.keepAtime.store(false, std::memory_order_relaxed);
+    }
+    return ::openat(folder.fd, name.c_str(), flags);
+}
+
+// True when `name` is a regular file holding exactly `content`. Its size decides only that the
+// two differ; sameness is decided by every byte, read to the file's end.
+bool HoldsExactly(PosixOutputFiles::Folder& folder, const std::string& name, std::string_view content) {
+    const int fd = OpenForComparing(folder, name);
+    if (fd < 0) return false;
+    struct stat st;
+    bool same =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) == content.size();
+    char buffer[16384];
+    size_t at = 0;
+    while (same) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            same = n == 0 && at == content.size();
+            break;
+        }
+        const size_t got = static_cast<size_t>(n);
+        same = got <= content.size() - at && std::memcmp(buffer, content.data() + at, got) == 0;
+        at += got;
+    }
+    ::close(fd);
+    return same;
+}
+
+// Links the nameless file open as `fd` under `name` in `folder`.
+int LinkNameless(int fd, int folder, const std::string& name) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        if (::linkat(AT_FDCWD, self.c_str(), folder, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-        if (errno != EEXIST) break;
-        if (::unlinkat(folder, target.c_str(), 0) != 0 && errno != ENOENT) break;
-    }
-    errnoValue = errno;
-    return false;
+    return ::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
-// The temporary file takes the target's name in `folder`, the old target removed first unless
-// the benchmark asked for renaming over it.
-bool ReplaceWithTemporary(int folder, const std::string& temporary, const std::string& target,
-                          int& errnoValue) {
-    if (ChosenPlacement() != Placement::RenameOver && ::unlinkat(folder, target.c_str(), 0) != 0 &&
-        errno != ENOENT) {
-        errnoValue = errno;
-        return false;
-    }
-    if (::renameat(folder, temporary.c_str(), folder, target.c_str()) != 0) {
-        errnoValue = errno;
-        return false;
-    }
-    return true;
+bool ExchangeUnsupported(int errnoValue) {
+    return errnoValue == EINVAL || errnoValue == ENOSYS || errnoValue == EOPNOTSUPP;
 }
 
 class PosixOutputFile : public OutputFile {
 public:
-    // An empty `temporary` stands for a nameless file. Names are within `folder`.
-    PosixOutputFile(int fd, std::shared_ptr<PosixOutputFiles::Folder> folder, std::string temporary,
+    PosixOutputFile(std::shared_ptr<PosixOutputFiles::Folder> folder, std::string temporary,
                     std::string target)
-        : m_fd(fd), m_folder(std::move(folder)), m_temporary(std::move(temporary)), m_target(std::move(target)) {}
+        : m_folder(std::move(folder)), m_temporary(std::move(temporary)), m_target(std::move(target)) {}
     ~PosixOutputFile() override {
         if (m_fd >= 0) ::close(m_fd);
-        if (!m_placed && !m_temporary.empty()) ::unlinkat(m_folder->fd, m_temporary.c_str(), 0);
+        if (m_aside) ::unlinkat(m_folder->fd, m_temporary.c_str(), 0);
     }
 
     void Write(std::string_view content) override {
-        if (m_fd < 0 || m_written) throw Failure(FailureNumber::BadFileName);
-        int errnoValue = 0;
-        if (!WriteAll(m_fd, content, errnoValue)) throw FailureFromErrno(errnoValue);
+        if (m_started) throw Failure(FailureNumber::BadFileName);
+        m_started = true;
+        if (HoldsExactly(*m_folder, m_target, content)) {
+            m_same = m_written = true;
+            return;
+        }
+        int errnoValue = MakeFile();
+        if (errnoValue == 0) WriteAll(m_fd, content, errnoValue);
+        if (errnoValue != 0) throw FailureFromErrno(errnoValue);
         m_written = true;
+        m_folder->Step(PlacingStep::Written);
     }
 
     void PutInPlace() override {
-        if (m_fd < 0 || !m_written) throw Failure(FailureNumber::BadFileName);
-        int errnoValue = 0;
-        bool ok = !m_temporary.empty() || LinkNameless(m_fd, m_folder->fd, m_target, errnoValue);
-        if (::close(m_fd) != 0 && ok) {
-            ok = false;
-            errnoValue = errno;
+        if (!m_written || m_placed) throw Failure(FailureNumber::BadFileName);
+        if (m_same) {
+            m_placed = true;
+            return;
         }
+        // A nameless file is linked through its descriptor; a named one is closed before it takes
+        // the page's name, so that a failed close never shows.
+        const bool named = m_aside;
+        int errnoValue = named ? 0 : PlaceNameless();
+        if (::close(m_fd) != 0 && errnoValue == 0) errnoValue = errno;
         m_fd = -1;
-        if (ok && !m_temporary.empty()) ok = ReplaceWithTemporary(m_folder->fd, m_temporary, m_target, errnoValue);
-        if (!ok) throw FailureFromErrno(errnoValue);
+        if (errnoValue == 0 && named) errnoValue = Swap();
+        if (errnoValue != 0) throw FailureFromErrno(errnoValue);
         m_placed = true;
+        m_folder->Step(PlacingStep::Placed);
     }
 
 private:
-    int m_fd;
+    // The fresh file: nameless where the file system allows, else under the temporary name.
+    // Returns 0 or the errno of the failure.
+    int MakeFile() {
+        PosixOutputFiles::Folder& folder = *m_folder;
+        if (folder.placement == PosixOutputFiles::Placement::Nameless && folder.nameless.load()) {
+            m_fd = ::openat(folder.fd, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+            if (m_fd >= 0) return 0;
+            // A file system without nameless files: the named file below is tried, and its
+            // failure is the one reported. Any other failure will meet that file too.
+            if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) folder.nameless.store(false);
+        }
+        for (int attempt = 0;; ++attempt) {
+            m_fd = ::openat(folder.fd, m_temporary.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (m_fd >= 0) break;
+            // Under the folder's lock a file of this name can only be a dead compile's.
+            if (errno != EEXIST || attempt == 1 || ::unlinkat(folder.fd, m_temporary.c_str(), 0) != 0)
+                return errno;
+        }
+        m_aside = true;
+        folder.Step(PlacingStep::Aside);
+        return 0;
+    }
+
+    // Links the nameless file under the target's name, or, where the name is taken, under the
+    // temporary name beside it, and then exchanges the two. Returns 0 or errno.
+    int PlaceNameless() {
+        PosixOutputFiles::Folder& folder = *m_folder;
+        int errnoValue = LinkNameless(m_fd, folder.fd, m_target);
+        if (errnoValue != EEXIST) return errnoValue;
+        for (int attempt = 0;; ++attempt) {
+            errnoValue = LinkNameless(m_fd, folder.fd, m_temporary);
+            if (errnoValue == 0) break;
+            if (errnoValue != EEXIST || attempt == 1 || ::unlinkat(folder.fd, m_temporary.c_str(), 0) != 0)
+                return errnoValue;
+        }
+        m_aside = true;
+        folder.Step(PlacingStep::Aside);
+        return Swap();
+    }
+
+    // The file under the temporary name takes the target's name in one step. Returns 0 or errno.
+    int Swap() {
+        PosixOutputFiles::Folder& folder = *m_folder;
+        const int dir = folder.fd;
+        const char* temporary = m_temporary.c_str();
+        const char* target = m_target.c_str();
+        if (folder.placement != PosixOutputFiles::Placement::RenameOver && folder.exchange.load()) {
+            if (::renameat2(dir, temporary, dir, target, RENAME_EXCHANGE) == 0) {
+                folder.Step(PlacingStep::Exchanged);
+                // The old file, now under the temporary name, goes; a folder put in the page's
+                // place goes back where it was, and the page is not placed.
+                if (::unlinkat(dir, temporary, 0) == 0 || errno != EISDIR) {
+                    m_aside = false;
+                    return 0;
+                }
+                ::renameat2(dir, temporary, dir, target, RENAME_EXCHANGE);
+                return EISDIR;
+            }
+            if (ExchangeUnsupported(errno)) {
+                folder.exchange.store(false);
+            } else if (errno != ENOENT) {
+                return errno;
+            }
+            // No old file to exchange with (or none that can be): renamed into place.
+        }
+        if (::renameat(dir, temporary, dir, target) != 0) return errno;
+        m_aside = false;
+        return 0;
+    }
+
     std::shared_ptr<PosixOutputFiles::Folder> m_folder;
-    std::string m_temporary;
+    std::string m_temporary;  // within the folder
     std::string m_target;
-    bool m_written = false;
+    int m_fd = -1;
+    bool m_aside = false;  // the file has the temporary name, and loses it when dropped
+    bool m_started = false;
+    bool m_written = false;  // written whole, or found in place already
+    bool m_same = false;     // the target already holds exactly the content
     bool m_placed = false;
 };
 
 }  // namespace
+
+FolderLock::FolderLock(FolderLock&& other) noexcept : m_fd(other.m_fd), m_busy(other.m_busy) {
+    other.m_fd = -1;
+    other.m_busy = false;
+}
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = other.m_fd;
+        m_busy = other.m_busy;
+        other.m_fd = -1;
+        other.m_busy = false;
+    }
+    return *this;
+}
+
+FolderLock::~FolderLock() {
+    if (m_fd >= 0) ::close(m_fd);  // closing the last descriptor of the lock releases it
+}
+
+FolderLock FolderLock::Take(const std::string& folder) {
+    FolderLock lock;
+    if (folder.empty()) return lock;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return lock;
+    int result;
+    do {
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) {
+        lock.m_fd = fd;
+    } else {
+        // A file system that cannot lock leaves the folder unlocked, as one that cannot be opened.
+        lock.m_busy = errno == EWOULDBLOCK;
+        ::close(fd);
+    }
+    return lock;
+}
+
+FolderLock OutputFiles::Claim(const std::string&) { return FolderLock(); }
 
 bool IsPlainFileName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
-// Opened after the file itself, so that a folder that is gone fails the file's creation with the
-// file's own error.
+bool IsTemporaryFileName(std::string_view name) {
+    if (name.size() != kTemporaryPrefix.size() + 16 + kTemporarySuffix.size()) return false;
+    if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) return false;
+    const std::string_view digits = name.substr(kTemporaryPrefix.size(), 16);
+    return digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+PosixOutputFiles::PosixOutputFiles(PlacingHook hook)
+    : m_placement(ChosenPlacement()), m_hook(std::move(hook)) {}
+
+FolderLock PosixOutputFiles::Claim(const std::string& folder) {
+    FolderLock lock = FolderLock::Take(folder);
+    if (!lock.held()) return lock;
+    const int fd = ::openat(lock.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!listing) {
+        if (fd >= 0) ::close(fd);
+        return lock;
+    }
+    while (const dirent* entry = ::readdir(listing))
+        if (IsTemporaryFileName(entry->d_name)) ::unlinkat(::dirfd(listing), entry->d_name, 0);
+    ::closedir(listing);
+    return lock;
+}
+
+// Opened after the folder was checked, so that a folder that is gone fails the file's creation
+// with the file's own error.
 std::shared_ptr<PosixOutputFiles::Folder> PosixOutputFiles::OpenFolder(const std::string& folder) {
     if (m_folder && m_folder->path == folder) return m_folder;
     const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) throw FailureFromErrno(errno);
-    m_folder = std::make_shared<Folder>(folder, fd);
+    m_folder = std::make_shared<Folder>(folder, fd, m_placement, m_hook);
     return m_folder;
 }
 
@@ -165,39 +338,10 @@ std::unique_ptr<OutputFile> PosixOutputFiles::Create(const std::string& folder, 
     if (!IsPlainFileName(name)) throw Failure(FailureNumber::BadFileName);
     // Without a folder the name would land in the working folder.
     if (folder.empty()) throw Failure(FailureNumber::PathNotFound);
-    if (m_nameless && ChosenPlacement() == Placement::LinkNameless) {
-        const int fd = ::open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            std::shared_ptr<Folder> open;
-            try {
-                open = OpenFolder(folder);
-            } catch (...) {
-                ::close(fd);
-                throw;
-            }
-            return std::make_unique<PosixOutputFile>(fd, std::move(open), std::string(), name);
-        }
-        // A file system without nameless files, or a folder that cannot be written: the named
-        // temporary file below is tried, and its failure is the one reported.
-        m_nameless = false;
-    }
-    for (int attempt = 0;; ++attempt) {
-        std::string temporary = TemporaryName(m_random);
-        const int fd =
-            ::open(JoinFolder(folder, temporary).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            std::shared_ptr<Folder> open;
-            try {
-                open = OpenFolder(folder);
-            } catch (...) {
-                ::unlink(JoinFolder(folder, temporary).c_str());
-                ::close(fd);
-                throw;
-            }
-            return std::make_unique<PosixOutputFile>(fd, std::move(open), std::move(temporary), name);
-        }
-        if (errno != EEXIST || attempt == 16) throw FailureFromErrno(errno);
-    }
+    // What making a file in it would meet first: a folder gone, not a folder, not writable.
+    if (::faccessat(AT_FDCWD, JoinFolder(folder, ".").c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        throw FailureFromErrno(errno);
+    return std::make_unique<PosixOutputFile>(OpenFolder(folder), TemporaryName(m_random), name);
 }
 
 bool PosixOutputFiles::Remove(const std::string& folder, const std::string& name) {

@@ -1,10 +1,12 @@
 #pragma once
 
 // Every file operation of a compile on the output folder goes through OutputFiles, so that a
-// folder a web server may be serving never shows half a page and no planted symbolic link is
-// ever followed. A file is written to a fresh file in the same folder, nameless or under a
-// temporary name, and put in place under its name when it is committed.
+// folder a web server may be serving never shows half a page, never loses a page for an instant
+// and no planted symbolic link is ever followed. A file is written to a fresh file in the same
+// folder, nameless or under a temporary name, and put in place under its name when it is
+// committed; a file whose name already holds exactly its bytes is left alone.
 
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -30,9 +32,43 @@ public:
     }
 };
 
+// A compile's hold on its output folder: while one is held, no other compile, in this process
+// or in another, can take the same folder. It is a lock on the folder itself (flock on a
+// descriptor of it), so nothing is added to the folder, and it goes with the process holding it,
+// however that process ends. Movable; dropping it lets the folder go.
+class FolderLock {
+public:
+    FolderLock() = default;  // holds nothing
+    FolderLock(FolderLock&& other) noexcept;
+    FolderLock& operator=(FolderLock&& other) noexcept;
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock();
+
+    // Takes `folder` without waiting. A folder that cannot be opened for reading (missing, not a
+    // folder, no permission) is not locked and not busy: its files then fail as they are made,
+    // with their own errors. Never throws.
+    static FolderLock Take(const std::string& folder);
+
+    // Another compile holds the folder; this one holds nothing.
+    bool busy() const { return m_busy; }
+    bool held() const { return m_fd >= 0; }
+    // The locked folder's descriptor while held, else -1.
+    int descriptor() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+    bool m_busy = false;
+};
+
 class OutputFiles {
 public:
     virtual ~OutputFiles() = default;
+    // Takes `folder` (which ends in "/") for one compile, to be called before anything is
+    // written in it: the lock is busy when another compile holds the folder, and then nothing
+    // may be written. Once held, removes the temporary files that a compile killed in that
+    // folder left. Folders that are not the file system's have nothing to lock.
+    virtual FolderLock Claim(const std::string& folder);
     // Starts a file `name` in `folder` (which ends in "/"). Throws Failure when the folder
     // cannot be written, and 52 (Bad file name or number) for a name that is empty, "." or
     // "..", or holds a "/".
@@ -41,29 +77,61 @@ public:
     virtual bool Remove(const std::string& folder, const std::string& name) = 0;
 };
 
-// The file system's output folder. A file is written as a nameless file (O_TMPFILE) in the folder
-// and linked under its name when put in place; where the file system has no nameless files, as
-// a temporary file created with O_CREAT | O_EXCL | O_NOFOLLOW and renamed. Both get the usual
-// permissions (0666 less the umask), so a web server can read them. Files are created through
-// the folder's path, so none is created once the folder has gone; they are put in place through
-// a descriptor of the folder taken at the first creation, so a file created before the folder
-// was moved still lands in it, wherever it went.
+// The moments between the system calls that write and put a file in place, where tests stop a
+// compile as a kill would: the content written to the fresh file, the fresh file under its
+// temporary name beside the old page, the two names exchanged (the old page now under the
+// temporary name), the file in place.
+enum class PlacingStep { Written, Aside, Exchanged, Placed };
+using PlacingHook = std::function<void(PlacingStep)>;
+
+// The file system's output folder.
+//
+// A file is compared first: when its name holds a regular file (never a link followed) with
+// exactly the bytes to be written, nothing is made or written and the file keeps its inode and
+// times. Otherwise it is written as a nameless file (O_TMPFILE), made when the content is written,
+// and linked under its name when put in place; where a file of that name exists, the new file is
+// linked under a temporary name, the two names are exchanged in one step (renameat2
+// RENAME_EXCHANGE) and the old file, now under the temporary name, is removed. So every name
+// holds the whole old file or the whole new one at every instant, and renaming over the old
+// file (which makes ext4 write the new data back early) is avoided. Where the file system has no
+// nameless files, the file is written under its temporary name (O_CREAT | O_EXCL | O_NOFOLLOW)
+// and exchanged likewise; where it cannot exchange names, the file is renamed over the old one.
+// Files get the usual permissions (0666 less the umask), so a web server can read them. A killed
+// compile may leave a file under a temporary name (".quillpress-" 16 hexadecimal digits ".tmp",
+// which no page name can be); the next Claim of the folder removes it.
+//
+// Create checks through the folder's path that the folder is there and can be written, so a
+// folder that has gone or cannot be written fails the file being started. Files are made, compared
+// and put in place through a descriptor of the folder taken at its first file, so a file started
+// before the folder was moved still lands in it, wherever it went.
+//
+// QUILLPRESS_REPLACE in the environment picks another way, so that a benchmark can weigh them:
+// "named" writes every file under its temporary name, "rename-over" also renames it over the old
+// file. A hook, for tests, is called at every PlacingStep, on the thread doing the work.
 class PosixOutputFiles : public OutputFiles {
 public:
+    explicit PosixOutputFiles(PlacingHook hook = {});
+
+    FolderLock Claim(const std::string& folder) override;
     std::unique_ptr<OutputFile> Create(const std::string& folder, const std::string& name) override;
     bool Remove(const std::string& folder, const std::string& name) override;
 
+    enum class Placement { Nameless, Named, RenameOver };
     struct Folder;  // an open folder, shared by its files
 
 private:
     std::shared_ptr<Folder> OpenFolder(const std::string& folder);
 
+    Placement m_placement;
+    PlacingHook m_hook;
     std::mt19937_64 m_random{std::random_device{}()};  // temporary names nobody can guess ahead
-    bool m_nameless = true;  // false once the folder refused a nameless file
-    std::shared_ptr<Folder> m_folder;  // the folder of the last file created
+    std::shared_ptr<Folder> m_folder;                  // the folder of the last file created
 };
 
 // True for a name that stays inside its folder: not empty, ".", "..", and without "/" or NUL.
 bool IsPlainFileName(std::string_view name);
+
+// True for the names of the temporary files PosixOutputFiles makes.
+bool IsTemporaryFileName(std::string_view name);
 
 }  // namespace quillpress

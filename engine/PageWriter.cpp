@@ -174,14 +174,8 @@ std::string PageWriter::BookListText(int firstBook, int lastBook) {
     return text;
 }
 
-void PageWriter::CloseAsItStands() noexcept {
-    if (!m_file) return;
-    std::unique_ptr<OutputFile> file = std::move(m_file);
-    try {
-        file->Commit(m_text);
-    } catch (...) {
-        // The failure that brought us here is the one the user is told about.
-    }
+void PageWriter::DropOpenPage() noexcept {
+    m_file.reset();
     m_text.clear();
 }
 

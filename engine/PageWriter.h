@@ -44,10 +44,9 @@ public:
     // Failure 52 for an index name that is empty, "." or "..", and 9 for a book beyond 66.
     void BuildIndex(int firstBook, int lastBook, std::string_view description, std::string_view keywords);
 
-    // The compile failed: the open page, if any, is put in place with what it holds, at once (the
-    // placer must have placed the pages before it). A second failure while doing so is dropped;
-    // the first one is the one reported.
-    void CloseAsItStands() noexcept;
+    // The compile failed: the open page, if any, is dropped unfinished; the file of its name, if
+    // any, stays as it was.
+    void DropOpenPage() noexcept;
 
     bool PageOpen() const { return m_file != nullptr; }
 

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
+#include "engine/OutputFiles.h"
 #include "settings/IniSettingsStore.h"
 #include "support/ScriptedToolkit.h"
 #include "tests/app/CliFixture.h"
@@ -251,6 +253,43 @@ TEST_F(CliEndToEnd, NamesTheBadArgumentOfACommandLineInOneLine) {
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.out, "");
     }
+}
+
+TEST_F(CliEndToEnd, RefusesAnOutputFolderAnotherCompileHoldsAndStaysUsable) {
+    const fs::path site = work / "site";
+    fs::create_directories(site);
+    std::optional<FolderLock> other = FolderLock::Take(site.string() + "/");
+    ASSERT_TRUE(other->held());
+
+    CliRun run = Run({"compile", "--output", "site", "--root", "index.html", "--css"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("[Output Folder in Use]\nAnother compile is writing into the output folder\n" +
+                           site.string() + "/\nPlease wait until it has finished, then compile again.\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(FolderContents(site).empty()) << "nothing written, not even the stylesheet";
+
+    // The desktop program shows the message, and its Compile works once the folder is free.
+    DesktopUser user;
+    IniSettingsStore store(config.string());
+    Application app(user.toolkit, store, store, program.string());
+    const auto here = fs::current_path();
+    fs::current_path(work);
+    app.Start();
+    app.main.Dir1.path = site.string();
+    app.main.Dir1_Change();
+    app.main.txthttpRoot.text = "index.html";
+    app.main.cmdCompile_Click();
+    EXPECT_EQ(app.main.lastCompile().outcome, CompileOutcome::StoppedByCheck);
+    EXPECT_EQ(user.toolkit.lastMessage().title, "Output Folder in Use");
+    EXPECT_TRUE(FolderContents(site).empty());
+    other.reset();
+    app.main.cmdCompile_Click();
+    fs::current_path(here);
+    EXPECT_EQ(app.main.lastCompile().outcome, CompileOutcome::Completed);
+    EXPECT_EQ(user.toolkit.lastMessage().title, "Compilation Complete Quillpress");
+    EXPECT_FALSE(FolderContents(site).empty());
 }
 
 TEST_F(CliEndToEnd, KeepsEveryCommandLineChoiceOutOfTheSettings) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <optional>
 
 #include "EngineFixture.h"
 #include "support/TempFolder.h"
@@ -195,6 +196,8 @@ TEST_F(CompileDriverTest, BookZeroRunsOnIntoTheNextBook) {
     EXPECT_NE(page.find("1:1 zero<br>\r\n1:1 one<br>\r\n"), std::string::npos);
 }
 
+// The page open when the compile fails is unfinished: it is dropped, and an earlier file of its
+// name stays as it was; the pages finished before it stay.
 TEST_F(CompileDriverTest, FailuresEndTheCompileThroughTheErrorReport) {
     struct Case {
         const char* why;
@@ -202,10 +205,9 @@ TEST_F(CompileDriverTest, FailuresEndTheCompileThroughTheErrorReport) {
         int number;
         std::string extra;
         std::vector<std::string> listing;
-        std::string genesis1Ends;  // how genesis_1.html ends when it is kept as it stood
+        std::string genesis1Ends;  // how genesis_1.html ends when it is kept
     };
     const std::string longExtra = "INDEX: index.html\r\nSL: index\r\nSR: html\r\n";
-    const std::string head = "size= \"3\">\r\n";
     const Case cases[] = {
         {"a line with fewer than four tabs",
          [](DriverSetup& t) {
@@ -213,36 +215,36 @@ TEST_F(CompileDriverTest, FailuresEndTheCompileThroughTheErrorReport) {
          },
          FailureNumber::InvalidCall,
          longExtra + "Genesis 1",
-         {"genesis_1.html"},
-         head + "1:1 a<br>\r\n"},
+         {},
+         ""},
         {"a chapter beyond 16 bits",
          [](DriverSetup& t) { t.frontEnd.choices.BibleTextFile = t.TextFile("x\t1\t40000\t1\ta\r\n"); },
          FailureNumber::Overflow,
          longExtra + "Genesis 1",
-         {"genesis_1.html"},
-         head},
+         {},
+         ""},
         {"a chapter that is no number",
          [](DriverSetup& t) { t.frontEnd.choices.BibleTextFile = t.TextFile("x\t1\tone\t1\ta\r\n"); },
          FailureNumber::TypeMismatch,
          longExtra + "Genesis 1",
-         {"genesis_1.html"},
-         head},
+         {},
+         ""},
         {"a book number beyond 66",
          [](DriverSetup& t) {
              t.frontEnd.choices.BibleTextFile = t.TextFile("x\t1\t1\t1\ta\r\nx\t67\t1\t1\tb\r\n");
          },
          FailureNumber::SubscriptOutOfRange,
          longExtra + "Genesis 1",
-         {"genesis_1.html"},
-         head + "1:1 a<br>\r\n"},
+         {},
+         ""},
         {"a book number without a name in the list",
          [](DriverSetup& t) {
              t.frontEnd.choices.BibleTextFile = t.TextFile("x\t1\t1\t1\ta\r\nx\t4\t1\t1\tb\r\n");
          },
          FailureNumber::SubscriptOutOfRange,
          longExtra + "Genesis 1",
-         {"genesis_1.html"},
-         head + "1:1 a<br>\r\n"},
+         {},
+         ""},
         {"a root address without a dot",
          [](DriverSetup& t) { t.frontEnd.choices.RootAddress = "index"; },
          FailureNumber::InvalidCall,
@@ -270,12 +272,21 @@ TEST_F(CompileDriverTest, FailuresEndTheCompileThroughTheErrorReport) {
          longExtra + "Genesis 1",
          {},
          ""},
-        {"a missing text file; the first page keeps its head",
+        {"a missing text file; the first page, opened before it, is dropped",
          [](DriverSetup& t) { t.frontEnd.choices.BibleTextFile = t.root.folder() + "missing.txt"; },
          FailureNumber::FileNotFound,
          longExtra + "Genesis 1",
+         {},
+         ""},
+        {"a missing text file over a good site; the earlier first page stays as it was",
+         [](DriverSetup& t) {
+             t.root.Write("out/genesis_1.html", "<html>earlier</html>\r\n");
+             t.frontEnd.choices.BibleTextFile = t.root.folder() + "missing.txt";
+         },
+         FailureNumber::FileNotFound,
+         longExtra + "Genesis 1",
          {"genesis_1.html"},
-         head},
+         "<html>earlier</html>\r\n"},
         {"a book name with a parent folder",
          [](DriverSetup& t) { t.frontEnd.choices.BookList[1] = "../x"; },
          FailureNumber::BadFileName,
@@ -326,6 +337,28 @@ TEST_F(CompileDriverTest, FailureOnTheNthFileCreationKeepsThePagesBefore) {
     EXPECT_EQ(Page("genesis_2.html").substr(Page("genesis_2.html").size() - 9), "</html>\r\n");
 }
 
+TEST_F(CompileDriverTest, AFolderAnotherCompileHoldsIsRefusedWithNothingWritten) {
+    for (const bool css : {false, true}) {
+        SCOPED_TRACE(css ? "the stylesheet copy would be the first file" : "the first page would be");
+        DriverSetup t;
+        t.frontEnd.choices.UseStyleSheet = css;
+        std::optional<FolderLock> other = FolderLock::Take(t.out);
+        ASSERT_TRUE(other->held());
+        EXPECT_EQ(RunCompile(t.frontEnd, t.ui, t.reporter).outcome, CompileOutcome::StoppedByCheck);
+        ASSERT_EQ(t.ui.messages.size(), 1u);
+        EXPECT_EQ(t.ui.messages[0].text, "Another compile is writing into the output folder\r\n" + t.out +
+                                             "\r\nPlease wait until it has finished, then compile again.");
+        EXPECT_EQ(t.ui.messages[0].title, "Output Folder in Use");
+        EXPECT_EQ(t.ui.messages[0].icon, MessageIcon::Exclamation);
+        EXPECT_TRUE(t.ui.reports.empty());
+        EXPECT_TRUE(t.Listing().empty());
+
+        other.reset();
+        t.ui.messages.clear();
+        EXPECT_EQ(RunCompile(t.frontEnd, t.ui, t.reporter).outcome, CompileOutcome::Completed);
+    }
+}
+
 TEST_F(CompileDriverTest, UnwritableOutputFolderIsReported) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     fs::permissions(root.path() / "out", fs::perms::owner_read | fs::perms::owner_exec);
@@ -349,7 +382,9 @@ TEST_F(CompileDriverTest, PageCountBeyond16BitsIsAFailure) {
     EXPECT_EQ(result.pagesCreated, 32767);
     ASSERT_EQ(ui.reports.size(), 1u);
     EXPECT_NE(ui.reports[0].find("Error Number : 6\r\n"), std::string::npos);
-    EXPECT_EQ(files.files.size(), 32766u);  // the pages of chapters 1 to 32766; no index page
+    // The pages of chapters 1 to 32765; chapter 32766's page was open, and is dropped; no index.
+    EXPECT_EQ(files.files.size(), 32765u);
+    EXPECT_EQ(files.files.count("1_32766.html"), 0u);
     EXPECT_EQ(files.files.count("index.html"), 0u);
 }
 

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
 
 #include "EngineFixture.h"
 #include "engine/CleanUp.h"
@@ -11,6 +17,37 @@ namespace quillpress::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What tells a file apart from one that replaced it or was written into: inode, size and times.
+struct Identity {
+    ino_t inode;
+    off_t size;
+    timespec modified, changed;
+    bool operator==(const Identity& o) const {
+        return inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+std::optional<Identity> IdentityOf(const fs::path& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    return Identity{st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// Sets QUILLPRESS_REPLACE for the files objects made while it lives.
+class ReplaceWay {
+public:
+    explicit ReplaceWay(const char* way) {
+        if (*way) ::setenv("QUILLPRESS_REPLACE", way, 1);
+    }
+    ~ReplaceWay() { ::unsetenv("QUILLPRESS_REPLACE"); }
+    ReplaceWay(const ReplaceWay&) = delete;
+    ReplaceWay& operator=(const ReplaceWay&) = delete;
+};
+
+const char* const kWays[] = {"", "named", "rename-over"};
 
 TEST(OutputFiles, ReplacesAPlantedSymbolicLinkInsteadOfFollowingIt) {
     TempFolder root;
@@ -69,6 +106,115 @@ TEST(OutputFiles, RefusesNamesThatLeaveTheFolderAndAMissingFolder) {
     EXPECT_TRUE(files.Remove(out.path().string(), "inside.html"));
     EXPECT_THROW(files.Create(out.folder() + "missing/", "page.html"), Failure);
     EXPECT_TRUE(FolderListing(out.path()).empty());
+}
+
+TEST(OutputFiles, LeavesAFileHoldingExactlyTheBytesAloneAndReplacesEveryOtherKind) {
+    const std::string page(5000, 'p');
+    struct Case {
+        const char* why;
+        std::function<void(TempFolder&)> plant;
+        bool leftAlone;
+    };
+    const Case cases[] = {
+        {"the same bytes: same inode, same times, nothing written",
+         [&](TempFolder& t) { t.Write("out/page.html", page); }, true},
+        {"shorter: a prefix of the page", [&](TempFolder& t) { t.Write("out/page.html", page.substr(1)); },
+         false},
+        {"longer: the page and one more byte", [&](TempFolder& t) { t.Write("out/page.html", page + "p"); },
+         false},
+        {"the same size, one byte different",
+         [&](TempFolder& t) { t.Write("out/page.html", page.substr(0, 4000) + "q" + page.substr(4001)); },
+         false},
+        {"empty", [&](TempFolder& t) { t.Write("out/page.html", ""); }, false},
+        {"a link to a file with the same bytes: replaced, never followed",
+         [&](TempFolder& t) {
+             fs::create_symlink(t.Write("elsewhere.html", page), t.path() / "out/page.html");
+         },
+         false},
+        {"a FIFO: replaced at once, never waited on",
+         [&](TempFolder& t) { ASSERT_EQ(::mkfifo((t.path() / "out/page.html").c_str(), 0644), 0); }, false},
+    };
+    for (const char* way : kWays) {
+        ReplaceWay chosen(way);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.why) + ", way \"" + way + "\"");
+            TempFolder root;
+            fs::create_directory(root.path() / "out");
+            c.plant(root);
+            const auto before = IdentityOf(root.path() / "out/page.html");
+            PosixOutputFiles files;
+            files.Create(root.folder() + "out/", "page.html")->Commit(page);
+            EXPECT_EQ(IdentityOf(root.path() / "out/page.html") == before, c.leftAlone);
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root.path() / "out/page.html")));
+            EXPECT_EQ(ReadFile(root.path() / "out/page.html"), page);
+            EXPECT_EQ(FolderListing(root.path() / "out"), std::vector<std::string>{"page.html"});
+            if (fs::exists(root.path() / "elsewhere.html")) {
+                EXPECT_EQ(ReadFile(root.path() / "elsewhere.html"), page);
+            }
+        }
+    }
+}
+
+TEST(OutputFiles, EveryStepOfAReplacementLeavesTheWholeOldOrTheWholeNewFile) {
+    for (const char* way : kWays) {
+        SCOPED_TRACE(std::string("way \"") + way + "\"");
+        ReplaceWay chosen(way);
+        TempFolder out;
+        const std::string old(3000, 'o'), fresh(4000, 'n');
+        out.Write("page.html", old);
+        std::vector<PlacingStep> steps;
+        PosixOutputFiles files([&](PlacingStep step) {
+            steps.push_back(step);
+            const std::string now = ReadFile(out.path() / "page.html");
+            EXPECT_TRUE(now == old || now == fresh) << "at step " << static_cast<int>(step);
+        });
+        files.Create(out.folder(), "page.html")->Commit(fresh);
+        EXPECT_EQ(ReadFile(out.path() / "page.html"), fresh);
+        EXPECT_EQ(FolderListing(out.path()), std::vector<std::string>{"page.html"});
+        EXPECT_FALSE(steps.empty());
+        EXPECT_EQ(steps.back(), PlacingStep::Placed);
+    }
+}
+
+TEST(OutputFiles, AFolderUnderThePageNameStaysAndThePageFails) {
+    for (const char* way : kWays) {
+        SCOPED_TRACE(std::string("way \"") + way + "\"");
+        ReplaceWay chosen(way);
+        TempFolder out;
+        out.Write("page.html/inside.txt", "kept");
+        PosixOutputFiles files;
+        auto file = files.Create(out.folder(), "page.html");
+        EXPECT_THROW(file->Commit("page"), Failure);
+        file.reset();
+        EXPECT_EQ(ReadFile(out.path() / "page.html" / "inside.txt"), "kept");
+        EXPECT_EQ(FolderListing(out.path()), std::vector<std::string>{"page.html"});
+    }
+}
+
+TEST(OutputFiles, ClaimLocksTheFolderItselfAcrossProcessesAndRemovesLeftovers) {
+    TempFolder out;
+    // Names like the temporary files' that are not theirs; in the listing's order.
+    const std::vector<std::string> kept = {".quillpress-0123.tmp", ".quillpress-0123456789ABCDEF.tmp",
+                                           "index.html", "quillpress-0123456789abcdef.tmp"};
+    for (const auto& name : kept) out.Write(name, "kept");
+    out.Write(".quillpress-0123456789abcdef.tmp", "a killed compile's page");
+    PosixOutputFiles files;
+    {
+        FolderLock first = files.Claim(out.folder());
+        EXPECT_TRUE(first.held());
+        EXPECT_EQ(FolderListing(out.path()), kept)
+            << "only the engine's own temporary names go; nothing is added";
+        EXPECT_TRUE(FolderLock::Take(out.folder()).busy()) << "a second claim in this process";
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(PosixOutputFiles().Claim(out.folder()).busy() ? 0 : 1);
+        int status = -1;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a claim in another process";
+    }
+    EXPECT_TRUE(files.Claim(out.folder()).held()) << "free again once the first claim is dropped";
+    EXPECT_FALSE(FolderLock::Take(out.folder() + "missing/").busy());
+    EXPECT_FALSE(FolderLock::Take(out.folder() + "missing/").held());
 }
 
 TEST(CopyCSS, CopiesTheTemplateWithALineEndAndReplacesTheOldCopy) {

@@ -120,22 +120,20 @@ TEST_F(PageWriterTest, RefusesPageAndIndexNamesOutsideTheFolder) {
 
 TEST_F(PageWriterTest, IndexStopsAtBooksBeyondTheTables) {
     EXPECT_EQ(FailureOf([&] { writer.BuildIndex(1, 4, "", ""); }), FailureNumber::SubscriptOutOfRange);
-    writer.CloseAsItStands();
+    writer.DropOpenPage();
     options.BookList.resize(67, "Extra");
     EXPECT_EQ(FailureOf([&] { writer.BuildIndex(66, 67, "", ""); }), FailureNumber::SubscriptOutOfRange);
-    writer.CloseAsItStands();
+    writer.DropOpenPage();
 }
 
-TEST_F(PageWriterTest, FailurePathPutsTheOpenPageInPlaceAsItStands) {
+TEST_F(PageWriterTest, FailurePathDropsTheOpenPageAndKeepsTheEarlierFile) {
+    files.files["genesis_1.html"] = "earlier page";
     writer.StartPage("Genesis", 1, 1, "d", "k");
     writer.WriteVerse("Gen", "1", "1", "In the beginning.");
-    writer.CloseAsItStands();
-    const std::string& page = files.files["genesis_1.html"];
-    const std::string tail = "size= \"3\">\r\n1:1 In the beginning.<br>\r\n";
-    ASSERT_GT(page.size(), tail.size());
-    EXPECT_EQ(page.substr(page.size() - tail.size()), tail);
+    writer.DropOpenPage();
+    EXPECT_EQ(files.files["genesis_1.html"], "earlier page");
     EXPECT_FALSE(writer.PageOpen());
-    writer.CloseAsItStands();  // nothing open: nothing happens
+    writer.DropOpenPage();  // nothing open: nothing happens
     EXPECT_EQ(FailureOf([&] { writer.WriteVerse("Gen", "1", "2", "x"); }), FailureNumber::BadFileName);
 }
 

@@ -88,7 +88,10 @@ TEST_F(Faults, OutputFolderRemovedBeforeThePagesArePutInPlace) {
     const CompileOptions choices = Translation(kShape);
     SeamOutputFiles files;
     files.beforePlacing = [&](int n) {
-        if (n == 2) fs::remove_all(output);
+        // Pages written meanwhile on the other thread may add temporary files as it goes.
+        std::error_code busy;
+        if (n == 2)
+            while (fs::exists(output)) fs::remove_all(output, busy);
     };
     EXPECT_EQ(Compile(choices, files).outcome, CompileOutcome::Failed);
     ExpectCompileReport(FailureNumber::FileNotFound, "Book 1 2");
@@ -128,7 +131,8 @@ TEST_F(Faults, OutputFolderMadeUnwritableMidCompile) {
     const std::vector<std::string> pages = PageNamesOf(kShape);
     const std::vector<std::string> descriptions = {"Book 1 1", "Book 1 2", "Book 2 1", "Book 3 1"};
     ASSERT_LE(left.size(), 3u);
-    EXPECT_EQ(ExtraInfo(ui.reports[0]), kExtraHead + descriptions[left.size()]) << "the first page not in place";
+    EXPECT_EQ(ExtraInfo(ui.reports[0]), kExtraHead + descriptions[left.size()])
+        << "the first page not in place";
     for (size_t i = 0; i < left.size(); ++i) EXPECT_EQ(left.at(pages[i]), whole.at(pages[i])) << pages[i];
 }
 
@@ -175,6 +179,8 @@ TEST_F(Faults, TextFileCutOffAnywhereInItsLastLine) {
         SCOPED_TRACE("last line cut to \"" + tail + "\"");
         fs::remove_all(output);
         fs::create_directories(output);
+        const std::string earlier = "<html>an earlier compile's page</html>\r\n";
+        temp.Write("sentinel/out/book_3_3.html", earlier);
         ui = RecordingUserInterface{};
         WriteHostFiles(text.substr(0, cut), IndexOf(kShape));
         const size_t tabs = std::count(tail.begin(), tail.end(), '\t');
@@ -188,13 +194,12 @@ TEST_F(Faults, TextFileCutOffAnywhereInItsLastLine) {
             }
         const std::string& last = pages.at("book_3_3.html");
         if (tabs < 4) {
-            // The line cannot be split: the report, and the last chapter's page as it stands,
-            // holding its head and the verse before the cut.
+            // The line cannot be split: the report; the last chapter's page, unfinished, is
+            // dropped, and the earlier page of its name stays as it was.
             EXPECT_EQ(result.outcome, CompileOutcome::Failed);
             ExpectCompileReport(FailureNumber::InvalidCall, "Book 3 3");
             EXPECT_FALSE(pages.contains("index.html"));
-            EXPECT_TRUE(whole.at("book_3_3.html").starts_with(last));
-            EXPECT_NE(last.find("Verse 3:3:1"), std::string::npos);
+            EXPECT_EQ(last, earlier);
         } else {
             // A verse text cut short is still a verse: the compile completes.
             EXPECT_EQ(result.outcome, CompileOutcome::Completed);

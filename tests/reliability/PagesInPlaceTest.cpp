@@ -1,8 +1,9 @@
 // Pages reach the output folder whole: a folder that a web server may be serving never holds
 // half a page under a page's name, planted symbolic links are replaced and never followed, and a
-// compile that fails leaves the page it was writing in place as it stands.
+// compile that fails drops the page it was writing and keeps the earlier file of that name.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -114,7 +115,8 @@ TEST_F(PagesInPlace, PlantedLinksAreReplacedAndTheirTargetsUntouched) {
     for (const auto& plant : plants) fs::create_symlink(plant.target, output / plant.name);
     const TreeSnapshot before = Outside();
 
-    ASSERT_EQ(Compile(choices).outcome, CompileOutcome::Completed) << (ui.reports.empty() ? "" : ui.reports[0]);
+    ASSERT_EQ(Compile(choices).outcome, CompileOutcome::Completed)
+        << (ui.reports.empty() ? "" : ui.reports[0]);
     for (const auto& plant : plants) {
         SCOPED_TRACE(plant.why);
         EXPECT_FALSE(fs::is_symlink(output / plant.name));
@@ -143,11 +145,16 @@ TEST_F(PagesInPlace, TheCleanUpRemovesALinkNotItsTarget) {
     EXPECT_EQ(Outside(), before);
 }
 
-TEST_F(PagesInPlace, AFailedCompileLeavesThePageItWasWritingAsItStands) {
-    // Chapter 2 of book 2 breaks off in its second verse; everything before it is whole.
+TEST_F(PagesInPlace, AFailedCompileDropsThePageItWasWritingAndKeepsTheEarlierOne) {
+    // Chapter 2 of book 2 breaks off in its second verse; everything before it is whole. The
+    // folder holds an earlier compile's site, whose pages differ from this compile's.
     const Shape shape = {{2, 1}, {3, 3}};
     const CompileOptions choices = Translation(shape);
     const auto whole = ReferencePages(choices, indexFile);
+    CompileOptions previous = choices;
+    previous.BibleName = previous.BibleSelText = "Previous";
+    const auto old = ReferencePages(previous, indexFile);
+    for (const auto& [name, content] : old) temp.Write("sentinel/out/" + name, content);
     std::string text = TextOf(shape);
     const size_t cut = text.find("x\t2\t2\t2\t");
     WriteHostFiles(text.substr(0, cut) + "x\t2\t2", IndexOf(shape));
@@ -158,13 +165,59 @@ TEST_F(PagesInPlace, AFailedCompileLeavesThePageItWasWritingAsItStands) {
     EXPECT_EQ(ExtraInfo(ui.reports[0]), "INDEX: index.html\r\nSL: index\r\nSR: html\r\nBook 2 2");
 
     const auto pages = Files(output);
-    EXPECT_EQ(pages.size(), 4u) << "three whole pages, the one as it stands, no index, no temporary";
+    EXPECT_EQ(pages.size(), old.size()) << "no page more, none less, no temporary";
     for (const char* name : {"book_1_1.html", "book_1_2.html", "book_2_1.html"})
-        EXPECT_EQ(pages.at(name), whole.at(name)) << name;
-    const std::string& standing = pages.at("book_2_2.html");
-    EXPECT_FALSE(standing.ends_with(PageEnd));
-    EXPECT_TRUE(whole.at("book_2_2.html").starts_with(standing)) << "its head and first verse, as written";
-    EXPECT_NE(standing.find("Verse 2:2:1"), std::string::npos);
+        EXPECT_EQ(pages.at(name), whole.at(name)) << name << ": finished before the failure";
+    for (const char* name : {"book_2_2.html", "index.html"})
+        EXPECT_EQ(pages.at(name), old.at(name)) << name << ": the earlier page, untouched";
+}
+
+// Inode, modification and change time of every name in a folder: what upload tools look at, and
+// what any write or replacement changes.
+std::map<std::string, std::string> Stamps(const fs::path& folder) {
+    std::map<std::string, std::string> stamps;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        struct stat st;
+        if (::lstat(entry.path().c_str(), &st) != 0) continue;
+        stamps[entry.path().filename().string()] =
+            std::to_string(st.st_ino) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+            std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ctim.tv_sec) + "." +
+            std::to_string(st.st_ctim.tv_nsec);
+    }
+    return stamps;
+}
+
+TEST_F(PagesInPlace, AnUnchangedReCompileTouchesNothingAndOneChangedChapterOnlyItsPage) {
+    CompileOptions choices = Translation(kShape);
+    choices.UseStyleSheet = true;
+    ASSERT_EQ(Compile(choices).outcome, CompileOutcome::Completed);
+    const auto pages = Files(output);
+    const auto stamps = Stamps(output);
+    // Time stamps must be able to tell a rewrite made now from the first compile's.
+    ::usleep(20000);
+
+    ui = RecordingUserInterface{};
+    const CompileResult again = Compile(choices);
+    EXPECT_EQ(again.outcome, CompileOutcome::Completed);
+    EXPECT_EQ(again.pagesCreated, static_cast<int>(PageNamesOf(kShape).size()) + 1) << "counted as created";
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().text,
+              "Compilation Complete!\r\n7 HTML pages created.\r\n0 pages removed\r\n"
+              "Remaining pages 7");
+    EXPECT_EQ(Stamps(output), stamps) << "no inode, modification or change time moved";
+
+    // One verse of book 2 changes: only its chapter's page is replaced.
+    std::string text = TextOf(kShape);
+    const std::string verse = "Verse 2:1:2";
+    text.replace(text.find(verse), verse.size(), "Verse 2:1:2, amended");
+    WriteHostFiles(text, IndexOf(kShape));
+    ASSERT_EQ(Compile(choices).outcome, CompileOutcome::Completed);
+    const auto now = Stamps(output);
+    ASSERT_EQ(now.size(), stamps.size());
+    for (const auto& [name, stamp] : stamps)
+        EXPECT_EQ(now.at(name) != stamp, name == "book_2_1.html") << name;
+    EXPECT_NE(ReadFile(output / "book_2_1.html").find("amended"), std::string::npos);
+    EXPECT_EQ(Files(output).size(), pages.size());
 }
 
 }  // namespace

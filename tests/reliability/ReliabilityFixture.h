@@ -101,6 +101,7 @@ public:
     std::vector<std::string> created;  // names, in order
     std::vector<std::string> removed;
 
+    FolderLock Claim(const std::string& folder) override { return m_files.Claim(folder); }
     std::unique_ptr<OutputFile> Create(const std::string& folder, const std::string& name) override {
         beforeCreate(static_cast<int>(created.size()) + 1);
         created.push_back(name);
