@@ -1,11 +1,12 @@
 #include "import/HostInstallation.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -18,6 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* CatalogueFile = "Sysdefs/Translations.txt";
+constexpr const char* StagingInfix = ".import-";
 
 Failure FileFailure(const std::string& what, const std::string& path, int errnoValue) {
     Failure cause = FailureFromErrno(errnoValue);
@@ -28,30 +30,58 @@ Failure FileFailure(const std::string& what, const std::string& path, const std:
     return FileFailure(what, path, error.value());
 }
 
-// `relative` ("Sysdefs/BOOKS.TXT") as the host folder already names it.
-fs::path HostPathOf(const fs::path& hostFolder, const std::string& relative) {
-    return ResolveHostPath((hostFolder / relative).string());
-}
-
 bool IsEmptyFolder(const fs::path& folder, std::error_code& error) {
     return fs::directory_iterator(folder, error) == fs::directory_iterator();
 }
 
-// A new folder named after `target` beside it, made with the user's usual permissions.
-std::string MakeStagingFolder(const fs::path& target) {
-    fs::path parent = target.parent_path();
-    std::string base = "." + target.filename().string() + ".import-" + std::to_string(::getpid()) + "-";
-    for (int attempt = 0;; ++attempt) {
-        fs::path candidate = parent / (base + std::to_string(attempt));
-        if (::mkdir(candidate.c_str(), 0777) == 0) return candidate.string() + "/";
-        if (errno != EEXIST || attempt > 1000)
-            throw FileFailure("cannot make a folder beside", target.string(), errno);
+std::string StagingPrefix(const fs::path& target) { return "." + target.filename().string() + StagingInfix; }
+
+// A staging folder whose import still runs is locked by it; one that can be locked was left by
+// an import that died, and would otherwise stay forever.
+void RemoveLeftoversOfKilledImports(const fs::path& target) {
+    std::error_code error;
+    const std::string prefix = StagingPrefix(target);
+    std::vector<fs::path> leftovers;
+    for (fs::directory_iterator it(target.parent_path(), error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->path().filename().string().rfind(prefix, 0) == 0) leftovers.push_back(it->path());
     }
+    for (const auto& leftover : leftovers) {
+        int fd = ::open(leftover.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;  // not a folder: not ours
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) fs::remove_all(leftover, error);
+        ::close(fd);
+    }
+}
+
+// Copies one entry of the installation being replaced. Files are hard-linked: the import never
+// writes into a file, it renames new files over the names, so the old installation keeps its
+// content until the exchange.
+void CopyEntry(const fs::path& from, const fs::path& to, const std::string& shownName) {
+    struct stat st;
+    if (::lstat(from.c_str(), &st) != 0) throw FileFailure("cannot read", shownName, errno);
+    if (S_ISREG(st.st_mode)) {
+        if (::link(from.c_str(), to.c_str()) == 0) return;
+        std::error_code error;
+        fs::copy_file(from, to, error);
+        if (error) throw FileFailure("cannot copy", shownName, error);
+        return;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        std::error_code error;
+        fs::copy_symlink(from, to, error);
+        if (error) throw FileFailure("cannot copy", shownName, error);
+        return;
+    }
+    throw Failure(FailureNumber::PathFileAccessError,
+                  "cannot carry " + shownName + " into the new installation: it is no file, folder or link");
 }
 
 }  // namespace
 
-HostInstallation::HostInstallation(const std::string& hostFolder, bool force) {
+HostInstallation::HostInstallation(const std::string& hostFolder, bool force,
+                                   InstallationStepObserver observer)
+    : m_observer(std::move(observer)) {
     if (hostFolder.empty()) throw Failure(FailureNumber::BadFileName, "the host folder is empty");
     fs::path target = fs::absolute(fs::path(hostFolder)).lexically_normal();
     if (target.filename().empty()) target = target.parent_path();  // "DIR/" names DIR
@@ -66,12 +96,15 @@ HostInstallation::HostInstallation(const std::string& hostFolder, bool force) {
         }
         bool empty = IsEmptyFolder(target, error);
         if (error) throw FileFailure("cannot read the host folder", m_hostFolder, error);
-        m_whole = false;  // an existing folder stays, with its permissions; the files move into it
+        m_whole = false;
         if (!empty && !force) {
             throw Failure(FailureNumber::PathFileAccessError,
                           "the host folder " + m_hostFolder +
                               " already holds other files (use --force to import into it)");
         }
+        // A link to the installation stays a link: what it points to is replaced.
+        target = fs::canonical(target, error);
+        if (error) throw FileFailure("cannot read the host folder", m_hostFolder, error);
     } else {
         // Parent folders are made now so that the staging folder can stand beside the host folder.
         std::vector<fs::path> missing;
@@ -89,56 +122,142 @@ HostInstallation::HostInstallation(const std::string& hostFolder, bool force) {
             m_createdParents.push_back(it->string());
         }
     }
+    m_targetFolder = target.string();
 
-    if (!m_whole) {
-        fs::path catalogue = HostPathOf(target, CatalogueFile);
-        if (fs::exists(catalogue, error)) {
-            std::string content;
-            int cause = 0;
-            if (!ReadWholeFile(catalogue.string(), content, cause))
-                throw FileFailure("cannot read the host's catalogue", catalogue.string(), cause);
-            try {
-                m_catalogue = ParseCatalogue(content);
-            } catch (const Failure& failure) {
-                throw Failure(
-                    FailureNumber::TypeMismatch,
-                    "cannot read the host's catalogue " + catalogue.string() + ": " + failure.description());
+    try {
+        if (!m_whole) {
+            fs::path catalogue = ResolveHostPath(m_targetFolder + "/" + CatalogueFile);
+            if (fs::exists(catalogue, error)) {
+                std::string content;
+                int cause = 0;
+                if (!ReadWholeFile(catalogue.string(), content, cause))
+                    throw FileFailure("cannot read the host's catalogue", catalogue.string(), cause);
+                try {
+                    m_catalogue = ParseCatalogue(content);
+                } catch (const Failure& failure) {
+                    throw Failure(FailureNumber::TypeMismatch, "cannot read the host's catalogue " +
+                                                                   catalogue.string() + ": " +
+                                                                   failure.description());
+                }
             }
         }
-    }
-    try {
-        m_stagingFolder = MakeStagingFolder(target);
+        RemoveLeftoversOfKilledImports(target);
+        MakeLockedFolder(m_stagingFolder, m_stagingLock);
+        Reached("staged");
     } catch (...) {
-        for (auto made = m_createdParents.rbegin(); made != m_createdParents.rend(); ++made)
-            ::rmdir(made->c_str());
+        Discard();
         throw;
     }
 }
 
 HostInstallation::~HostInstallation() {
-    if (m_committed) return;
+    if (!m_committed) Discard();
+    RemoveScratchFolder();
+    for (int lock : {m_stagingLock, m_scratchLock})
+        if (lock >= 0) ::close(lock);
+}
+
+void HostInstallation::Discard() {
     std::error_code ignored;
-    fs::remove_all(m_stagingFolder, ignored);
+    RemoveScratchFolder();
+    if (!m_stagingFolder.empty()) fs::remove_all(m_stagingFolder, ignored);
     for (auto made = m_createdParents.rbegin(); made != m_createdParents.rend(); ++made)
         ::rmdir(made->c_str());
+    m_createdParents.clear();
+}
+
+void HostInstallation::Reached(std::string_view step) const {
+    if (m_observer) m_observer(step);
+}
+
+// A staging or scratch folder is made with the user's usual permissions and locked at once, so
+// that the next import beside it can tell a running import from a dead one.
+void HostInstallation::MakeLockedFolder(std::string& path, int& lock) const {
+    fs::path target(m_targetFolder);
+    std::string base =
+        (target.parent_path() / StagingPrefix(target)).string() + std::to_string(::getpid()) + "-";
+    for (int attempt = 0;; ++attempt) {
+        std::string candidate = base + std::to_string(attempt);
+        if (::mkdir(candidate.c_str(), 0777) == 0) {
+            path = candidate + "/";
+            break;
+        }
+        if (errno != EEXIST || attempt > 1000)
+            throw FileFailure("cannot make a folder beside", m_hostFolder, errno);
+    }
+    lock = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0)
+        throw FileFailure("cannot lock the folder", path, errno);
+}
+
+const std::string& HostInstallation::ScratchFolder() {
+    if (m_scratchFolder.empty()) MakeLockedFolder(m_scratchFolder, m_scratchLock);
+    return m_scratchFolder;
+}
+
+void HostInstallation::RemoveScratchFolder() {
+    std::error_code ignored;
+    if (!m_scratchFolder.empty()) fs::remove_all(m_scratchFolder, ignored);
+}
+
+void HostInstallation::CopyExistingInstallation() {
+    struct stat st;
+    if (::stat(m_targetFolder.c_str(), &st) != 0) throw FileFailure("cannot read", m_hostFolder, errno);
+    m_targetMode = st.st_mode & 07777;
+    std::vector<std::pair<fs::path, mode_t>> folders;  // given their modes once filled
+    std::error_code error;
+    fs::recursive_directory_iterator it(m_targetFolder, error), end;
+    for (; !error && it != end; it.increment(error)) {
+        const fs::path relative = fs::relative(it->path(), m_targetFolder);
+        const fs::path to = fs::path(m_stagingFolder) / relative;
+        const std::string shownName = m_hostFolder + relative.string();
+        if (it->is_directory(error) && !it->is_symlink(error)) {
+            if (::stat(it->path().c_str(), &st) != 0) throw FileFailure("cannot read", shownName, errno);
+            if (::mkdir(to.c_str(), 0700) != 0) throw FileFailure("cannot copy", shownName, errno);
+            folders.emplace_back(to, st.st_mode & 07777);
+        } else {
+            CopyEntry(it->path(), to, shownName);
+        }
+    }
+    if (error) throw FileFailure("cannot read the host folder", m_hostFolder, error);
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
+        ::chmod(folder->first.c_str(), folder->second | S_IRWXU);
+}
+
+std::string HostInstallation::StagedPathOf(const std::string& relative) const {
+    std::string path = m_stagingFolder + relative;
+    return m_whole ? path : ResolveHostPath(path);
+}
+
+// Failures name the file as the host folder will hold it, not the staging folder.
+std::string HostInstallation::ShownName(const std::string& stagedPath) const {
+    if (stagedPath.rfind(m_stagingFolder, 0) != 0) return stagedPath;
+    return m_hostFolder + stagedPath.substr(m_stagingFolder.size());
+}
+
+// The existing installation is copied at the first write, once the import's checks have passed.
+void HostInstallation::EnsureCopied() {
+    if (m_whole || m_copied) return;
+    CopyExistingInstallation();
+    m_copied = true;
+    Reached("copied");
 }
 
 void HostInstallation::WriteStaged(const std::string& relative, const std::string& content) {
-    fs::path path = fs::path(m_stagingFolder) / relative;
+    EnsureCopied();
+    fs::path path = StagedPathOf(relative);
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
-    if (error) throw FileFailure("cannot make the folder", path.parent_path().string(), error);
+    if (error) throw FileFailure("cannot make the folder", ShownName(path.parent_path().string()), error);
     int cause = 0;
     if (!ReplaceFileContent(path.string(), content, cause))
-        throw FileFailure("cannot write", path.string(), cause);
-    m_staged.push_back(relative);
+        throw FileFailure("cannot write", ShownName(path.string()), cause);
 }
 
 void HostInstallation::AddBookNames(const BookNameFile& list) {
     std::string relative = "Sysdefs/" + list.fileName;
-    std::error_code error;
-    if (!m_whole && fs::exists(HostPathOf(m_hostFolder, relative), error))
-        return;  // the host's own list stays
+    EnsureCopied();
+    if (!m_whole && fs::exists(StagedPathOf(relative))) return;  // the host's own list stays
     WriteStaged(relative, BookNamesContent(list.names));
 }
 
@@ -154,77 +273,53 @@ std::string HostInstallation::AddBible(const ImportedBible& bible) {
     return preferred;
 }
 
+void HostInstallation::AddFile(const std::string& relative, const std::string& content) {
+    WriteStaged(relative, content);
+}
+
 void HostInstallation::Commit() {
     WriteStaged(CatalogueFile, CatalogueContent(m_catalogue));
+    RemoveScratchFolder();
+    Reached("written");
     if (m_whole) {
         CommitWhole();
     } else {
-        CommitInto();
+        CommitByExchange();
     }
-    m_committed = true;
 }
 
 void HostInstallation::CommitWhole() {
     std::string staging = m_stagingFolder.substr(0, m_stagingFolder.size() - 1);
-    std::string target = m_hostFolder.substr(0, m_hostFolder.size() - 1);
-    // The finished folder takes the host folder's name in one step.
-    if (::rename(staging.c_str(), target.c_str()) != 0)
-        throw FileFailure("cannot move the import into", m_hostFolder, errno);
+    // The finished folder takes the host folder's name in one step, unless something took the
+    // name meanwhile.
+    int result = ::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, m_targetFolder.c_str(), RENAME_NOREPLACE);
+    if (result != 0 && errno == EINVAL) result = ::rename(staging.c_str(), m_targetFolder.c_str());
+    if (result != 0) throw FileFailure("cannot move the import into", m_hostFolder, errno);
+    m_committed = true;
+    Reached("exchanged");
 }
 
-void HostInstallation::CommitInto() {
-    struct Move {
-        fs::path target;
-        fs::path backup;  // empty when nothing stood at target
-    };
-    std::vector<Move> moves;
-    std::vector<fs::path> madeFolders;
-    fs::path backups = fs::path(m_stagingFolder) / ".replaced";
-    auto undo = [&] {
-        std::error_code ignored;
-        for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
-            fs::remove(it->target, ignored);
-            if (!it->backup.empty()) fs::rename(it->backup, it->target, ignored);
+void HostInstallation::CommitByExchange() {
+    std::string staging = m_stagingFolder.substr(0, m_stagingFolder.size() - 1);
+    if (::chmod(staging.c_str(), m_targetMode) != 0)
+        throw FileFailure("cannot give the new installation the permissions of", m_hostFolder, errno);
+    // Two renames would leave an instant with no installation under the name: a kill there loses
+    // the host's folder. The exchange has no such instant.
+    if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, m_targetFolder.c_str(), RENAME_EXCHANGE) != 0) {
+        int cause = errno;
+        if (cause == EINVAL || cause == ENOSYS) {
+            throw Failure(FailureNumber::PathFileAccessError,
+                          "cannot replace " + m_hostFolder +
+                              " in one step: its file system cannot exchange two folders");
         }
-        for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) fs::remove(*it, ignored);
-    };
-
-    // The catalogue goes last, so that it never names a translation whose files are not there.
-    std::vector<std::string> order = m_staged;
-    std::stable_partition(order.begin(), order.end(),
-                          [](const std::string& r) { return r != CatalogueFile; });
-    try {
-        std::error_code error;
-        fs::create_directory(backups, error);
-        if (error) throw FileFailure("cannot make the folder", backups.string(), error);
-        for (size_t i = 0; i < order.size(); ++i) {
-            fs::path target = HostPathOf(m_hostFolder, order[i]);
-            fs::path folder = target.parent_path();
-            if (!fs::exists(folder, error)) {
-                fs::create_directory(folder, error);
-                if (error) throw FileFailure("cannot make the folder", folder.string(), error);
-                madeFolders.push_back(folder);
-            }
-            Move move{target, {}};
-            if (fs::exists(fs::symlink_status(target, error))) {
-                move.backup = backups / std::to_string(i);
-                fs::rename(target, move.backup, error);
-                if (error) throw FileFailure("cannot replace", target.string(), error);
-            }
-            fs::rename(fs::path(m_stagingFolder) / order[i], target, error);
-            if (error) {
-                std::error_code ignored;
-                if (!move.backup.empty()) fs::rename(move.backup, target, ignored);
-                throw FileFailure("cannot move the import to", target.string(), error);
-            }
-            moves.push_back(move);
-        }
-    } catch (...) {
-        undo();
-        throw;
+        throw FileFailure("cannot put the import in place of", m_hostFolder, cause);
     }
+    m_committed = true;
+    Reached("exchanged");
+    // The old installation now stands under the staging name; a kill before it is gone leaves it
+    // to the next import.
     std::error_code ignored;
-    fs::remove_all(m_stagingFolder, ignored);
+    fs::remove_all(staging, ignored);
 }
 
 }  // namespace quillpress

@@ -1,20 +1,30 @@
 #pragma once
 
-// Writes a host installation (host folder = module folder) so that a failure leaves the host
-// folder as it was: every file is first built in a staging folder beside the host folder, and
-// only a complete build is moved into place.
+// Writes a host installation (host folder = module folder) all or nothing, even when the
+// import is killed: the whole new installation is built in a staging folder beside the host
+// folder (".<name>.import-<pid>-<n>"), and takes the host folder's place in one step.
 //
-// - A host folder that does not exist is built whole and moved into place in one step (missing
-//   parent folders are made, and removed again on failure).
-// - An existing host folder keeps its place and permissions; the files are moved into it one by
-//   one, the catalogue last, and if a move fails the files already moved are put back. One that
-//   holds anything is refused unless `force` is given. With `force`, the import adds to it: its catalogue
-//   keeps its other translations, the imported ones are added or replaced, book-name lists that it already
-//   has are kept, and the imported translations' files replace files of the same name.
-// Host files are matched without regard to letter case, as the host names them.
+// - A host folder that does not exist is made by renaming the staging folder (missing parent
+//   folders are made, and removed again on failure).
+// - An existing host folder is first copied into the staging folder (hard links where the file
+//   system allows them, so the copy is cheap), the import's files are written over the copy,
+//   and the two folders exchange their names in one step (renameat2 RENAME_EXCHANGE); the old
+//   installation, now under the staging name, is then removed. Until the exchange every reader
+//   sees the old installation complete; after it, the new one. The new folder gets the old
+//   one's permissions. A host folder named through a symbolic link is replaced where the link
+//   points, and the link stays.
+// - A host folder that holds anything is refused unless `force` is given. With `force`, the
+//   import adds to it: its catalogue keeps its other translations, the imported ones are added
+//   or replaced, book-name lists that it already has are kept, and the imported translations'
+//   files replace files of the same name. Host files are matched without regard to letter case,
+//   as the host names them.
+// - Staging folders left by an import that was killed are removed by the next import into a
+//   folder beside them. A running import holds a lock on its staging folder, so its neighbours
+//   never take it for a leftover.
 
+#include <functional>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 #include "import/HostFiles.h"
@@ -22,39 +32,67 @@
 
 namespace quillpress {
 
+// Told each step of an installation as it is reached: "staged" (the staging folder is made),
+// "copied" (the existing installation is copied into it, before the first file is written), "written" (every
+// file is written), "exchanged" (the new installation is in place; the old one is still to be removed). A
+// kill at any of them leaves the host folder as it was or as the import makes it.
+using InstallationStepObserver = std::function<void(std::string_view step)>;
+
 class HostInstallation {
 public:
-    // Checks the host folder and makes the staging folder. Throws Failure: 75 when the host
-    // folder holds files and `force` is not given, or is not a folder; 13 when its catalogue
-    // cannot be read (with `force`); the failure of the file system otherwise.
-    HostInstallation(const std::string& hostFolder, bool force);
+    // Checks the host folder, removes leftovers of killed imports beside it and makes the
+    // staging folder. Throws Failure: 75 when the host folder holds files and `force` is not
+    // given, or is not a folder; 13 when its catalogue cannot be read (with `force`); the
+    // failure of the file system otherwise.
+    HostInstallation(const std::string& hostFolder, bool force, InstallationStepObserver observer = {});
     // Removes the staging folder, and what was made for it, unless Commit succeeded.
     ~HostInstallation();
     HostInstallation(const HostInstallation&) = delete;
     HostInstallation& operator=(const HostInstallation&) = delete;
 
-    // The host folder as an absolute path ending in "/".
+    // The host folder as an absolute path ending in "/", as it was given (a symbolic link stays
+    // a link).
     const std::string& hostFolder() const { return m_hostFolder; }
 
     void AddBookNames(const BookNameFile& list);
     // Writes the translation's text file and chapter index file under its file base name and
     // gives it its catalogue record. Returns the record's display name.
     std::string AddBible(const ImportedBible& bible);
-    // Writes the catalogue and moves everything into place.
+    // Writes a file of the import's own, such as a translation's licence record; `relative` is
+    // a path below the host folder, "/"-separated.
+    void AddFile(const std::string& relative, const std::string& content);
+    // A folder of the import's own beside the host folder (made at the first call, locked like
+    // the staging folder, removed with it), for what the import needs to unpack.
+    const std::string& ScratchFolder();
+    // Writes the catalogue and puts the installation in place in one step.
     void Commit();
 
 private:
+    void Discard();
+    void MakeLockedFolder(std::string& path, int& lock) const;
+    void RemoveScratchFolder();
+    void EnsureCopied();
     void WriteStaged(const std::string& relative, const std::string& content);
+    std::string StagedPathOf(const std::string& relative) const;
+    std::string ShownName(const std::string& stagedPath) const;
+    void CopyExistingInstallation();
     void CommitWhole();
-    void CommitInto();
+    void CommitByExchange();
+    void Reached(std::string_view step) const;
 
-    std::string m_hostFolder;     // absolute, ending in "/"
+    std::string m_hostFolder;     // absolute, ending in "/", as given
+    std::string m_targetFolder;   // the folder replaced: m_hostFolder with links resolved, no "/"
     std::string m_stagingFolder;  // absolute, ending in "/"
-    bool m_whole = true;          // the host folder is built whole (it did not exist)
+    int m_stagingLock = -1;       // open on the staging folder, locked while this import runs
+    std::string m_scratchFolder;  // "" until asked for
+    int m_scratchLock = -1;
+    bool m_copied = false;
+    unsigned m_targetMode = 0755;  // permissions of the folder replaced
+    bool m_whole = true;           // the host folder is built whole (it did not exist)
     bool m_committed = false;
     std::vector<std::string> m_createdParents;  // deepest last
     std::vector<CatalogueRecord> m_catalogue;
-    std::vector<std::string> m_staged;  // relative paths, in the order they were written
+    InstallationStepObserver m_observer;
 };
 
 }  // namespace quillpress

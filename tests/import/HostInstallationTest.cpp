@@ -1,6 +1,10 @@
 #include "import/HostInstallation.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -93,7 +97,7 @@ TEST_F(HostInstallationTest, ImportsIntoAFolderAsTheHostNamesItsFiles) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.path()), {}), 1);
 }
 
-TEST_F(HostInstallationTest, AMoveThatFailsPutsBackWhatWasMoved) {
+TEST_F(HostInstallationTest, AFileThatCannotBeWrittenLeavesTheInstallationAsItWas) {
     Put("host/Sysdefs/Translations.txt", "1,0,\"SMALL\",\"SMALL\"\r\n");
     Put("host/Bible/SMALL.TXT", "old text");
     Put("host/Index", "a file where the host keeps a folder");
@@ -104,12 +108,100 @@ TEST_F(HostInstallationTest, AMoveThatFailsPutsBackWhatWasMoved) {
         installation.Commit();
         FAIL() << "the commit succeeded";
     } catch (const Failure& failure) {
-        EXPECT_NE(failure.description().find(At("host/Index/SMALL.TXT.INDEX")), std::string::npos)
-            << failure.description();
+        EXPECT_NE(failure.description().find(At("host/Index")), std::string::npos) << failure.description();
     }
     EXPECT_EQ(TreeOf(root.path()), before);
     EXPECT_EQ(ReadFile(At("host/Bible/SMALL.TXT")), "old text");
     EXPECT_EQ(ReadFile(At("host/Sysdefs/Translations.txt")), "1,0,\"SMALL\",\"SMALL\"\r\n");
+}
+
+// Runs an import in a child process that kills itself with SIGKILL at `step`, as a user's
+// kill at that instant would; returns whether it died so.
+bool KilledAt(const std::string& host, std::string_view step) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        try {
+            HostInstallation installation(host, true, [&](std::string_view reached) {
+                if (reached == step) ::raise(SIGKILL);
+            });
+            AddEverything(installation);
+            installation.Commit();
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Each row kills an import at one step and looks at what a reader of the host folder finds
+// then, and what the next import leaves.
+TEST_F(HostInstallationTest, AnImportKilledAtAnyStepLeavesOneWholeInstallationAndTheNextCleansUp) {
+    struct Case {
+        const char* why;
+        const char* step;
+        const char* wantText;
+    };
+    const Case cases[] = {
+        {"the staging folder is made: the old installation is all there is", "staged", "old text"},
+        {"the old installation is copied: it still stands under its name", "copied", "old text"},
+        {"every file is written: the exchange is still to come", "written", "old text"},
+        {"the folders are exchanged: the new installation stands, the old waits to be removed", "exchanged",
+         "1\t1\t1\t1\tnew\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove_all(At("host"));
+        Put("host/Sysdefs/Translations.txt", "1,0,\"SMALL\",\"SMALL\"\r\n");
+        Put("host/Bible/SMALL.TXT", "old text");
+        Put("host/Bible/OTHER.TXT", "kept");
+        ASSERT_TRUE(KilledAt(At("host"), c.step));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.path()), {}), 2)
+            << "the killed import leaves its staging folder";
+        EXPECT_EQ(ReadFile(At("host/Bible/SMALL.TXT")), c.wantText);
+        EXPECT_EQ(ReadFile(At("host/Bible/OTHER.TXT")), "kept");
+        EXPECT_TRUE(std::filesystem::exists(At("host/Sysdefs/Translations.txt")));
+        {
+            HostInstallation next(At("host"), true);
+            AddEverything(next);
+            next.Commit();
+        }
+        EXPECT_EQ(ReadFile(At("host/Bible/SMALL.TXT")), "1\t1\t1\t1\tnew\r\n");
+        EXPECT_EQ(ReadFile(At("host/Bible/OTHER.TXT")), "kept");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.path()), {}), 1)
+            << "a leftover beside the host folder";
+    }
+}
+
+TEST_F(HostInstallationTest, LeavesTheStagingFolderOfARunningImportAlone) {
+    Put("host/Bible/OTHER.TXT", "kept");
+    HostInstallation running(At("host"), true);
+    {
+        HostInstallation other(At("host"), true);
+        AddEverything(other);
+        other.Commit();
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.path()), {}), 2);
+    AddEverything(running);
+    running.Commit();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.path()), {}), 1);
+}
+
+TEST_F(HostInstallationTest, ReplacesWhatALinkedHostFolderPointsToAndKeepsTheLink) {
+    namespace fs = std::filesystem;
+    Put("real/Bible/OTHER.TXT", "kept");
+    fs::create_directory_symlink(At("real"), At("link"));
+    {
+        HostInstallation installation(At("link"), true);
+        EXPECT_EQ(installation.hostFolder(), At("link") + "/");
+        AddEverything(installation);
+        installation.Commit();
+    }
+    EXPECT_TRUE(fs::is_symlink(At("link")));
+    EXPECT_EQ(ReadFile(At("real/Bible/SMALL.TXT")), "1\t1\t1\t1\tnew\r\n");
+    EXPECT_EQ(ReadFile(At("real/Bible/OTHER.TXT")), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root.path()), {}), 2);
 }
 
 TEST_F(HostInstallationTest, AForcedImportDoesNotTouchACatalogueItCannotRead) {
