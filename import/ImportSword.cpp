@@ -1,12 +1,81 @@
 #include "import/ImportSword.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
 #include "errors/Failure.h"
 #include "import/HostFiles.h"
-#include "import/HostInstallation.h"
+#include "import/ModuleLicence.h"
+#include "import/ModulePackage.h"
+#include "import/SwordLibrary.h"
 
 namespace quillpress {
+namespace {
+
+// Where the modules come from: a package unpacked into the import's own scratch folder, a
+// SWORD library folder, or SWORD's own search.
+std::string LibraryFolder(const ImportSwordRequest& request, const std::string& swordLibraryPath,
+                          HostInstallation& installation) {
+    if (request.from.empty()) return swordLibraryPath;
+    std::string folder = request.from;
+    if (IsModulePackage(request.from)) {
+        folder = installation.ScratchFolder();
+        UnpackModulePackage(request.from, folder);
+    } else if (!std::filesystem::is_directory(request.from)) {
+        throw Failure(FailureNumber::FileNotFound, "no module package or SWORD library " + request.from);
+    }
+    if (!std::filesystem::is_directory(std::filesystem::path(folder) / "mods.d"))
+        throw Failure(FailureNumber::FileNotFound,
+                      request.from + " holds no SWORD module (no mods.d/ folder)");
+    return folder;
+}
+
+// A failure about one module of a package or folder names its conf file there.
+Failure AboutModule(const Failure& failure, const ImportSwordRequest& request, const SwordLibrary& library,
+                    const std::string& module) {
+    if (request.from.empty()) return failure;
+    std::string conf = library.ConfFileOf(module);
+    return Failure(failure.number(),
+                   request.from + (conf.empty() ? "" : ": " + conf) + ": " + failure.description());
+}
+
+std::vector<std::string> ModulesToImport(const ImportSwordRequest& request, const SwordLibrary& library) {
+    std::vector<std::string> requested = request.modules;
+    if (requested.empty()) {
+        requested = library.BibleModuleNames();
+        if (requested.empty())
+            throw Failure(FailureNumber::FileNotFound, request.from + " holds no SWORD Bible module");
+    }
+    std::vector<std::string> names;
+    for (const auto& module : requested) {
+        std::string name;
+        try {
+            name = library.FindBibleModule(module);
+            if (!request.from.empty()) library.CheckModuleData(name);
+        } catch (const Failure& failure) {
+            throw AboutModule(failure, request, library, module);
+        }
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    return names;
+}
+
+void CheckLicence(const std::string& name, const TranslationLicence& licence,
+                  const ImportSwordRequest& request, const SwordLibrary& library) {
+    if (IsOpenLicence(licence.distributionLicense) || request.havePermission) return;
+    std::string stated = licence.distributionLicense.empty()
+                             ? "states no licence (no DistributionLicense in its conf)"
+                             : "has the licence \"" + licence.distributionLicense + "\"";
+    throw AboutModule(
+        Failure(FailureNumber::PermissionDenied,
+                "SWORD module \"" + name + "\" " + stated +
+                    ", which does not let you publish it on a site of your own; "
+                    "import it with --have-permission only if its copyright holder allows you to"),
+        request, library, name);
+}
+
+}  // namespace
 
 const std::vector<BookNameLanguage>& ImportedBookNameLanguages() {
     static const std::vector<BookNameLanguage> languages = {
@@ -22,30 +91,51 @@ const std::vector<BookNameLanguage>& ImportedBookNameLanguages() {
     return languages;
 }
 
-ImportSwordResult ImportSwordModules(const ImportSwordRequest& request, const SwordLibrary& library) {
-    if (request.modules.empty()) throw Failure(FailureNumber::InvalidCall, "no SWORD module to import");
+ImportSwordResult ImportSwordModules(const ImportSwordRequest& request, const std::string& swordLibraryPath) {
+    if (request.modules.empty() && request.from.empty())
+        throw Failure(FailureNumber::InvalidCall, "no SWORD module to import");
+    // Without a package, the modules are checked before anything is made beside the host folder.
+    std::optional<SwordLibrary> library;
     std::vector<std::string> moduleNames;
-    for (const auto& requested : request.modules) {
-        std::string name = library.FindBibleModule(requested);
-        if (std::find(moduleNames.begin(), moduleNames.end(), name) == moduleNames.end())
-            moduleNames.push_back(name);
+    if (request.from.empty()) {
+        library.emplace(swordLibraryPath);
+        moduleNames = ModulesToImport(request, *library);
+    }
+    HostInstallation installation(request.hostFolder, request.force, request.onStep);
+    if (!library) {
+        library.emplace(LibraryFolder(request, swordLibraryPath, installation));
+        moduleNames = ModulesToImport(request, *library);
+    }
+    std::vector<TranslationLicence> licences;
+    for (const auto& name : moduleNames) {
+        licences.push_back(library->Licence(name));
+        CheckLicence(name, licences.back(), request, *library);
     }
 
-    HostInstallation installation(request.hostFolder, request.force);
     ImportSwordResult result;
     result.hostFolder = installation.hostFolder();
-    for (const auto& name : moduleNames) {
-        ImportedBible bible = library.ReadBible(name);
+    for (size_t i = 0; i < moduleNames.size(); ++i) {
+        const std::string& name = moduleNames[i];
+        ImportedBible bible;
+        try {
+            bible = library->ReadBible(name, request.markup);
+        } catch (const Failure& failure) {
+            throw AboutModule(failure, request, *library, name);
+        }
         ImportedTranslation translation;
         translation.moduleName = name;
         translation.fileBaseName = SafeFileBaseName(name);
         translation.chapters = bible.ChapterCount();
         translation.verses = bible.VerseCount();
+        translation.licence = licences[i];
+        translation.openLicence = IsOpenLicence(licences[i].distributionLicense);
         translation.displayName = installation.AddBible(bible);
+        installation.AddFile(TranslationLicencePath(translation.fileBaseName),
+                             TranslationLicenceContent(translation.licence));
         result.translations.push_back(std::move(translation));
     }
     for (const auto& language : ImportedBookNameLanguages())
-        installation.AddBookNames({language.fileName, library.BookNames(language.locale)});
+        installation.AddBookNames({language.fileName, library->BookNames(language.locale)});
     installation.Commit();
     return result;
 }

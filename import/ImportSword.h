@@ -1,22 +1,31 @@
 #pragma once
 
 // Imports SWORD Bible modules into a host installation whose host folder is also its module
-// folder: Sysdefs/Translations.txt, the book-name lists, and for every module Bible/<name>.TXT
-// and Index/<name>.TXT.INDEX, where <name> is the module's name (characters other than letters,
-// digits, "_" and "-" become "_"). A translation is shown under the module's abbreviation, or
-// under its module name when it has none or another translation already shows that name.
+// folder: Sysdefs/Translations.txt, the book-name lists, and for every module Bible/<name>.TXT,
+// Index/<name>.TXT.INDEX and its licence record (library/TranslationLicence.h), where <name> is
+// the module's name (characters other than letters, digits, "_" and "-" become "_"). A
+// translation is shown under the module's abbreviation, or under its module name when it has
+// none or another translation already shows that name.
 
 #include <string>
 #include <vector>
 
-#include "import/SwordLibrary.h"
+#include "import/HostInstallation.h"
+#include "import/PlainVerseText.h"
+#include "library/TranslationLicence.h"
 
 namespace quillpress {
 
 struct ImportSwordRequest {
     std::vector<std::string> modules;  // module names or abbreviations; a repeated one counts once
     std::string hostFolder;
-    bool force = false;  // import into a host folder that already holds files
+    // A module package (.zip) or a folder laid out as a SWORD library; "" for the modules SWORD
+    // finds. With it, no module names mean every Bible module it holds.
+    std::string from;
+    bool force = false;               // import into a host folder that already holds files
+    bool havePermission = false;      // the user may publish modules whose licence does not allow it
+    VerseMarkup markup;               // words of Jesus and notes kept in the verse text
+    InstallationStepObserver onStep;  // told each step of putting the installation in place
 };
 
 struct ImportedTranslation {
@@ -25,6 +34,8 @@ struct ImportedTranslation {
     std::string fileBaseName;
     int chapters = 0;
     long verses = 0;
+    TranslationLicence licence;
+    bool openLicence = true;  // false: imported only because of havePermission
 };
 
 struct ImportSwordResult {
@@ -40,9 +51,13 @@ struct BookNameLanguage {
 };
 const std::vector<BookNameLanguage>& ImportedBookNameLanguages();
 
-// Checks every module and the host folder before anything is written, then writes the
-// installation (HostInstallation). Throws Failure with a one-line description; the host folder
+// Checks the package or folder, every module (a Bible text with data, a licence that allows
+// publishing unless havePermission) and the host folder before the installation is written
+// (HostInstallation). `swordLibraryPath` is the SWORD library to read when request.from is
+// empty ("" for SWORD's own search). Throws Failure with a one-line description, naming the
+// package or folder and the module's conf file when the module came from there; the host folder
 // is then as it was.
-ImportSwordResult ImportSwordModules(const ImportSwordRequest& request, const SwordLibrary& library);
+ImportSwordResult ImportSwordModules(const ImportSwordRequest& request,
+                                     const std::string& swordLibraryPath = {});
 
 }  // namespace quillpress

@@ -5,7 +5,9 @@
 
 #include "errors/Failure.h"
 #include "import/ImportSword.h"
+#include "platform/TextCase.h"
 #include "settings/IniSettingsStore.h"
+#include "settings/Keys.h"
 
 namespace quillpress {
 namespace {
@@ -20,6 +22,20 @@ struct UsageError {
     std::string message;
 };
 
+// The value of "--name VALUE" or "--name=VALUE" at args[i]; moves i past it.
+std::string OptionValue(const std::vector<std::string>& args, size_t& i, const std::string& name,
+                        const std::string& what) {
+    std::string value;
+    if (args[i] == name) {
+        if (i + 1 >= args.size()) throw UsageError{name + " needs " + what};
+        value = args[++i];
+    } else {
+        value = args[i].substr(name.size() + 1);
+    }
+    if (value.empty()) throw UsageError{name + " needs " + what};
+    return value;
+}
+
 ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     ParsedArguments parsed;
     bool hostGiven = false;
@@ -31,17 +47,20 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--host" || arg.rfind("--host=", 0) == 0) {
-            std::string value;
-            if (arg == "--host") {
-                if (i + 1 >= args.size()) throw UsageError{"--host needs a folder"};
-                value = args[++i];
-            } else {
-                value = arg.substr(7);
-            }
-            if (value.empty()) throw UsageError{"--host needs a folder"};
+            std::string value = OptionValue(args, i, "--host", "a folder");
             if (hostGiven) throw UsageError{"--host given twice"};
             parsed.request.hostFolder = value;
             hostGiven = true;
+        } else if (arg == "--from" || arg.rfind("--from=", 0) == 0) {
+            std::string value = OptionValue(args, i, "--from", "a module package or folder");
+            if (!parsed.request.from.empty()) throw UsageError{"--from given twice"};
+            parsed.request.from = value;
+        } else if (arg == "--have-permission") {
+            parsed.request.havePermission = true;
+        } else if (arg == "--red-letters") {
+            parsed.request.markup.redLetters = true;
+        } else if (arg == "--notes") {
+            parsed.request.markup.notes = true;
         } else if (arg == "--register") {
             parsed.registerHost = true;
         } else if (arg == "--force") {
@@ -53,7 +72,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
         }
     }
     if (parsed.help) return parsed;
-    if (parsed.request.modules.empty()) throw UsageError{"no MODULE given"};
+    if (parsed.request.modules.empty() && parsed.request.from.empty()) throw UsageError{"no MODULE given"};
     if (!hostGiven) throw UsageError{"--host DIR is missing"};
     return parsed;
 }
@@ -73,10 +92,49 @@ void RegisterHost(const std::string& hostFolder, SettingsStore& hostSettings) {
     }
 }
 
+// The imported text is UTF-8, so the pages should declare it. A character set the user stored
+// is the user's choice and stays; the user is told what the pages will declare.
+constexpr std::string_view Utf8Choice = "utf-8 (Unicode UTF-8)";
+constexpr std::string_view NotStored = "\x01";
+
+bool ChoosesUtf8(std::string_view stored) {
+    std::string_view name = stored.substr(0, stored.find(' '));
+    return EqualIgnoringAsciiCase(name, "utf-8");
+}
+
+void ChooseUtf8Pages(SettingsStore& settings, std::ostream& out, std::ostream& err) {
+    const std::string stored =
+        settings.Read(ProgramApplication, ProgramSection, keys::Charset.name, NotStored);
+    if (stored == NotStored) {
+        WriteText(settings, keys::Charset, Utf8Choice);
+        out << "Pages will declare the character set utf-8, the imported text's (stored as the Page "
+               "Encoding choice \""
+            << Utf8Choice << "\")\n";
+    } else if (!ChoosesUtf8(stored)) {
+        err << "import-sword: warning: the imported text is UTF-8, but pages will declare the character set "
+               "\""
+            << stored.substr(0, stored.find(' '))
+            << "\" that you chose in the Page Encoding dialog; choose \"utf-8\" there for this translation\n";
+    }
+}
+
+void PrintImported(const ImportedTranslation& t, std::ostream& out) {
+    out << "Imported \"" << t.displayName << "\" from SWORD module " << t.moduleName << ": "
+        << CanonicalBookCount << " books, " << t.chapters << " chapters, " << t.verses << " verses\n";
+    const TranslationLicence& l = t.licence;
+    out << "  Copyright: " << (FooterCopyright(l).empty() ? "(not stated)" : FooterCopyright(l)) << "\n";
+    out << "  Licence: " << (l.distributionLicense.empty() ? "(not stated)" : l.distributionLicense)
+        << (t.openLicence ? "" : " (imported with --have-permission)") << "\n";
+}
+
 }  // namespace
 
 const char* ImportSwordUsage() {
-    return "Usage: quillpress-cli import-sword MODULE... --host DIR [--register] [--force]";
+    return "Usage: quillpress-cli import-sword MODULE... --host DIR [--register] [--force]\n"
+           "       quillpress-cli import-sword --from PACKAGE.zip|FOLDER [MODULE...] --host DIR [--register] "
+           "[--force]\n"
+           "Options: --have-permission (a module whose licence does not allow publishing), --red-letters "
+           "(words of Jesus), --notes (footnotes)";
 }
 
 int RunImportSwordCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -99,8 +157,7 @@ int RunImportSwordCommand(const std::vector<std::string>& args, std::ostream& ou
 
     ImportSwordResult result;
     try {
-        SwordLibrary library(environment.swordLibraryPath);
-        result = ImportSwordModules(parsed.request, library);
+        result = ImportSwordModules(parsed.request, environment.swordLibraryPath);
     } catch (const Failure& failure) {
         err << "import-sword: " << failure.description() << "\n";
         return ImportFailed;
@@ -108,10 +165,7 @@ int RunImportSwordCommand(const std::vector<std::string>& args, std::ostream& ou
         err << "import-sword: " << failure.what() << "\n";
         return ImportFailed;
     }
-    for (const auto& t : result.translations) {
-        out << "Imported \"" << t.displayName << "\" from SWORD module " << t.moduleName << ": "
-            << CanonicalBookCount << " books, " << t.chapters << " chapters, " << t.verses << " verses\n";
-    }
+    for (const auto& t : result.translations) PrintImported(t, out);
     out << "Host installation: " << result.hostFolder << "\n";
 
     if (!parsed.registerHost) return ImportSucceeded;
@@ -123,6 +177,8 @@ int RunImportSwordCommand(const std::vector<std::string>& args, std::ostream& ou
             hostSettings = ownStore.get();
         }
         RegisterHost(result.hostFolder, *hostSettings);
+        out << "Registered as the host's folders (LumenstackPath and ModulePath)\n";
+        ChooseUtf8Pages(*hostSettings, out, err);
     } catch (const Failure& failure) {
         err << "import-sword: imported into " << result.hostFolder
             << ", but the host's settings could not be written: " << failure.description() << "\n";
@@ -132,7 +188,6 @@ int RunImportSwordCommand(const std::vector<std::string>& args, std::ostream& ou
             << ", but the host's settings could not be written: " << failure.what() << "\n";
         return ImportFailed;
     }
-    out << "Registered as the host's folders (LumenstackPath and ModulePath)\n";
     return ImportSucceeded;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
-// The command "import-sword MODULE... --host DIR [--register] [--force]" of quillpress-cli:
-// imports SWORD Bible modules into a host installation in DIR (ImportSword.h) and, with
-// --register, records DIR as the host's installation and module folder in the host's settings
-// (application "Lumenstack", section "Module_Path", keys "LumenstackPath" and "ModulePath").
-// That is the only place where Quillpress writes the host's settings.
+// The command "import-sword [--from PACKAGE|FOLDER] MODULE... --host DIR [--register] [--force]
+// [--have-permission] [--red-letters] [--notes]" of quillpress-cli: imports SWORD Bible modules
+// into a host installation in DIR (ImportSword.h), printing each one's short copyright and
+// licence, and, with --register, records DIR as the host's installation and module folder in
+// the host's settings (application "Lumenstack", section "Module_Path", keys "LumenstackPath"
+// and "ModulePath"). That is the only place where Quillpress writes the host's settings.
+// --register also stores the Page Encoding choice "utf-8" when the user has stored no character
+// set, and warns when the user stored another one, which stays.
 
 #include <ostream>
 #include <string>
@@ -15,8 +18,9 @@
 namespace quillpress {
 
 struct ImportSwordEnvironment {
-    std::string swordLibraryPath;           // "" for SWORD's own search
-    SettingsStore* hostSettings = nullptr;  // nullptr for the per-user INI store
+    std::string swordLibraryPath;  // "" for SWORD's own search
+    SettingsStore* hostSettings =
+        nullptr;  // the host's and the program's; nullptr for the per-user INI store
 };
 
 inline constexpr int ImportSucceeded = 0;

@@ -1,5 +1,8 @@
 #include "import/PlainVerseText.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/TextCase.h"
 
 namespace quillpress {
@@ -19,7 +22,15 @@ std::string Latin1ToUtf8(std::string_view text) {
     return out;
 }
 
-bool IsSpaceLike(unsigned char c) { return c < 0x20 && c != static_cast<unsigned char>(NoteMark); }
+bool IsMarker(unsigned char c) {
+    return c == static_cast<unsigned char>(WordsOfJesusStart) ||
+           c == static_cast<unsigned char>(WordsOfJesusEnd) ||
+           c == static_cast<unsigned char>(KeptNoteStart) || c == static_cast<unsigned char>(KeptNoteEnd);
+}
+
+bool IsSpaceLike(unsigned char c, bool keepMarkers = false) {
+    return c < 0x20 && c != static_cast<unsigned char>(NoteMark) && !(keepMarkers && IsMarker(c));
+}
 
 // The start of a word after a note: a letter or digit, an opening bracket, a letter beyond
 // ASCII, or an opening curly quote. A closing quote or punctuation attaches to what came before.
@@ -56,12 +67,12 @@ std::string WithoutMarkup(std::string_view text) {
     return out;
 }
 
-std::string CollapsedBlanks(std::string_view text) {
+std::string CollapsedBlanks(std::string_view text, bool keepMarkers = false) {
     std::string out;
     out.reserve(text.size());
     bool pendingBlank = false;
     for (unsigned char c : text) {
-        if (c == ' ' || IsSpaceLike(c)) {
+        if (c == ' ' || IsSpaceLike(c, keepMarkers)) {
             pendingBlank = !out.empty();
             continue;
         }
@@ -76,6 +87,19 @@ std::string ResolvedNoteMarks(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == KeptNoteStart) {
+            // A kept note follows the word before it; the blank that stood between them goes
+            // after the marker, as does one the note's removal would have put there.
+            bool hadBlank = !out.empty() && out.back() == ' ';
+            if (hadBlank) out.pop_back();
+            bool afterWord = !out.empty() && out.back() != ' ';
+            out += KeptNoteStart;
+            size_t next = i + 1;
+            if (next < text.size() && text[next] != ' ' &&
+                (hadBlank || (afterWord && StartsWord(text, next))))
+                out += ' ';
+            continue;
+        }
         if (text[i] != NoteMark) {
             out += text[i];
             continue;
@@ -167,6 +191,214 @@ std::string PlainVerseText(std::string_view rendered) {
     text = CollapsedBlanks(text);
     text = ResolvedNoteMarks(text);
     return CollapsedBlanks(text);
+}
+
+std::string NoteLetter(int number) {
+    std::string letters;
+    for (int n = number; n > 0; n = (n - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('a' + (n - 1) % 26));
+    return letters;
+}
+
+namespace {
+
+std::string AttributeOf(std::string_view name, std::string_view tag) {
+    std::string key = " " + std::string(name) + "=\"";
+    size_t at = tag.find(key);
+    if (at == std::string_view::npos) return "";
+    at += key.size();
+    size_t end = tag.find('"', at);
+    return end == std::string_view::npos ? "" : std::string(tag.substr(at, end - at));
+}
+
+bool IsTagNamed(std::string_view raw, size_t open, std::string_view name) {
+    size_t after = open + 1 + name.size();
+    return raw.substr(open + 1, name.size()) == name && after < raw.size() &&
+           (raw[after] == ' ' || raw[after] == '>' || raw[after] == '/');
+}
+
+// A note's text without the label that repeats its verse number.
+std::string WithoutAnnotateRef(std::string_view note) {
+    std::string out;
+    size_t at = 0;
+    for (size_t open = note.find("<reference"); open != std::string_view::npos;
+         open = note.find("<reference", at)) {
+        size_t tagEnd = note.find('>', open);
+        size_t close = note.find("</reference>", open);
+        if (tagEnd == std::string_view::npos || close == std::string_view::npos) break;
+        if (note.substr(open, tagEnd - open).find("type=\"annotateRef\"") == std::string_view::npos) {
+            out += note.substr(at, tagEnd + 1 - at);
+            at = tagEnd + 1;
+            continue;
+        }
+        out += note.substr(at, open - at);
+        at = close + 12;
+    }
+    out += note.substr(at);
+    return out;
+}
+
+std::string EscapedForAttribute(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+// Blanks at a span's ends go outside it; a span with nothing in it goes.
+std::string TidiedSpans(std::string text) {
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (auto [from, to] : {std::pair<std::string, std::string>{std::string{WordsOfJesusStart} + " ",
+                                                                    " " + std::string{WordsOfJesusStart}},
+                                {" " + std::string{WordsOfJesusEnd}, std::string{WordsOfJesusEnd} + " "},
+                                {std::string{WordsOfJesusStart} + WordsOfJesusEnd, ""},
+                                {"  ", " "}}) {
+            for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+                text.replace(at, from.size(), to);
+                changed = true;
+            }
+        }
+    }
+    while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+std::string MarkVerseMarkup(std::string_view raw, const VerseMarkup& markup, VerseMarkupState& state) {
+    std::string out;
+    out.reserve(raw.size());
+    std::vector<bool> openQuotes;  // per <q> element of this entry: whether it is the words of Jesus
+    size_t at = 0;
+    while (at < raw.size()) {
+        size_t open = raw.find('<', at);
+        if (open == std::string_view::npos) {
+            out += raw.substr(at);
+            break;
+        }
+        out += raw.substr(at, open - at);
+        size_t tagEnd = raw.find('>', open);
+        if (tagEnd == std::string_view::npos) {  // a broken tag: leave it to the renderer
+            out += raw.substr(open);
+            break;
+        }
+        std::string_view tag = raw.substr(open, tagEnd + 1 - open);
+        bool selfClosing = tag.size() >= 2 && tag[tag.size() - 2] == '/';
+        at = tagEnd + 1;
+        if (IsTagNamed(raw, open, "note")) {
+            size_t close = selfClosing ? tagEnd + 1 : raw.find("</note>", tagEnd);
+            size_t noteEnd = close == std::string_view::npos ? raw.size() : close;
+            at = selfClosing ? tagEnd + 1 : (close == std::string_view::npos ? raw.size() : close + 7);
+            if (markup.notes && AttributeOf("type", tag) != "crossReference") {
+                out += KeptNoteStart;
+                if (!selfClosing) out += WithoutAnnotateRef(raw.substr(tagEnd + 1, noteEnd - tagEnd - 1));
+                out += KeptNoteEnd;
+            } else {
+                out += NoteMark;
+            }
+            continue;
+        }
+        if (markup.redLetters && IsTagNamed(raw, open, "q")) {
+            bool jesus = AttributeOf("who", tag) == "Jesus";
+            std::string sID = AttributeOf("sID", tag), eID = AttributeOf("eID", tag);
+            if (!sID.empty() || !eID.empty()) {
+                if (jesus && !sID.empty()) {
+                    state.openWordsOfJesus.push_back(sID);
+                    out += WordsOfJesusStart;
+                    continue;
+                }
+                auto found = std::find(state.openWordsOfJesus.begin(), state.openWordsOfJesus.end(), eID);
+                if (!eID.empty() && found != state.openWordsOfJesus.end()) {
+                    state.openWordsOfJesus.erase(found);
+                    out += WordsOfJesusEnd;
+                    continue;
+                }
+            } else if (!selfClosing) {
+                openQuotes.push_back(jesus);
+                if (jesus) {
+                    out += WordsOfJesusStart;
+                    continue;
+                }
+            }
+        } else if (markup.redLetters && tag == "</q>" && !openQuotes.empty()) {
+            bool jesus = openQuotes.back();
+            openQuotes.pop_back();
+            if (jesus) {
+                out += WordsOfJesusEnd;
+                continue;
+            }
+        }
+        out += tag;
+    }
+    return out;
+}
+
+std::string MarkedVerseText(std::string_view rendered, VerseMarkupState& state) {
+    std::string text = IsValidUtf8(rendered) ? std::string(rendered) : Latin1ToUtf8(rendered);
+    // Each kept note's text is made plain on its own, and leaves one KeptNoteStart in the verse.
+    std::vector<std::string> notes;
+    std::string verse;
+    for (size_t at = 0; at < text.size();) {
+        size_t start = text.find(KeptNoteStart, at);
+        if (start == std::string::npos) {
+            verse += text.substr(at);
+            break;
+        }
+        size_t end = text.find(KeptNoteEnd, start);
+        if (end == std::string::npos) end = text.size();
+        verse += text.substr(at, start - at);
+        verse += KeptNoteStart;
+        notes.push_back(CollapsedBlanks(WithoutMarkup(text.substr(start + 1, end - start - 1))));
+        at = end + 1;
+    }
+    verse = WithoutMarkup(verse);
+    verse = CollapsedBlanks(verse, true);
+    verse = ResolvedNoteMarks(verse);
+    verse = TidiedSpans(CollapsedBlanks(verse, true));
+
+    std::string html;
+    int open = state.openSpans;
+    if (open > 0) html += "<span class=\"wj\">";
+    size_t nextNote = 0;
+    for (char c : verse) {
+        if (c == WordsOfJesusStart) {
+            if (open++ == 0) html += "<span class=\"wj\">";
+        } else if (c == WordsOfJesusEnd) {
+            if (open > 0 && --open == 0) html += "</span>";
+        } else if (c == KeptNoteStart) {
+            std::string note = nextNote < notes.size() ? notes[nextNote] : "";
+            ++nextNote;
+            html += "<sup class=\"fn\" title=\"" + EscapedForAttribute(note) + "\">" +
+                    NoteLetter(++state.notesInChapter) + "</sup>";
+        } else {
+            html += c;
+        }
+    }
+    if (open > 0) html += "</span>";
+    state.openSpans = open;
+    // A span opened again at a verse's start with nothing of the verse in it says nothing.
+    const std::string emptySpan = "<span class=\"wj\"></span>";
+    for (size_t at = html.find(emptySpan); at != std::string::npos; at = html.find(emptySpan))
+        html.erase(at, emptySpan.size());
+    return html;
 }
 
 }  // namespace quillpress

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillpress {
 
@@ -33,5 +34,45 @@ std::string WithoutTextAfterChapterEnd(std::string_view rawEntry);
 // - every run of blanks, tabs, line breaks and other control characters becomes one blank, and
 //   blanks at both ends are dropped.
 std::string PlainVerseText(std::string_view rendered);
+
+// What the verse text keeps beyond the plain words, on request.
+struct VerseMarkup {
+    bool redLetters = false;  // the words of Jesus, as <span class="wj">...</span>
+    bool notes = false;       // footnotes, as <sup class="fn" title="NOTE TEXT">a</sup>
+    bool Any() const { return redLetters || notes; }
+};
+
+// Stand in the raw entry for what VerseMarkup keeps, through SWORD's rendering, until
+// MarkedVerseText turns them into HTML.
+inline constexpr char WordsOfJesusStart = '\x1e';
+inline constexpr char WordsOfJesusEnd = '\x1d';
+inline constexpr char KeptNoteStart = '\x1c';
+inline constexpr char KeptNoteEnd = '\x1b';
+
+// What runs on from one verse to the next while a book is read: words of Jesus that a
+// milestone opened in an earlier verse, and the notes of the chapter so far.
+struct VerseMarkupState {
+    std::vector<std::string> openWordsOfJesus;  // sID of each <q who="Jesus" sID="..."/> not yet closed
+    int openSpans = 0;                          // words-of-Jesus spans the last verse left open
+    int notesInChapter = 0;                     // set to 0 at the start of each chapter
+};
+
+// Like MarkNotes, but keeps what `markup` asks for: every note that is not a cross-reference
+// becomes KeptNoteStart, its text (without its verse label, <reference type="annotateRef">),
+// KeptNoteEnd; a <q> with who="Jesus" (an element, or a milestone pair with sID and eID, which
+// may span verses) becomes WordsOfJesusStart ... WordsOfJesusEnd. Other notes become a NoteMark.
+std::string MarkVerseMarkup(std::string_view rawEntry, const VerseMarkup& markup, VerseMarkupState& state);
+
+// PlainVerseText for an entry marked by MarkVerseMarkup: the same plain text, and in it
+// - the words of Jesus in <span class="wj">...</span>, closed at the end of every verse and
+//   opened again at the start of the next while they go on, so that every verse's markup is
+//   balanced; blanks at a span's ends are moved out of it, empty spans dropped;
+// - each kept note as <sup class="fn" title="NOTE TEXT">a</sup> right after the word it follows,
+//   lettered a, b, ... z, aa, ab, ... through the chapter, its text plain and escaped for an
+//   attribute (&, <, > and ").
+std::string MarkedVerseText(std::string_view rendered, VerseMarkupState& state);
+
+// "a" for 1, "z" for 26, "aa" for 27.
+std::string NoteLetter(int number);
 
 }  // namespace quillpress

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "errors/Failure.h"
@@ -24,7 +26,6 @@ namespace {
 
 // The 66 books of the host's numbering are those of SWORD's KJV versification, in its order.
 constexpr const char* CanonicalVersification = "KJV";
-
 
 std::string ConfigEntry(const sword::SWModule& module, const char* key) {
     const char* value = module.getConfigEntry(key);
@@ -58,18 +59,28 @@ std::string OneLine(std::string text) {
 // Runs on a module's raw entries, before SWORD's own rendering, so that the verse text can
 // tell where a note stood (PlainVerseText) and holds no heading and nothing beyond its chapter. Taking the
 // headings out here lets the module skip building entry attributes, which doubles the time of an import.
+// With VerseMarkup it keeps the words of Jesus and the notes asked for (MarkVerseMarkup).
 class NoteMarkFilter : public sword::SWFilter {
 public:
     char processText(sword::SWBuf& text, const sword::SWKey*, const sword::SWModule*) override {
         std::string_view raw(text.c_str(), text.length());
-        text = MarkNotes(WithoutPreverseHeadings(WithoutTextAfterChapterEnd(raw))).c_str();
+        std::string entry = WithoutPreverseHeadings(WithoutTextAfterChapterEnd(raw));
+        if (markup && markup->Any()) {
+            text = MarkVerseMarkup(entry, *markup, *state).c_str();
+        } else {
+            text = MarkNotes(entry).c_str();
+        }
         return 0;
     }
+
+    const VerseMarkup* markup = nullptr;  // set while a Bible is read
+    VerseMarkupState* state = nullptr;
 };
 
 }  // namespace
 
 struct SwordLibrary::State {
+    std::string libraryPath;
     NoteMarkFilter noteMarks;  // outlives the manager, whose modules point at it
     std::unique_ptr<sword::SWMgr> manager;
     std::set<std::string> markedModules;
@@ -82,6 +93,7 @@ struct SwordLibrary::State {
 };
 
 SwordLibrary::SwordLibrary(const std::string& libraryPath) : m_state(std::make_unique<State>()) {
+    m_state->libraryPath = libraryPath;
     // libsword writes its own complaints to stderr; the import reports its failures itself.
     sword::SWLog::getSystemLog()->setLogLevel(0);
     auto* filters = new sword::MarkupFilterMgr(sword::FMT_PLAIN, sword::ENC_UTF8);  // owned by the manager
@@ -147,7 +159,7 @@ std::string SwordLibrary::FindBibleModule(const std::string& requested) const {
     return module->getName();
 }
 
-ImportedBible SwordLibrary::ReadBible(const std::string& moduleName) const {
+ImportedBible SwordLibrary::ReadBible(const std::string& moduleName, const VerseMarkup& markup) const {
     sword::SWModule* module = m_state->Module(moduleName);
     if (!module)
         throw Failure(FailureNumber::FileNotFound, "no SWORD module \"" + moduleName + "\" is installed");
@@ -160,6 +172,13 @@ ImportedBible SwordLibrary::ReadBible(const std::string& moduleName) const {
     verseKey->setIntros(false);
     if (m_state->markedModules.insert(moduleName).second) module->addRawFilter(&m_state->noteMarks);
     module->setProcessEntryAttributes(false);
+    VerseMarkupState markupState;
+    m_state->noteMarks.markup = &markup;
+    m_state->noteMarks.state = &markupState;
+    struct Unset {
+        NoteMarkFilter& filter;
+        ~Unset() { filter.markup = nullptr, filter.state = nullptr; }
+    } unset{m_state->noteMarks};
 
     ImportedBible bible;
     bible.moduleName = moduleName;
@@ -190,10 +209,13 @@ ImportedBible SwordLibrary::ReadBible(const std::string& moduleName) const {
             }
             chapters[c - 1].reserve(verses);
             verseKey->setChapter(c);
+            markupState.notesInChapter = 0;
             for (int v = 1; v <= verses; ++v) {
                 verseKey->setVerse(v);
                 module->setKey(*verseKey);
-                chapters[c - 1].push_back(PlainVerseText(module->stripText()));
+                const char* rendered = module->stripText();
+                chapters[c - 1].push_back(markup.Any() ? MarkedVerseText(rendered, markupState)
+                                                       : PlainVerseText(rendered));
             }
         }
     }
@@ -209,6 +231,56 @@ ImportedBible SwordLibrary::ReadBible(const std::string& moduleName) const {
                       "SWORD module \"" + moduleName + "\" holds no text of the 66 books");
     }
     return bible;
+}
+
+TranslationLicence SwordLibrary::Licence(const std::string& moduleName) const {
+    sword::SWModule* module = m_state->Module(moduleName);
+    if (!module) return {};
+    TranslationLicence licence;
+    licence.distributionLicense = OneLine(ConfigEntry(*module, "DistributionLicense"));
+    licence.copyright = OneLine(ConfigEntry(*module, "Copyright"));
+    licence.shortCopyright = OneLine(ConfigEntry(*module, "ShortCopyright"));
+    licence.copyrightNotes = OneLine(ConfigEntry(*module, "CopyrightNotes"));
+    return licence;
+}
+
+std::string SwordLibrary::ConfFileOf(const std::string& moduleName) const {
+    if (m_state->libraryPath.empty()) return "";
+    std::error_code error;
+    std::vector<std::filesystem::path> confs;
+    for (std::filesystem::directory_iterator
+             it(std::filesystem::path(m_state->libraryPath) / "mods.d", error),
+         end;
+         !error && it != end; it.increment(error))
+        confs.push_back(it->path());
+    std::sort(confs.begin(), confs.end());
+    const std::string section = "[" + moduleName + "]";
+    for (const auto& conf : confs) {
+        std::ifstream in(conf, std::ios::binary);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (EqualIgnoringAsciiCase(line, section)) return "mods.d/" + conf.filename().string();
+        }
+    }
+    return "";
+}
+
+void SwordLibrary::CheckModuleData(const std::string& moduleName) const {
+    sword::SWModule* module = m_state->Module(moduleName);
+    std::string dataPath = module ? ConfigEntry(*module, "AbsoluteDataPath") : "";
+    std::error_code error;
+    bool anyFile = false;
+    for (std::filesystem::recursive_directory_iterator it(dataPath, error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->is_regular_file(error)) {
+            anyFile = true;
+            break;
+        }
+    }
+    if (!anyFile) {
+        throw Failure(FailureNumber::FileNotFound, "SWORD module \"" + moduleName + "\" has no data in " +
+                                                       (dataPath.empty() ? "its DataPath" : dataPath));
+    }
 }
 
 std::vector<ImportedBookName> SwordLibrary::BookNames(const std::string& locale) const {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "import/ImportedBible.h"
+#include "import/PlainVerseText.h"
+#include "library/TranslationLicence.h"
 
 namespace quillpress {
 
@@ -31,7 +33,9 @@ public:
     // FindBibleModule), as plain UTF-8 text; books beyond the 66 (a deuterocanon) are left out.
     // Throws Failure 9 when the module's versification lacks one of the 66 books, 6 when it has
     // a chapter of more than 255 verses, 53 when no verse of the 66 books has any text.
-    ImportedBible ReadBible(const std::string& moduleName) const;
+    // `markup` keeps the words of Jesus and the footnotes as HTML (PlainVerseText.h); without it
+    // the text is plain.
+    ImportedBible ReadBible(const std::string& moduleName, const VerseMarkup& markup = {}) const;
 
     // The names of the 66 books in SWORD's locale `locale` ("en", "es", "de", ...): the locale's
     // abbreviation as short name and its book name as full name. Throws Failure 53 when SWORD
@@ -40,6 +44,18 @@ public:
 
     // The names of the installed Bible text modules, sorted.
     std::vector<std::string> BibleModuleNames() const;
+
+    // The licence fields of the module's conf (DistributionLicense, Copyright, ShortCopyright,
+    // CopyrightNotes), each on one line; "" for those it leaves out.
+    TranslationLicence Licence(const std::string& moduleName) const;
+
+    // The module's conf file, as "mods.d/<file>" of the library folder given at construction;
+    // "" when the library is SWORD's own search or no conf of the folder names the module.
+    std::string ConfFileOf(const std::string& moduleName) const;
+
+    // Throws Failure 53 when the module's data folder is missing or holds no file: a conf
+    // without its data.
+    void CheckModuleData(const std::string& moduleName) const;
 
 private:
     struct State;

@@ -89,10 +89,15 @@ TEST_F(ImportSwordCommand, WritesACompleteHostInstallation) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
               "Imported \"TNY\" from SWORD module TINY: 66 books, 1189 chapters, 31102 verses\n"
+              "  Copyright: Public domain\n"
+              "  Licence: Public Domain\n"
               "Host installation: " +
                   Host() + "/\n");
 
     EXPECT_EQ(ReadFile(Host("Sysdefs/Translations.txt")), "1,0,\"TNY\",\"TINY\"\r\n");
+    EXPECT_EQ(ReadFile(Host("Licence/TINY.txt")),
+              "DistributionLicense=Public Domain\r\nCopyright=\r\nShortCopyright=Public "
+              "domain\r\nCopyrightNotes=\r\n");
 
     std::string text = ReadFile(Host("Bible/TINY.TXT"));
     auto lines = CrLfLines(text);
@@ -270,7 +275,48 @@ TEST_F(ImportSwordCommand, RegisterRecordsTheHostFolderAsBothHostFolders) {
     ASSERT_EQ(Import({"TINY", "--host", Host(), "--register"}).status, 0);
     EXPECT_EQ(hostSettings.Read("Lumenstack", "Module_Path", "LumenstackPath", "?"), Host() + "/");
     EXPECT_EQ(hostSettings.Read("Lumenstack", "Module_Path", "ModulePath", "?"), Host() + "/");
-    EXPECT_EQ(hostSettings.size(), 2u);
+    EXPECT_EQ(hostSettings.Read("Quillpress", "Keys", "Charset", "?"), "utf-8 (Unicode UTF-8)");
+    EXPECT_EQ(hostSettings.size(), 3u);
+}
+
+// The imported text is UTF-8: --register makes the pages declare it, unless the user chose a
+// character set, which stays with a warning.
+TEST_F(ImportSwordCommand, RegisterChoosesUtf8PagesUnlessTheUserChoseACharacterSet) {
+    struct Case {
+        const char* why;
+        const char* stored;  // nullptr: none stored
+        std::string wantStored;
+        std::string wantOutLine;
+        std::string wantErr;
+    };
+    const Case cases[] = {
+        {"nothing stored: utf-8 is stored and the user told", nullptr, "utf-8 (Unicode UTF-8)",
+         "Pages will declare the character set utf-8, the imported text's (stored as the Page Encoding "
+         "choice \"utf-8 (Unicode UTF-8)\")\n",
+         ""},
+        {"the user's own choice stays, with a warning", "iso-8859-1 (Western)", "iso-8859-1 (Western)", "",
+         "import-sword: warning: the imported text is UTF-8, but pages will declare the character set "
+         "\"iso-8859-1\" that you chose in the Page Encoding dialog; choose \"utf-8\" there for this "
+         "translation\n"},
+        {"the stored default is a choice too", "windows-1252 (ANSI Latin 1)", "windows-1252 (ANSI Latin 1)",
+         "",
+         "import-sword: warning: the imported text is UTF-8, but pages will declare the character set "
+         "\"windows-1252\" that you chose in the Page Encoding dialog; choose \"utf-8\" there for this "
+         "translation\n"},
+        {"utf-8 already chosen: nothing to say", "UTF-8 (mine)", "UTF-8 (mine)", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        hostSettings = MemorySettingsStore();
+        if (c.stored) hostSettings.Write("Quillpress", "Keys", "Charset", c.stored);
+        std::filesystem::remove_all(Host());
+        CommandRun run = Import({"TINY", "--host", Host(), "--register"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(hostSettings.Read("Quillpress", "Keys", "Charset", "?"), c.wantStored);
+        EXPECT_EQ(run.err, c.wantErr);
+        const std::string registered = "Registered as the host's folders (LumenstackPath and ModulePath)\n";
+        EXPECT_EQ(run.out.substr(run.out.find(registered)), registered + c.wantOutLine);
+    }
 }
 
 TEST_F(ImportSwordCommand, AFailedImportRegistersNothing) {

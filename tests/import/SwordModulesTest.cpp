@@ -82,8 +82,13 @@ TEST_F(SwordModules, KingJamesVersionReadsBackWithoutAReport) {
     ImportAndRead({"engKJV2006eb"});
     EXPECT_EQ(output,
               "Imported \"KJV\" from SWORD module engKJV2006eb: 66 books, 1189 chapters, 31102 verses\n"
+              "  Copyright: PUBLIC DOMAIN\n"
+              "  Licence: Public Domain\n"
               "Host installation: " +
-                  host.folder() + "\nRegistered as the host's folders (LumenstackPath and ModulePath)\n");
+                  host.folder() +
+                  "\nRegistered as the host's folders (LumenstackPath and ModulePath)\n"
+                  "Pages will declare the character set utf-8, the imported text's (stored as the Page "
+                  "Encoding choice \"utf-8 (Unicode UTF-8)\")\n");
     EXPECT_TRUE(view.ui.events.empty()) << view.ui.events.front();
     EXPECT_TRUE(view.ui.reports.empty());
 

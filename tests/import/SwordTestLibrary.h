@@ -23,6 +23,7 @@ struct TestBible {
     std::string encoding = "UTF-8";
     std::string versification = "KJV";
     std::map<std::string, std::string> verses;  // "Gen 1:1" -> raw OSIS entry
+    std::string licenceConf = "DistributionLicense=Public Domain\nShortCopyright=Public domain\n";
 };
 
 class SwordTestLibrary {
@@ -41,6 +42,7 @@ public:
                            "\nVersification=" + bible.versification + "\nDescription=Test Bible " +
                            bible.name + "\n";
         if (!bible.abbreviation.empty()) conf += "Abbreviation=" + bible.abbreviation + "\n";
+        conf += bible.licenceConf;
         WriteConf(bible.name, conf);
         if (sword::RawText::createModule((m_folder / dataPath).c_str(), bible.versification.c_str()) != 0)
             throw std::runtime_error("cannot create the test module " + bible.name);
