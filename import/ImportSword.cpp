@@ -44,8 +44,10 @@ std::vector<std::string> ModulesToImport(const ImportSwordRequest& request, cons
     std::vector<std::string> requested = request.modules;
     if (requested.empty()) {
         requested = library.BibleModuleNames();
+        // With no Bible among them, the first module's own refusal names what it is instead.
+        if (requested.empty() && !library.ModuleNames().empty()) requested = {library.ModuleNames().front()};
         if (requested.empty())
-            throw Failure(FailureNumber::FileNotFound, request.from + " holds no SWORD Bible module");
+            throw Failure(FailureNumber::FileNotFound, request.from + " holds no SWORD module");
     }
     std::vector<std::string> names;
     for (const auto& module : requested) {

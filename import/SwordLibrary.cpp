@@ -123,6 +123,13 @@ std::vector<std::string> SwordLibrary::BibleModuleNames() const {
     return names;
 }
 
+std::vector<std::string> SwordLibrary::ModuleNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : m_state->manager->getModules()) names.emplace_back(entry.first.c_str());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::string SwordLibrary::FindBibleModule(const std::string& requested) const {
     sword::SWModule* module = m_state->Module(requested);
     std::vector<sword::SWModule*> byAbbreviation;
@@ -268,6 +275,7 @@ std::string SwordLibrary::ConfFileOf(const std::string& moduleName) const {
 void SwordLibrary::CheckModuleData(const std::string& moduleName) const {
     sword::SWModule* module = m_state->Module(moduleName);
     std::string dataPath = module ? ConfigEntry(*module, "AbsoluteDataPath") : "";
+    std::string stated = module ? ConfigEntry(*module, "DataPath") : "";
     std::error_code error;
     bool anyFile = false;
     for (std::filesystem::recursive_directory_iterator it(dataPath, error), end; !error && it != end;
@@ -278,8 +286,8 @@ void SwordLibrary::CheckModuleData(const std::string& moduleName) const {
         }
     }
     if (!anyFile) {
-        throw Failure(FailureNumber::FileNotFound, "SWORD module \"" + moduleName + "\" has no data in " +
-                                                       (dataPath.empty() ? "its DataPath" : dataPath));
+        throw Failure(FailureNumber::FileNotFound,
+                      "SWORD module \"" + moduleName + "\" has no data at its DataPath " + stated);
     }
 }
 

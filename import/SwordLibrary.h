@@ -44,6 +44,8 @@ public:
 
     // The names of the installed Bible text modules, sorted.
     std::vector<std::string> BibleModuleNames() const;
+    // The names of all installed modules, sorted.
+    std::vector<std::string> ModuleNames() const;
 
     // The licence fields of the module's conf (DistributionLicense, Copyright, ShortCopyright,
     // CopyrightNotes), each on one line; "" for those it leaves out.

@@ -106,5 +106,87 @@ TEST(WithoutTextAfterChapterEnd, CutsTheEntryWhereItsChapterEnds) {
     }
 }
 
+// Raw entries through the marking and the verse text, without SWORD's renderer in between
+// (it only drops the tags that remain, as WithoutMarkup does here).
+std::vector<std::string> MarkedVerses(const std::vector<std::string>& rawEntries, const VerseMarkup& markup) {
+    VerseMarkupState state;
+    std::vector<std::string> verses;
+    for (const auto& raw : rawEntries)
+        verses.push_back(MarkedVerseText(MarkVerseMarkup(raw, markup, state), state));
+    return verses;
+}
+
+TEST(MarkedVerseText, KeepsWordsOfJesusAndNotesAsBalancedHtml) {
+    struct Case {
+        const char* why;
+        VerseMarkup markup;
+        std::vector<std::string> raw;
+        std::vector<std::string> want;
+    };
+    const VerseMarkup red{true, false}, notes{false, true}, both{true, true};
+    const Case cases[] = {
+        {"an element around the words",
+         red,
+         {"He said, <q who=\"Jesus\" marker=\"\">Follow me.</q>"},
+         {"He said, <span class=\"wj\">Follow me.</span>"}},
+        {"blanks at a span's ends stay outside it",
+         red,
+         {"said, <q who=\"Jesus\"> Go </q> and"},
+         {"said, <span class=\"wj\">Go</span> and"}},
+        {"another speaker's words are no red letters",
+         red,
+         {"<q who=\"Peter\">Lord,</q> he said"},
+         {"Lord, he said"}},
+        {"a quotation inside the words of Jesus closes once",
+         red,
+         {"<q who=\"Jesus\">It is written, <q>Man shall not live</q>.</q>"},
+         {"<span class=\"wj\">It is written, Man shall not live.</span>"}},
+        {"a milestone pair spanning verses is closed and opened again in each",
+         red,
+         {"And he said, <q who=\"Jesus\" sID=\"q1\"/>Blessed", "are the meek",
+          "for they<q eID=\"q1\"/> shall."},
+         {"And he said, <span class=\"wj\">Blessed</span>", "<span class=\"wj\">are the meek</span>",
+          "<span class=\"wj\">for they</span> shall."}},
+        {"a span with nothing in it goes", red, {"Amen.<q who=\"Jesus\"> </q>"}, {"Amen."}},
+        {"a note follows its word, lettered through the chapter",
+         notes,
+         {"God<note placement=\"foot\">Heb. Elohim</note> said", "light<note>or, <hi>lamp</hi></note>."},
+         {"God<sup class=\"fn\" title=\"Heb. Elohim\">a</sup> said",
+          "light<sup class=\"fn\" title=\"or, lamp\">b</sup>."}},
+        {"the verse label of a note is left out",
+         notes,
+         {"earth.<note placement=\"foot\"><reference type=\"annotateRef\">1.4 </reference>Heb. "
+          "ground</note>"},
+         {"earth.<sup class=\"fn\" title=\"Heb. ground\">a</sup>"}},
+        {"a note's text is escaped for the attribute",
+         notes,
+         {"x<note>say \"&amp;\" &lt;not&gt;</note>"},
+         {"x<sup class=\"fn\" title=\"say &quot;&amp;amp;&quot; &amp;lt;not&amp;gt;\">a</sup>"}},
+        {"a cross-reference is no footnote",
+         notes,
+         {"Go<note type=\"crossReference\">Gen 1:1</note> on"},
+         {"Go on"}},
+        {"notes and red letters together",
+         both,
+         {"<q who=\"Jesus\">Come<note>or, go</note> here</q>"},
+         {"<span class=\"wj\">Come<sup class=\"fn\" title=\"or, go\">a</sup> here</span>"}},
+        {"without red letters a q tag is left to the renderer", notes, {"<q who=\"Jesus\">Go</q>"}, {"Go"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(MarkedVerses(c.raw, c.markup), c.want);
+    }
+}
+
+TEST(MarkedVerseText, LettersNotesPastZ) {
+    struct Case {
+        int number;
+        const char* want;
+    };
+    for (const auto& c :
+         {Case{1, "a"}, Case{26, "z"}, Case{27, "aa"}, Case{52, "az"}, Case{53, "ba"}, Case{703, "aaa"}})
+        EXPECT_EQ(NoteLetter(c.number), c.want) << c.number;
+}
+
 }  // namespace
 }  // namespace quillpress

@@ -1,0 +1,172 @@
+// The words of Jesus (--red-letters) and the footnotes (--notes) of the Debian KJV
+// (sword-text-kjv), checked in every verse against the plain import and against libsword's own
+// reading of the module's notes.
+
+#include <gtest/gtest.h>
+#include <swmgr.h>
+#include <swmodule.h>
+#include <versekey.h>
+
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "import/ImportSwordCommand.h"
+#include "import/ImportTestSupport.h"
+#include "settings/MemorySettingsStore.h"
+#include "support/TempFolder.h"
+
+namespace quillpress {
+namespace {
+
+using testing::CrLfLines;
+using testing::ReadFile;
+using testing::TabFields;
+
+constexpr const char* DebianLibrary = "/usr/share/sword";
+
+// Verse text by "book chapter verse", e.g. "43 3 16".
+using VerseTexts = std::map<std::string, std::string>;
+
+VerseTexts ImportKjv(const std::vector<std::string>& flags, const testing::TempFolder& folder) {
+    MemorySettingsStore settings;
+    ImportSwordEnvironment environment{DebianLibrary, &settings};
+    std::vector<std::string> args{"KJV", "--host", folder.folder() + "host"};
+    args.insert(args.end(), flags.begin(), flags.end());
+    std::ostringstream out, err;
+    EXPECT_EQ(RunImportSwordCommand(args, out, err, environment), 0) << err.str();
+    VerseTexts verses;
+    for (const auto& line : CrLfLines(ReadFile(folder.path() / "host/Bible/engKJV2006eb.TXT"))) {
+        auto f = TabFields(line);
+        verses[f[1] + " " + f[2] + " " + f[3]] = f[4];
+    }
+    return verses;
+}
+
+class ImportMarkup : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        testing::TempFolder folder;
+        plain = new VerseTexts(ImportKjv({}, folder));
+        testing::TempFolder red;
+        redLetters = new VerseTexts(ImportKjv({"--red-letters"}, red));
+        testing::TempFolder withNotes;
+        notes = new VerseTexts(ImportKjv({"--notes"}, withNotes));
+    }
+    static void TearDownTestSuite() {
+        delete plain;
+        delete redLetters;
+        delete notes;
+    }
+    static VerseTexts* plain;
+    static VerseTexts* redLetters;
+    static VerseTexts* notes;
+};
+
+VerseTexts* ImportMarkup::plain = nullptr;
+VerseTexts* ImportMarkup::redLetters = nullptr;
+VerseTexts* ImportMarkup::notes = nullptr;
+
+TEST_F(ImportMarkup, RedLettersSpanTheWordsOfJesusWithBalancedMarkupInEveryVerse) {
+    EXPECT_EQ(redLetters->at("43 3 16"), "<span class=\"wj\">" + plain->at("43 3 16") + "</span>");
+    EXPECT_EQ(redLetters->at("43 3 16"),
+              "<span class=\"wj\">¶ For God so loved the world, that he gave his only begotten Son, that "
+              "whosoever believeth in him should not perish, but have everlasting life.</span>");
+    EXPECT_EQ(redLetters->at("40 1 1"), plain->at("40 1 1"));
+
+    ASSERT_EQ(redLetters->size(), plain->size());
+    const std::string open = "<span class=\"wj\">", close = "</span>";
+    int versesWithSpans = 0;
+    for (const auto& [verse, text] : *redLetters) {
+        SCOPED_TRACE(verse + ": " + text);
+        // Only the two tags, alternating, starting with an opening one; never an empty span.
+        std::string words;
+        bool inside = false;
+        bool any = false;
+        for (size_t at = 0; at < text.size();) {
+            if (text.compare(at, open.size(), open) == 0) {
+                ASSERT_FALSE(inside) << "nested span";
+                ASSERT_NE(text.compare(at + open.size(), close.size(), close), 0) << "empty span";
+                inside = any = true;
+                at += open.size();
+            } else if (text.compare(at, close.size(), close) == 0) {
+                ASSERT_TRUE(inside) << "a span closed that was not open";
+                inside = false;
+                at += close.size();
+            } else {
+                ASSERT_NE(text[at], '<') << "other markup";
+                words += text[at++];
+            }
+        }
+        EXPECT_FALSE(inside) << "a span left open";
+        EXPECT_EQ(words, plain->at(verse)) << "the words differ from the plain text";
+        versesWithSpans += any;
+    }
+    EXPECT_GT(versesWithSpans, 1500);
+}
+
+// What libsword itself reads as a verse's footnotes (cross-references are no footnotes).
+int FootnotesOf(sword::SWModule& module, sword::VerseKey& key) {
+    module.setKey(key);
+    module.renderText();
+    int count = 0;
+    for (const auto& [number, attributes] : module.getEntryAttributes()["Footnote"]) {
+        auto type = attributes.find("type");
+        if (type == attributes.end() || type->second != "crossReference") ++count;
+    }
+    return count;
+}
+
+TEST_F(ImportMarkup, NotesGiveOneLetteredMarkerPerFootnoteOfTheModule) {
+    sword::SWMgr manager(DebianLibrary, true, nullptr, false, false);
+    manager.setGlobalOption("Footnotes", "On");
+    sword::SWModule* module = manager.getModule("engKJV2006eb");
+    ASSERT_NE(module, nullptr);
+    std::unique_ptr<sword::VerseKey> key(static_cast<sword::VerseKey*>(module->createKey()));
+    key->setIntros(false);
+    const std::regex marker("<sup class=\"fn\" title=\"([^\"<>]*)\">([a-z]+)</sup>");
+
+    struct Chapter {
+        const char* why;
+        const char* osis;
+        int book, chapter;
+    };
+    const Chapter chapters[] = {
+        {"the first chapter", "Gen", 1, 1},
+        {"the law", "Exod", 2, 20},
+        {"a psalm with a title", "Ps", 19, 23},
+        {"the longest chapter", "Ps", 19, 119},
+        {"more notes than letters: aa, ab, ... follow z", "1Chr", 13, 11},
+        {"the most notes of any chapter", "Dan", 27, 11},
+    };
+    for (const auto& c : chapters) {
+        SCOPED_TRACE(c.why);
+        key->setBookName(c.osis);
+        key->setChapter(c.chapter);
+        int want = 0, got = 0;
+        for (int verse = 1; verse <= key->getVerseMax(); ++verse) {
+            key->setVerse(verse);
+            want += FootnotesOf(*module, *key);
+            std::string text = notes->at(std::to_string(c.book) + " " + std::to_string(c.chapter) + " " +
+                                         std::to_string(verse));
+            for (std::sregex_iterator it(text.begin(), text.end(), marker), end; it != end; ++it) {
+                std::string letter;
+                for (int n = ++got; n > 0; n = (n - 1) / 26)
+                    letter.insert(letter.begin(), char('a' + (n - 1) % 26));
+                EXPECT_EQ((*it)[2], letter) << text;
+                EXPECT_FALSE((*it)[1].str().empty()) << text;
+            }
+        }
+        EXPECT_EQ(got, want);
+        EXPECT_GT(want, 0);
+    }
+
+    // Without its markers, every verse is the plain text.
+    const std::regex anyMarker("<sup class=\"fn\" title=\"[^\"]*\">[a-z]+</sup>");
+    for (const auto& [verse, text] : *notes) {
+        ASSERT_EQ(std::regex_replace(text, anyMarker, ""), plain->at(verse)) << verse << ": " << text;
+    }
+}
+
+}  // namespace
+}  // namespace quillpress

@@ -1,0 +1,266 @@
+// Imports from module packages and SWORD library folders made in the tests from the Debian KJV
+// (sword-text-kjv): a good one, hostile entry names, damaged packages, a conf without data, a
+// module that is no Bible, and a licence that does not allow publishing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "import/ImportSwordCommand.h"
+#include "import/ImportTestSupport.h"
+#include "import/ModulePackageMaker.h"
+#include "import/SwordTestLibrary.h"
+#include "settings/MemorySettingsStore.h"
+#include "support/TempFolder.h"
+
+namespace quillpress {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FileContent;
+using testing::PackageEntry;
+using testing::ReadFile;
+using testing::TreeOf;
+
+constexpr const char* DebianLibrary = "/usr/share/sword";
+constexpr const char* KjvConf = "engKJV2006eb.conf";
+constexpr const char* KjvData = "modules/texts/ztext/engKJV2006eb/";
+
+struct CommandRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class ImportPackage : public ::testing::Test {
+protected:
+    // The KJV as imported from the installed module: what every good package must give.
+    static void SetUpTestSuite() {
+        reference = new testing::TempFolder;
+        MemorySettingsStore settings;
+        ImportSwordEnvironment environment{DebianLibrary, &settings};
+        std::ostringstream out, err;
+        ASSERT_EQ(
+            RunImportSwordCommand({"KJV", "--host", reference->folder() + "host"}, out, err, environment), 0)
+            << err.str();
+        referenceText = new std::string(ReadFile(reference->path() / "host/Bible/engKJV2006eb.TXT"));
+    }
+    static void TearDownTestSuite() {
+        delete referenceText;
+        delete reference;
+    }
+
+    CommandRun Import(std::vector<std::string> args) {
+        std::ostringstream out, err;
+        ImportSwordEnvironment environment{DebianLibrary, &settings};
+        int status = RunImportSwordCommand(args, out, err, environment);
+        return {status, out.str(), err.str()};
+    }
+
+    std::string Package(const std::string& name, const std::vector<PackageEntry>& entries) const {
+        fs::path zip = packages.path() / name;
+        testing::WritePackage(zip, entries);
+        return zip.string();
+    }
+
+    static std::vector<PackageEntry> KjvEntries(const std::string& conf = {}) {
+        return testing::ModuleEntries(DebianLibrary, KjvConf, KjvData, conf);
+    }
+
+    static std::string KjvConfWith(const std::string& from, const std::string& to) {
+        std::string conf = FileContent(fs::path(DebianLibrary) / "mods.d" / KjvConf);
+        conf.replace(conf.find(from), from.size(), to);
+        return conf;
+    }
+
+    // A refused import: one line on stderr, nothing beside or in the host folder, nothing
+    // anywhere else the test can see.
+    void ExpectRefused(const std::vector<std::string>& args, const std::string& wantErr) {
+        const auto packagesBefore = TreeOf(packages.path());
+        CommandRun run = Import(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, wantErr);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(TreeOf(hosts.path()).empty()) << *TreeOf(hosts.path()).begin();
+        EXPECT_EQ(TreeOf(packages.path()), packagesBefore);
+    }
+
+    std::string Host() const { return (hosts.path() / "host").string(); }
+
+    static testing::TempFolder* reference;
+    static std::string* referenceText;
+    testing::TempFolder packages;
+    testing::TempFolder hosts;
+    MemorySettingsStore settings;
+};
+
+testing::TempFolder* ImportPackage::reference = nullptr;
+std::string* ImportPackage::referenceText = nullptr;
+
+TEST_F(ImportPackage, APackageAndALibraryFolderGiveTheInstalledModulesText) {
+    testing::TempFolder folder;
+    for (const auto& entry : KjvEntries()) folder.Write(entry.name, entry.content);
+    struct Case {
+        const char* why;
+        std::string from;
+        std::vector<std::string> modules;
+    };
+    const Case cases[] = {
+        {"a package, the module named by its abbreviation", Package("kjv.zip", KjvEntries()), {"KJV"}},
+        {"a SWORD library folder, every Bible in it", folder.path().string(), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        fs::remove_all(Host());
+        std::vector<std::string> args = c.modules;
+        args.insert(args.end(), {"--from", c.from, "--host", Host()});
+        CommandRun run = Import(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out,
+                  "Imported \"KJV\" from SWORD module engKJV2006eb: 66 books, 1189 chapters, 31102 verses\n"
+                  "  Copyright: PUBLIC DOMAIN\n"
+                  "  Licence: Public Domain\n"
+                  "Host installation: " +
+                      Host() + "/\n");
+        EXPECT_TRUE(ReadFile(Host() + "/Bible/engKJV2006eb.TXT") == *referenceText);
+        EXPECT_EQ(
+            ReadFile(Host() + "/Licence/engKJV2006eb.txt"),
+            "DistributionLicense=Public Domain\r\nCopyright=PUBLIC DOMAIN\r\nShortCopyright=PUBLIC "
+            "DOMAIN\r\nCopyrightNotes=This work is not copyrighted. It is in the Public Domain. You may copy "
+            "and publish this work freely, but you may not claim copyright on it.\r\n");
+        // Nothing was unpacked anywhere but in the import's own scratch folder, which is gone.
+        EXPECT_EQ(std::distance(fs::directory_iterator(hosts.path()), {}), 1);
+    }
+}
+
+TEST_F(ImportPackage, RefusesAHostileEntryWithOneLineAndWritesNothing) {
+    const std::string outside = (packages.path() / "evil.txt").string();
+    struct Case {
+        const char* why;
+        PackageEntry entry;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"a parent folder climbs out",
+         {"../evil.txt", "x"},
+         "has an entry with \"..\" in its name, refused: \"../evil.txt\""},
+        {"it climbs out after a folder",
+         {"modules/../../evil.txt", "x"},
+         "has an entry with \"..\" in its name, refused: \"modules/../../evil.txt\""},
+        {"an absolute name lands anywhere",
+         {outside, "x"},
+         "has an entry with an absolute name, refused: \"" + outside + "\""},
+        {"a link can point anywhere",
+         {"mods.d/link.conf", "/etc/passwd", true},
+         "has an entry that is a link or special file, refused: \"mods.d/link.conf\""},
+        {"a backslash is a separator elsewhere",
+         {"..\\evil.txt", "x"},
+         "has an entry with a backslash in its name, refused: \"..\\evil.txt\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto entries = KjvEntries();
+        entries.push_back(c.entry);
+        std::string zip = Package("hostile.zip", entries);
+        ExpectRefused({"--from", zip, "--host", Host()},
+                      "import-sword: the module package " + zip + " " + c.refusal + "\n");
+        EXPECT_FALSE(fs::exists(outside));
+        EXPECT_FALSE(fs::exists(hosts.path().parent_path() / "evil.txt"));
+    }
+}
+
+TEST_F(ImportPackage, RefusesADamagedPackageWithOneLineNamingIt) {
+    const std::string good = Package("good.zip", KjvEntries());
+    const std::string bytes = FileContent(good);
+    struct Case {
+        const char* why;
+        std::string content;
+    };
+    std::string flipped = bytes;
+    flipped[bytes.size() / 3] = static_cast<char>(flipped[bytes.size() / 3] ^ 0x55);  // inside ot.bzz
+    const Case cases[] = {
+        {"a download cut in half", bytes.substr(0, bytes.size() / 2)},
+        {"the end of the central directory missing", bytes.substr(0, bytes.size() - 10)},
+        {"a byte of the data changed: the checksum shows it", flipped},
+        {"no zip file at all", "<html>404 Not Found</html>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string zip = packages.Write("damaged.zip", c.content);
+        const auto before = TreeOf(packages.path());
+        CommandRun run = Import({"--from", zip, "--host", Host()});
+        EXPECT_EQ(run.status, 1);
+        std::string start = "import-sword: the module package " + zip + " is damaged or truncated (";
+        EXPECT_EQ(run.err.substr(0, start.size()), start) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_TRUE(TreeOf(hosts.path()).empty());
+        EXPECT_EQ(TreeOf(packages.path()), before);
+    }
+}
+
+TEST_F(ImportPackage, RefusesAConfWithoutDataAndAModuleThatIsNoBibleNamingTheConf) {
+    testing::TempFolder commentaryLibrary;
+    testing::SwordTestLibrary library(commentaryLibrary.path());
+    library.AddCommentary("COMM");
+    std::vector<PackageEntry> commentary;
+    for (const auto& entry : fs::recursive_directory_iterator(commentaryLibrary.path()))
+        if (entry.is_regular_file())
+            commentary.push_back(
+                {fs::relative(entry.path(), commentaryLibrary.path()).string(), FileContent(entry.path())});
+    const std::string confOnly = Package("conf-only.zip", {KjvEntries().front()});
+    const std::string comm = Package("comm.zip", commentary);
+    struct Case {
+        const char* why;
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"a conf without its data",
+         {"--from", confOnly},
+         "import-sword: " + confOnly +
+             ": mods.d/engKJV2006eb.conf: SWORD module \"engKJV2006eb\" has no data at its DataPath "
+             "./modules/texts/ztext/engKJV2006eb/\n"},
+        {"a commentary asked for by name",
+         {"COMM", "--from", comm},
+         "import-sword: " + comm +
+             ": mods.d/COMM.conf: SWORD module \"COMM\" is a commentary, not a Bible text\n"},
+        {"a package with no Bible in it",
+         {"--from", comm},
+         "import-sword: " + comm +
+             ": mods.d/COMM.conf: SWORD module \"COMM\" is a commentary, not a Bible text\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--host", Host()});
+        ExpectRefused(args, c.err);
+    }
+}
+
+TEST_F(ImportPackage, ARestrictedLicenceNeedsHavePermissionAndIsRecorded) {
+    const std::string licence = "Copyrighted; Permission to distribute granted to CrossWire";
+    std::string conf = KjvConfWith("DistributionLicense=Public Domain", "DistributionLicense=" + licence);
+    conf = conf.substr(0, conf.find("ShortCopyright=")) + "ShortCopyright=(c) 2026 A Publisher\n" +
+           conf.substr(conf.find('\n', conf.find("ShortCopyright=")) + 1);
+    const std::string zip = Package("restricted.zip", KjvEntries(conf));
+
+    ExpectRefused({"--from", zip, "--host", Host()},
+                  "import-sword: " + zip +
+                      ": mods.d/engKJV2006eb.conf: SWORD module \"engKJV2006eb\" has the licence \"" +
+                      licence +
+                      "\", which does not let you publish it on a site of your own; import it with "
+                      "--have-permission only if its copyright holder allows you to\n");
+
+    CommandRun run = Import({"--from", zip, "--host", Host(), "--have-permission"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\n  Copyright: (c) 2026 A Publisher\n  Licence: " + licence +
+                           " (imported with --have-permission)\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(ReadFile(Host() + "/Licence/engKJV2006eb.txt").find("DistributionLicense=" + licence + "\r\n"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace quillpress
