@@ -168,6 +168,7 @@ Commands:
   reset [--yes]               Restore ALL Defaults: remove every stored setting (asks first;
                               without a terminal and without --yes the answer is No)
   import-sword MODULE... --host DIR [--register] [--force]
+  import-sword --from PACKAGE.zip|FOLDER [MODULE...] --host DIR [...]
                               import SWORD Bible modules into a host installation in DIR
                               (see quillpress-cli import-sword --help)
   --help                      this text
