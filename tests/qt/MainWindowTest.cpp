@@ -5,6 +5,7 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -228,6 +229,57 @@ TEST_F(MainWindow, FontChooserIsPresetOffersNoEffectsAndGivesBackTheChoice) {
     QTest::mouseClick(Main<QPushButton>("cmdFont"), Qt::LeftButton);
     EXPECT_EQ(app->main.txtSample.FontName, "DejaVu Sans");
     EXPECT_EQ(app->main.txtSample.FontSize, 14.0f);
+}
+
+TEST_F(MainWindow, FontChooserKeepsAFamilyThatIsNotInstalledUnlessAnotherIsChosenAndShowsTheSample) {
+    Store("Font", "Quillpress Missing Serif");
+    Start();
+    struct Sample {
+        QString text, family;
+        bool shows = false;
+    };
+    auto sampleOf = [](QFontDialog& chooser) {
+        auto* edit = chooser.findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit"));
+        if (!edit) return Sample{};
+        return Sample{edit->text(), edit->font().family(),
+                      edit->isVisible() && edit->height() >= edit->fontMetrics().height()};
+    };
+    Sample untouched, chosen;
+    // OK without touching anything: Qt shows a stand-in family, the stored name stays.
+    Then([&](QWidget& widget) {
+        auto* chooser = qobject_cast<QFontDialog*>(&widget);
+        ASSERT_NE(chooser, nullptr);
+        untouched = sampleOf(*chooser);
+        EXPECT_NE(chooser->currentFont().family(), "Quillpress Missing Serif");
+        chooser->accept();
+    });
+    QTest::mouseClick(Main<QPushButton>("cmdFont"), Qt::LeftButton);
+    EXPECT_EQ(app->main.txtSample.FontName, "Quillpress Missing Serif");
+    EXPECT_EQ(app->main.txtSample.text.substr(0, app->main.txtSample.text.find("\r\n")),
+              "Sample Text [Font:  Quillpress Missing Serif]");
+    EXPECT_FALSE(untouched.text.isEmpty());
+    EXPECT_TRUE(untouched.shows);
+
+    // A family clicked in the list is stored by the name the list gives it.
+    Then([&](QWidget& widget) {
+        auto* chooser = qobject_cast<QFontDialog*>(&widget);
+        ASSERT_NE(chooser, nullptr);
+        auto* families = chooser->findChildren<QListView*>().value(0);
+        ASSERT_NE(families, nullptr);
+        const QModelIndexList found =
+            families->model()->match(families->model()->index(0, 0), Qt::DisplayRole,
+                                     QStringLiteral("DejaVu Serif"), 1, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        families->scrollTo(found.first());
+        QTest::mouseClick(families->viewport(), Qt::LeftButton, {},
+                          families->visualRect(found.first()).center());
+        chosen = sampleOf(*chooser);
+        chooser->accept();
+    });
+    QTest::mouseClick(Main<QPushButton>("cmdFont"), Qt::LeftButton);
+    EXPECT_EQ(app->main.txtSample.FontName, "DejaVu Serif");
+    EXPECT_EQ(chosen.family, "DejaVu Serif");
+    EXPECT_TRUE(chosen.shows);
 }
 
 TEST_F(MainWindow, RunReturnsWhenRestoreAllDefaultsEndsTheProgram) {

@@ -11,6 +11,8 @@
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -37,6 +39,16 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon) {
             break;
     }
     return QMessageBox::Information;
+}
+
+// The family as the chooser's list names it, which may differ from the family of the face Qt
+// picks for it ("DejaVu Sans Condensed" is a face of "DejaVu Sans").
+QString ListedFamily(const QFontDialog& dialog, const QFont& chosen) {
+    const QList<QListView*> lists = dialog.findChildren<QListView*>();
+    // The chooser makes its family list first, then the style and size lists.
+    if (!lists.isEmpty() && lists.first()->currentIndex().isValid())
+        return lists.first()->currentIndex().data().toString();
+    return chosen.family();
 }
 
 std::string Bytes(const QByteArray& bytes) {
@@ -137,9 +149,19 @@ bool QtToolkit::ChooseFont(FontChoice& font) {
     // The page style has no effects (underline, strike-out): the group that offers them goes.
     for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
         if (!group->findChildren<QCheckBox*>().isEmpty()) group->hide();
+    // Without the effects beside it the sample would get no height at all.
+    if (auto* sample = dialog.findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit")))
+        sample->setMinimumHeight(sample->fontMetrics().height() * 3);
+    // A family that is not installed is shown as the one Qt stands in for it; pages name the
+    // family for the visitor's browser, so the stored name stays unless the user picks another.
+    const QString shownFamily = dialog.currentFont().family();
+    bool familyChosen = false;
+    QObject::connect(&dialog, &QFontDialog::currentFontChanged, &dialog, [&](const QFont& current) {
+        if (current.family() != shownFamily) familyChosen = true;
+    });
     if (ExecModal(dialog) != QDialog::Accepted) return false;
     const QFont chosen = dialog.selectedFont();
-    font.name = FromQt(chosen.family(), font.name);
+    if (familyChosen) font.name = FromQt(ListedFamily(dialog, chosen), font.name);
     font.size = static_cast<float>(chosen.pointSizeF());
     font.bold = chosen.bold();
     font.italic = chosen.italic();
