@@ -37,14 +37,17 @@ inline QApplication& TheApplication() {
     return *application;
 }
 
-// The Qt toolkit with the two outward effects (beep, opening the help) recorded.
+// The Qt toolkit with the two outward effects (beep, opening the help) recorded; with
+// `showHelp` the help window opens too.
 class RecordingQtToolkit : public qt::QtToolkit {
 public:
     void Beep() override { ++beeps; }
     void OpenHelp(std::string_view page, std::string_view topic) override {
         helpPage = page;
         helpTopic = topic;
+        if (showHelp) QtToolkit::OpenHelp(page, topic);
     }
+    bool showHelp = false;
     int beeps = 0;
     std::string helpPage;
     std::string helpTopic;

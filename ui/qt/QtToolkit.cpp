@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -16,11 +15,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <QUrl>
 #include <exception>
 
 #include "ui/frmMain.h"
 #include "ui/qt/FileFilter.h"
+#include "ui/qt/HelpViewer.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/View.h"
 
@@ -71,6 +70,7 @@ void QtToolkit::Shutdown() {
     m_closing = true;
     delete m_focusWatch;
     m_focusWatch = nullptr;
+    delete m_help.data();
     for (auto& entry : m_views) entry.second->widget().hide();
     // The dialogs first: the main window's widget owns them as its children.
     std::unique_ptr<View> main;
@@ -292,10 +292,16 @@ void QtToolkit::SetFocus(Window& window, std::string_view control) {
 void QtToolkit::Beep() { QApplication::beep(); }
 
 void QtToolkit::OpenHelp(std::string_view helpPage, std::string_view topic) {
-    QUrl url = QUrl::fromLocalFile(
-        QFile::decodeName(QByteArray(helpPage.data(), static_cast<qsizetype>(helpPage.size()))));
-    if (!topic.empty()) url.setFragment(ToQt(topic));
-    QDesktopServices::openUrl(url);
+    QWidget* owner = DialogParent();
+    if (!m_help)
+        m_help = new HelpViewer(owner);
+    else if (m_help->parentWidget() != owner)
+        m_help->setParent(owner, m_help->windowFlags());
+    m_help->Open(QFile::decodeName(QByteArray(helpPage.data(), static_cast<qsizetype>(helpPage.size()))),
+                 ToQt(topic));
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
 }
 
 void QtToolkit::HelpFor(Window& window, const std::string& control) {

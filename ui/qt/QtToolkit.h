@@ -12,6 +12,7 @@
 // - While a handler of the main window runs (a compile, above all) the main window takes no
 //   input: events that arrive meanwhile are dropped, so no second compile can start.
 // - Tests and the screenshot mode answer modal widgets through onModalShown.
+// - Help opens in the program's own help window (HelpViewer), above the window that asked.
 
 #include <QPointer>
 #include <functional>
@@ -22,6 +23,7 @@
 
 #include "ui/Toolkit.h"
 #include "ui/Window.h"
+#include "ui/qt/HelpViewer.h"
 
 class QWidget;
 class QDialog;
@@ -77,6 +79,8 @@ public:
     QWidget* WidgetOf(Window& window);
     // The widget of a control of a shown window, by member name; null when there is none.
     QWidget* ControlWidget(Window& window, std::string_view control);
+    // The help window, once OpenHelp has shown it; null before, or once its owner is gone.
+    HelpViewer* helpViewer() const { return m_help; }
 
     // --- for the views ---------------------------------------------------------------------
     // Delivers one event: runs the handler, then reads every window again. With
@@ -115,6 +119,8 @@ private:
     std::optional<ProgramEnd> m_end;
     std::string m_helpPage;
     QObject* m_focusWatch = nullptr;
+    // Owned by the window it was opened over, so that a modal dialog does not block it.
+    QPointer<HelpViewer> m_help;
 };
 
 }  // namespace quillpress::qt
