@@ -1,14 +1,17 @@
 #include "engine/CompileDriver.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "engine/BibleText.h"
 #include "engine/CleanUp.h"
+#include "engine/ModernPageWriter.h"
 #include "engine/OutputFiles.h"
 #include "engine/PageParts.h"
 #include "engine/PagePlacer.h"
 #include "engine/PageWriter.h"
+#include "engine/SiteFiles.h"
 #include "engine/Titles.h"
 #include "errors/Failure.h"
 
@@ -34,7 +37,8 @@ struct Compilation {
     std::int16_t PageCount = 0;
     std::string description;  // the last description computed, for the failure report
     std::string keywords;
-    std::optional<PageWriter> writer;
+    std::unique_ptr<PageWriting> writer;
+    ModernPageWriter* modernWriter = nullptr;  // the writer, when it writes modern pages
     std::optional<BibleTextFile> textFile;
     // Held from before the first file is written to the end; released after the placer is done.
     std::optional<FolderLock> folderLock;
@@ -63,6 +67,7 @@ struct Compilation {
     void FillOptions();
     void Expand(const std::string& descriptionTemplate, const std::string& keywordsTemplate,
                 std::string_view bookName, std::string_view chapter);
+    void StartWriter();
     void WriteChapterPages();
     void WriteVerses();
     void NextPage(const VerseLine& verse, int bookNumber, int chapter);
@@ -169,8 +174,20 @@ void Compilation::NextPage(const VerseLine& verse, int bookNumber, int chapter) 
     writer->StartPage(bookName, bookNumber, chapter, description, keywords);
 }
 
+void Compilation::StartWriter() {
+    if (!options.ModernPages) {
+        writer = std::make_unique<PageWriter>(options, files, ui, frontEnd.verseCounts(), reporter, &placer);
+        return;
+    }
+    CopyModernCSS(options, files);
+    auto modern =
+        std::make_unique<ModernPageWriter>(options, files, ui, frontEnd.verseCounts(), reporter, &placer);
+    modernWriter = modern.get();
+    writer = std::move(modern);
+}
+
 void Compilation::WriteChapterPages() {
-    writer.emplace(options, files, ui, frontEnd.verseCounts(), reporter, &placer);
+    StartWriter();
     Expand(options.DescriptionTemplate, options.KeywordsTemplate, options.StartBookName, "1");
     writer->StartPage(options.StartBookName, options.StartBook, 1, description, keywords);
     PageCount = 2;  // the first chapter page and the index page, counted in advance
@@ -206,6 +223,7 @@ CompileResult Compilation::Finish() {
     if (std::optional<PagePlacer::PageFailure> failed = placer.Wait()) throw failed->failure;
 
     const std::int16_t removed = CleanUp(options, files, ui);
+    if (modernWriter) WriteSiteMap(options, files, PagesThatRemain(options, modernWriter->PagesWritten()));
     ui.MessageBox("Compilation Complete!" + CRLF + std::to_string(PageCount) + " HTML pages created." + CRLF +
                       std::to_string(removed) + " pages removed" + CRLF + "Remaining pages " +
                       std::to_string(PageCount - removed),

@@ -26,6 +26,7 @@ struct CompileOptions {
     bool UseBookNames = false;     // chkUseNames
     bool DoubleSpace = false;      // chkDoubleSpace
     bool Use83 = false;            // chkUse83
+    bool ModernPages = false;      // chkModern: the modern page format instead of the legacy one
     std::string OutputPathText;    // txtOutputPath as shown ("txtOutputPath" when none chosen)
     std::string BibleSelText;      // txtBibleSel ("txtBibleSel" when none chosen)
     std::string RootAddress;       // txthttpRoot, exactly as typed
@@ -74,7 +75,11 @@ struct CompileOptions {
 
     std::string HomePageAddress;     // from the program's configuration
     std::string ProductPageAddress;  // from the program's configuration
-    std::string ProgramFolder;       // where the stylesheet template default.css lives, no final "/"
+    std::string ProgramFolder;       // where the stylesheets default.css and modern.css live, no final "/"
+
+    // A short line (a translation's copyright) for the footer of modern pages, written escaped;
+    // empty: no line. Legacy pages never show it.
+    std::string CopyrightNotice;
 };
 
 // The fixed stylesheet link line that points a page at the copy of default.css.

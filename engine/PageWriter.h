@@ -13,13 +13,14 @@
 #include "engine/CompileOptions.h"
 #include "engine/OutputFiles.h"
 #include "engine/PagePlacer.h"
+#include "engine/PageWriting.h"
 #include "errors/ErrorReport.h"
 #include "errors/UserInterface.h"
 #include "library/ChapterIndex.h"
 
 namespace quillpress {
 
-class PageWriter {
+class PageWriter : public PageWriting {
 public:
     // With a placer, a finished page is handed to it; without one it is put in place at once.
     PageWriter(const CompileOptions& options, OutputFiles& files, UserInterface& ui,
@@ -29,24 +30,25 @@ public:
     // Throws Failure 52 for a long name that could reach outside the output folder, 9 for a book
     // number with no entry in the book tables, and any failure of creating the file.
     void StartPage(std::string_view bookName, int bookNumber, int chapter, std::string_view description,
-                   std::string_view keywords);
+                   std::string_view keywords) override;
 
     // One verse line ("GEN 1:1 text<br>" with book names), and "<br>" after it when double spacing.
     void WriteVerse(std::string_view shortName, std::string_view chapter, std::string_view verseNumber,
-                    std::string_view verseText);
+                    std::string_view verseText) override;
 
     // Finishes the open page (chapter or index page), closes it and puts it in place, or hands it
     // to the placer (which may throw the failure of an earlier page).
-    void EndPage();
+    void EndPage() override;
 
     // Opens the index page (named after the root address) and writes it up to where EndPage
     // goes on: the books firstBook to lastBook, each with links to all its chapters. Throws
     // Failure 52 for an index name that is empty, "." or "..", and 9 for a book beyond 66.
-    void BuildIndex(int firstBook, int lastBook, std::string_view description, std::string_view keywords);
+    void BuildIndex(int firstBook, int lastBook, std::string_view description,
+                    std::string_view keywords) override;
 
     // The compile failed: the open page, if any, is dropped unfinished; the file of its name, if
     // any, stays as it was.
-    void DropOpenPage() noexcept;
+    void DropOpenPage() noexcept override;
 
     bool PageOpen() const { return m_file != nullptr; }
 

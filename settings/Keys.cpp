@@ -51,6 +51,7 @@ constexpr KeyDefinition kAllKeys[] = {
     keys::Keywords,
     keys::DescriptionI,
     keys::KeywordsI,
+    keys::ModernPages,
 };
 
 std::string_view Trimmed(std::string_view text) {

@@ -72,6 +72,9 @@ void frmMain::Design() {
                 "Check to use filenames like " + Q + "01_001.htm" + Q +
                     " or uncheck for long filenames like " + Q + "genesis_1.html" + Q};
     chkDoubleSpace = {0, true, "Use Double Line Spacing", "Check to force a line break between verses."};
+    chkModern = {0, true, "Use Modern Pages",
+                 "Check for HTML5 pages that read well on phones, link to every verse and list themselves "
+                 "for search engines; uncheck for the classic pages."};
 
     Frame3 = {"Overall Link Alignment", "All Hyperlinks (including those in the " + Q + "index.html" + Q +
                                             " file) will have this alignment."};
@@ -149,6 +152,7 @@ void frmMain::StartUp() {
         OptAlignCenter_Click();
     }
     chkDoubleSpace.value = ReadCheckBox(store, keys::chkDoubleSpace);
+    chkModern.value = ReadCheckBox(store, keys::ModernPages);
 
     SelectDrive(ReadText(store, keys::Drive1));
     SelectFolder(ReadText(store, keys::Dir1));
@@ -387,6 +391,8 @@ void frmMain::chkBack_Click() { BackgroundChanged(); }
 
 void frmMain::chkUseNames_Click() { WriteNumber(m_app.store(), keys::chkUseNames, chkUseNames.value); }
 
+void frmMain::chkModern_Click() { WriteNumber(m_app.store(), keys::ModernPages, chkModern.value); }
+
 void frmMain::optAlignLeft_Click() {
     if (optAlignLeft.value) m_app.LinkAlignment = "Left";
 }
@@ -520,6 +526,7 @@ void frmMain::FillChoices(CompileOptions& options) {
     options.UseBookNames = chkUseNames.value == 1;
     options.DoubleSpace = chkDoubleSpace.value == 1;
     options.Use83 = chkUse83.value == 1;
+    options.ModernPages = chkModern.value == 1;
     options.OutputPathText = txtOutputPath.text;
     options.BibleSelText = txtBibleSel.text;
     options.RootAddress = txthttpRoot.text;

@@ -59,6 +59,7 @@ public:
     CheckBox chkUseNames;
     CheckBox chkUse83;
     CheckBox chkDoubleSpace;
+    CheckBox chkModern;
 
     // Link alignment.
     Frame Frame3;
@@ -106,6 +107,7 @@ public:
     void chkUseNames_Click();
     void chkUse83_Click() {}
     void chkDoubleSpace_Click() {}
+    void chkModern_Click();
     void optAlignLeft_Click();
     void OptAlignCenter_Click();
     void OptAlignJust_Click();

@@ -40,6 +40,8 @@ const std::map<std::string, FlagSetter>& FlagOptions() {
         {"--no-book-names", [](CompileChoices& c) { c.bookNames = false; }},
         {"--double-space", [](CompileChoices& c) { c.doubleSpace = true; }},
         {"--no-double-space", [](CompileChoices& c) { c.doubleSpace = false; }},
+        {"--modern", [](CompileChoices& c) { c.modern = true; }},
+        {"--no-modern", [](CompileChoices& c) { c.modern = false; }},
         {"--no-background",
          [](CompileChoices& c) {
              c.background = false;
@@ -190,6 +192,8 @@ Choices of compile:
                               start each verse with the book's short name, or not
   --double-space / --no-double-space
                               a line break between verses, or not
+  --modern / --no-modern      modern pages (HTML5, phones, verse anchors, sitemap), or
+                              the classic ones
   --background IMAGE / --no-background
                               background image on (with its name) or off
   --watermark / --no-watermark

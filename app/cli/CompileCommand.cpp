@@ -201,6 +201,9 @@ void ApplyChoices(const CompileChoices& choices, Application& app, ConsoleToolki
     if (choices.doubleSpace)
         ClickUntil(main.chkDoubleSpace, *choices.doubleSpace, "--double-space", "--no-double-space",
                    [&] { main.chkDoubleSpace_Click(); });
+    if (choices.modern)
+        ClickUntil(main.chkModern, *choices.modern, "--modern", "--no-modern",
+                   [&] { main.chkModern_Click(); });
     if (choices.background) ChooseBackground(choices, app, console);
     if (choices.watermark) {
         frmBackground& background = app.background;

@@ -310,6 +310,38 @@ TEST_F(CliEndToEnd, KeepsEveryCommandLineChoiceOutOfTheSettings) {
     EXPECT_NE(ReadFile(work / "site" / "index.htm").find("1. MOSE"), std::string::npos);
 }
 
+TEST_F(CliEndToEnd, ChoosesModernPagesForOneRunOverTheSavedKey) {
+    struct Case {
+        const char* why;
+        const char* saved;
+        std::vector<std::string> choices;
+        bool modern, sitemap;
+    };
+    const Case cases[] = {
+        {"the saved key alone, absolute root: modern pages and a sitemap", "1",
+         {"--root", "https://example.org/tiny/index.html"}, true, true},
+        {"--no-modern over a saved 1: the legacy pages", "1", {"--no-modern", "--root", "index.html"}, false, false},
+        {"--modern over a saved 0, relative root: modern pages, no sitemap", "0",
+         {"--modern", "--root", "index.html"}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Save("ModernPages", c.saved);
+        const std::string before = ReadFile(ProgramSettingsFile());
+        const fs::path site = work / ("site" + std::string(c.saved) + std::to_string(c.choices.size()));
+        std::vector<std::string> arguments = {"compile", "--end", "Leviticus", "--output", site.string()};
+        arguments.insert(arguments.end(), c.choices.begin(), c.choices.end());
+
+        CliRun run = Run(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(ReadFile(site / "genesis_1.html").rfind("<!DOCTYPE html>\r\n", 0) == 0, c.modern);
+        EXPECT_EQ(fs::exists(site / "modern.css"), c.modern);
+        EXPECT_EQ(fs::exists(site / "sitemap.xml"), c.sitemap);
+        EXPECT_EQ(fs::exists(site / "robots.txt"), c.sitemap);
+        EXPECT_EQ(ReadFile(ProgramSettingsFile()), before);
+    }
+}
+
 TEST_F(CliEndToEnd, ReadsAndWritesTheProgramsSettings) {
     EXPECT_EQ(Run({"settings", "set", "Font", "Arial"}).status, 0);
     EXPECT_EQ(Run({"settings", "set", "Charset", "utf-8 (Unicode UTF-8)"}).status, 0);
@@ -323,7 +355,8 @@ TEST_F(CliEndToEnd, ReadsAndWritesTheProgramsSettings) {
     EXPECT_EQ(list.status, 0);
     EXPECT_NE(list.out.find("Font            = Arial\n"), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("chkCSS          = 0   (default)\n"), std::string::npos) << list.out;
-    EXPECT_EQ(Count(list.out, "\n"), 40) << "one line per key";
+    EXPECT_NE(list.out.find("ModernPages     = 0   (default)\n"), std::string::npos) << list.out;
+    EXPECT_EQ(Count(list.out, "\n"), 41) << "one line per key";
 
     // A compile reads what was set.
     ASSERT_EQ(Run({"compile", "--output", "site", "--root", "index.html"}).status, 0);
@@ -412,6 +445,8 @@ TEST_F(CliEndToEnd, HelpNamesEveryCommandAndChoice) {
                              "--no-background",
                              "--watermark",
                              "--no-watermark",
+                             "--modern",
+                             "--no-modern",
                              "Examples:",
                              "Exit status:"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;

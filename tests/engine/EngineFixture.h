@@ -86,6 +86,7 @@ public:
         o.UseBookNames = choices.UseBookNames;
         o.DoubleSpace = choices.DoubleSpace;
         o.Use83 = choices.Use83;
+        o.ModernPages = choices.ModernPages;
         o.OutputPathText = choices.OutputPathText;
         o.BibleSelText = choices.BibleSelText;
         o.RootAddress = choices.RootAddress;

@@ -318,6 +318,25 @@ TEST_F(MainWindow, BookNamesAndAlignmentClicks) {
     EXPECT_EQ(stored("Index_Alignment"), "<missing>");
 }
 
+TEST_F(MainWindow, ModernPagesBoxIsRestoredSavedAtEachClickAndWipedByRestoreAll) {
+    Store(store, "ModernPages", "1");
+    Application& a = Start();
+    frmMain& main = a.main;
+    EXPECT_EQ(main.chkModern.value, 1);
+    EXPECT_EQ(main.chkModern.caption, "Use Modern Pages");
+    EXPECT_TRUE(main.chkModern.enabled);
+    EXPECT_FALSE(main.chkModern.tooltip.empty());
+
+    Click(main.chkModern, [&] { main.chkModern_Click(); });
+    EXPECT_EQ(stored("ModernPages"), "0");
+    Click(main.chkModern, [&] { main.chkModern_Click(); });
+    EXPECT_EQ(stored("ModernPages"), "1");
+
+    ui.answer("Restore Factory Settings", Answer::Yes);
+    EXPECT_THROW(main.cmdRestoreAll_Click(), ProgramEnd);
+    EXPECT_EQ(stored("ModernPages"), "<missing>");
+}
+
 TEST_F(MainWindow, LinkBackSizeListFollowsTheStylesheetOption) {
     Application& a = Start();
     frmMain& main = a.main;

@@ -67,6 +67,9 @@ TEST_F(WholeRun, StartChooseCompileAndCloseWritesEveryKey) {
     });
     main.cmdCustomHeader_Click();
     Click(main.chkCSS, [&] { main.chkCSS_Click(); });
+    // Modern pages on and off again: the key is saved at each toggle, the pages stay legacy.
+    Click(main.chkModern, [&] { main.chkModern_Click(); });
+    Click(main.chkModern, [&] { main.chkModern_Click(); });
 
     main.cmdCompile_Click();
     ASSERT_TRUE(ui.reports.empty()) << ui.reports.front();

@@ -1,0 +1,267 @@
+#include "engine/ModernPageWriter.h"
+
+#include <cctype>
+
+#include "engine/ModernParts.h"
+#include "engine/PageNames.h"
+#include "engine/PageParts.h"
+#include "engine/Titles.h"
+#include "errors/Failure.h"
+#include "platform/TextCase.h"
+
+namespace quillpress {
+namespace {
+
+const std::string CRLF = "\r\n";
+
+// The index page's "go to" box: reads "John 3:16", "jn 3 16", "Génesis 1:1" and opens that
+// chapter at that verse. It finds books and chapters in the index page itself (each book's
+// heading holds its name and short name, its links the chapter pages), so it needs no other
+// file and no network. A name matches exactly, as the start of a name, or as an abbreviation
+// whose letters appear in the name in order; the shortest such name wins ("jn" is John, not
+// Jonah). Accents and letter case do not count.
+const std::string_view GoToScript =
+    "<script>(function(){"
+    "var form=document.getElementById(\"goto\"),box=document.getElementById(\"ref\"),"
+    "say=document.getElementById(\"goto-say\");"
+    "function key(s){return s.normalize(\"NFD\").replace(/[\\u0300-\\u036f]/g,\"\").toLowerCase()"
+    ".replace(/[^\\p{L}\\p{N}]+/gu,\"\");}"
+    "function letters(q,k){if(q[0]!==k[0])return false;var i=0;"
+    "for(var j=0;j<k.length&&i<q.length;j++)if(k[j]===q[i])i++;return i===q.length;}"
+    "function find(q){var best=null,rank=3,size=0;"
+    "document.querySelectorAll(\"section.book h2\").forEach(function(h){"
+    "[h.textContent,h.getAttribute(\"data-short\")||\"\"].forEach(function(n){var k=key(n);if(!k)return;"
+    "var r=k===q?0:k.indexOf(q)===0?1:letters(q,k)?2:3;"
+    "if(r<rank||(r===rank&&r<3&&k.length<size)){best=h.parentNode;rank=r;size=k.length;}});});"
+    "return best;}"
+    "form.addEventListener(\"submit\",function(e){e.preventDefault();var text=box.value.trim();"
+    "var m=/^(.*?)[\\s.]*(\\d+)(?:\\s*[:.,\\s]\\s*(\\d+))?\\s*$/.exec(text);"
+    "var q=key(m?m[1]:text),chapter=String(m?+m[2]:1),verse=m&&m[3]?\"#v\"+(+m[3]):\"\";"
+    "var book=q?find(q):null,link=null;"
+    "if(book)book.querySelectorAll(\"a\").forEach(function(a){if(a.textContent===chapter)link=a;});"
+    "if(!link){say.textContent=\"Not found: \"+text;return;}"
+    "say.textContent=\"\";location.href=link.href.split(\"#\")[0]+verse;});"
+    "})();</script>";
+
+bool InRange(const CompileOptions& o, int book) {
+    return book >= o.StartBook && book <= o.EndBook && book >= 1 && book < BookTableSize;
+}
+
+// A book that a page may link to: in the range, with chapters and a name.
+bool Linkable(const CompileOptions& o, int book) {
+    return InRange(o, book) && o.BookChapters[static_cast<size_t>(book)] > 0 &&
+           static_cast<size_t>(book - 1) < o.BookList.size();
+}
+
+// Letters, digits and "-._:" only: a value that needs no quotes.
+bool IsPlainAttributeValue(std::string_view value) {
+    for (char c : value)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.' && c != '_' && c != ':')
+            return false;
+    return !value.empty();
+}
+
+int ChaptersOf(const CompileOptions& o, int book) { return o.BookChapters[static_cast<size_t>(book)]; }
+
+}  // namespace
+
+std::optional<ChapterPlace> PreviousChapter(const CompileOptions& o, int book, int chapter) {
+    if (Linkable(o, book) && chapter > 1)
+        return ChapterPlace{book, std::min(chapter - 1, ChaptersOf(o, book))};
+    for (int b = std::min(book - 1, o.EndBook); b >= o.StartBook && b >= 1; --b)
+        if (b < BookTableSize && Linkable(o, b)) return ChapterPlace{b, ChaptersOf(o, b)};
+    return std::nullopt;
+}
+
+std::optional<ChapterPlace> NextChapter(const CompileOptions& o, int book, int chapter) {
+    if (Linkable(o, book) && chapter >= 1 && chapter < ChaptersOf(o, book))
+        return ChapterPlace{book, chapter + 1};
+    for (int b = std::max(book + 1, o.StartBook); b <= o.EndBook && b < BookTableSize; ++b)
+        if (b >= 1 && Linkable(o, b)) return ChapterPlace{b, 1};
+    return std::nullopt;
+}
+
+ModernPageWriter::ModernPageWriter(const CompileOptions& options, OutputFiles& files, UserInterface& ui,
+                                   const VerseCounts& verseCounts, ErrorReporter& reporter,
+                                   PagePlacer* placer)
+    : m_options(options),
+      m_files(files),
+      m_ui(ui),
+      m_verseCounts(verseCounts),
+      m_reporter(reporter),
+      m_placer(placer) {}
+
+void ModernPageWriter::OpenPageFile(const std::string& name) {
+    if (m_file) throw Failure(FailureNumber::BadFileName);
+    m_file = m_files.Create(m_options.OutputFolder, name);
+    m_name = name;
+    m_text.clear();
+}
+
+void ModernPageWriter::Print(std::string_view text) {
+    // Writing with no page open is what the classic "Bad file name or number" means.
+    if (!m_file) throw Failure(FailureNumber::BadFileName);
+    m_text += text;
+}
+
+std::string ModernPageWriter::Canonical(const std::string& name) const {
+    return IsAbsoluteWebAddress(m_options.RootAddress) ? AddressInSite(m_options.RootAddress, name) : "";
+}
+
+std::string ModernPageWriter::ChapterAddress(const ChapterPlace& place) const {
+    const std::string& bookName = m_options.BookList[static_cast<size_t>(place.book - 1)];
+    return PercentEncodeName(PageFileName(bookName, place.book, place.chapter, m_options.Use83));
+}
+
+// The link back to the index page, at the top of a chapter page.
+std::string ModernPageWriter::LinkBackNav() const {
+    const CompileOptions& o = m_options;
+    const std::string back = BuildTitles(o.LinkBackText, o.BibleName, "1", "1", m_verseCounts, m_reporter);
+    return "<nav class=\"pager\"><a href=\"" + EscapeHtml(o.RootAddress) + "\">" + EscapeHtml(back) +
+           "</a></nav>" + CRLF;
+}
+
+// The previous and the next chapter, below the verses (the arrows turn with right-to-left text);
+// empty when there is neither. Written once, not above the verses too: a page of short verses has
+// little room beside them for links written twice.
+std::string ModernPageWriter::ChapterPager(int book, int chapter) const {
+    const CompileOptions& o = m_options;
+    auto name = [&](const ChapterPlace& p) {
+        return EscapeHtml(o.BookList[static_cast<size_t>(p.book - 1)]) + " " + std::to_string(p.chapter);
+    };
+    std::string links;
+    if (const auto previous = PreviousChapter(o, book, chapter))
+        links +=
+            "<a rel=\"prev\" href=\"" + ChapterAddress(*previous) + "\">&lsaquo; " + name(*previous) + "</a>";
+    if (const auto next = NextChapter(o, book, chapter)) {
+        if (!links.empty()) links += " ";
+        links += "<a rel=\"next\" href=\"" + ChapterAddress(*next) + "\">" + name(*next) + " &rsaquo;</a>";
+    }
+    return links.empty() ? std::string() : "<nav class=\"pager\">" + links + "</nav>" + CRLF;
+}
+
+std::string ModernPageWriter::ChapterList(std::string_view bookName, int book, int current) const {
+    std::string text = "<nav class=\"chapters\">" + CRLF;
+    const int chapters = BookEntry(m_options.BookChapters, book);
+    for (int chapter = 1; chapter <= chapters; ++chapter) {
+        text +=
+            "<a href=\"" + PercentEncodeName(PageFileName(bookName, book, chapter, m_options.Use83)) + "\"";
+        if (chapter == current) text += " aria-current=\"page\"";
+        text += ">" + std::to_string(chapter) + "</a>" + CRLF;
+    }
+    return text + "</nav>" + CRLF;
+}
+
+void ModernPageWriter::StartPage(std::string_view bookName, int bookNumber, int chapter,
+                                 std::string_view description, std::string_view keywords) {
+    const CompileOptions& o = m_options;
+    const std::string name = PageFileName(bookName, bookNumber, chapter, o.Use83);
+    if (!IsSafePageName(name)) throw Failure(FailureNumber::BadFileName);
+    const std::string chapterText = std::to_string(chapter);
+    const std::string& titleBook = BookEntry(o.BookList, static_cast<long>(bookNumber) - 1);
+    const std::string chapterList = ChapterList(bookName, bookNumber, chapter);
+    OpenPageFile(name);
+
+    ModernHead head;
+    head.title =
+        BuildTitles(o.PageTitleTemplate, o.BibleName, titleBook, chapterText, m_verseCounts, m_reporter);
+    head.description = std::string(description);
+    head.keywords = std::string(keywords);
+    head.generator = "5.0";
+    head.canonical = Canonical(name);
+    Print(ModernPageOpening(o, head));
+    Print(LinkBackNav());
+    Print(o.DoubleSpace ? "<main class=\"double\">" + CRLF : "<main>" + CRLF);
+    Print("<h1>" + EscapeHtml(bookName) + " " + chapterText + "</h1>" + CRLF);
+    m_beforeFooter = "</main>" + CRLF + ChapterPager(bookNumber, chapter) + chapterList;
+}
+
+void ModernPageWriter::WriteVerse(std::string_view shortName, std::string_view chapter,
+                                  std::string_view verseNumber, std::string_view verseText) {
+    if (!m_file) throw Failure(FailureNumber::BadFileName);
+    // An id holds no blanks: a verse field with one (a text file with a tab too many) still gets
+    // an anchor of its own.
+    std::string id = "v" + EscapeHtml(verseNumber);
+    for (char& c : id)
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f') c = '_';
+    // The verse anchors go unquoted where HTML allows it, and the paragraph's end tag is left to the
+    // next paragraph: with quotes and end tags a chapter of short verses (Lamentations 3) would
+    // weigh more than a quarter above its legacy page.
+    if (IsPlainAttributeValue(id))
+        m_text.append("<p id=").append(id).append("><a href=#").append(id).append(">");
+    else
+        m_text.append("<p id=\"").append(id).append("\"><a href=\"#").append(id).append("\">");
+    if (m_options.UseBookNames) {
+        // Every verse of a page has the same book; its short name is cased once.
+        if (shortName != m_verseBook) {
+            m_verseBook = std::string(shortName);
+            m_verseBookUpper = EscapeHtml(ToUpperText(shortName));
+        }
+        m_text.append(m_verseBookUpper).append(" ").append(chapter).append(":");
+    }
+    m_text.append(EscapeHtml(verseNumber)).append("</a> ").append(verseText).append(CRLF);
+}
+
+void ModernPageWriter::EndPage() {
+    Print(m_beforeFooter);
+    Print(ModernPageClosing(m_options));
+    m_beforeFooter.clear();
+    if (m_writtenNames.insert(m_name).second) m_written.push_back(m_name);
+    std::unique_ptr<OutputFile> file = std::move(m_file);
+    if (m_placer) {
+        const std::size_t size = m_text.size();
+        m_text = m_placer->Place(std::move(file), std::move(m_text));
+        m_text.reserve(size);  // the next page is about as long
+    } else {
+        file->Commit(m_text);
+        m_text.clear();
+    }
+}
+
+void ModernPageWriter::BuildIndex(int firstBook, int lastBook, std::string_view description,
+                                  std::string_view keywords) {
+    const CompileOptions& o = m_options;
+    const std::string name = IndexFileName(o.RootAddress);
+    if (!IsSafeIndexName(name)) throw Failure(FailureNumber::BadFileName);
+    OpenPageFile(name);
+
+    ModernHead head;
+    head.title = BuildTitles(o.IndexTitleTemplate, o.BibleName, "", "", m_verseCounts, m_reporter);
+    head.description = std::string(description);
+    head.keywords = std::string(keywords);
+    head.generator = "5.0.3";
+    head.canonical = Canonical(name);
+    Print(ModernPageOpening(o, head));
+
+    // The example in the box names a book of the chosen list: John where the list has it.
+    const size_t exampleBook = o.BookList.size() >= 43 ? 42 : 0;
+    const std::string example =
+        o.BookList.empty() ? std::string("John 3:16") : EscapeHtml(o.BookList[exampleBook]) + " 3:16";
+    Print("<main>" + CRLF + "<h1>" + EscapeHtml(o.BibleName) + "</h1>" + CRLF +
+          "<form class=\"goto\" id=\"goto\" role=\"search\">" + CRLF + "<label for=\"ref\">Go to</label>" +
+          CRLF + "<input id=\"ref\" type=\"search\" placeholder=\"" + example + "\" autocomplete=\"off\">" +
+          CRLF + "<button type=\"submit\">Go</button>" + CRLF +
+          "<output id=\"goto-say\" for=\"ref\"></output>" + CRLF + "</form>" + CRLF);
+    for (int book = firstBook; book <= lastBook; ++book) {
+        if (book > 66) throw Failure(FailureNumber::SubscriptOutOfRange);
+        const std::string& bookName = BookEntry(o.BookList, static_cast<long>(book) - 1);
+        const std::string& shortName = BookEntry(o.BookShortNames, book);
+        std::string text = "<section class=\"book\"><h2 data-short=\"" + EscapeHtml(shortName) + "\">" +
+                           EscapeHtml(bookName) + "</h2>" + CRLF + "<nav class=\"chapters\">" + CRLF;
+        const int chapters = BookEntry(o.BookChapters, book);
+        for (int chapter = 1; chapter <= chapters; ++chapter) {
+            text += "<a href=\"" + PercentEncodeName(PageFileName(bookName, book, chapter, o.Use83)) + "\">" +
+                    std::to_string(chapter) + "</a>" + CRLF;
+            m_ui.StatusText("Building index file" + std::to_string(chapter) + " Please stand by...");
+        }
+        Print(text + "</nav></section>" + CRLF);
+    }
+    m_beforeFooter = "</main>" + CRLF + std::string(GoToScript) + CRLF;
+}
+
+void ModernPageWriter::DropOpenPage() noexcept {
+    m_file.reset();
+    m_text.clear();
+}
+
+}  // namespace quillpress

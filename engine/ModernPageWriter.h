@@ -1,0 +1,89 @@
+#pragma once
+
+// Writes the pages of one compile in the modern format: HTML5 chapter pages that reflow on any
+// width, with an anchor on every verse ("john_3.html#v16"), the link back, the previous and next
+// chapter within the compiled range and the chapter list of the book; and an index page listing
+// every book of the range with a "go to" box that works offline. File names, templates, custom
+// header and footer are the legacy pages' own. Pages are put in place as PageWriter puts them.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/CompileOptions.h"
+#include "engine/OutputFiles.h"
+#include "engine/PagePlacer.h"
+#include "engine/PageWriting.h"
+#include "errors/ErrorReport.h"
+#include "errors/UserInterface.h"
+#include "library/ChapterIndex.h"
+
+namespace quillpress {
+
+// A chapter of the compiled range that a page links to.
+struct ChapterPlace {
+    int book = 0;
+    int chapter = 0;
+    bool operator==(const ChapterPlace&) const = default;
+};
+
+// The chapter before and after one, across book boundaries, counting only books StartBook to
+// EndBook that have chapters (BookChapters) and a name (BookList); none at either end.
+std::optional<ChapterPlace> PreviousChapter(const CompileOptions& options, int book, int chapter);
+std::optional<ChapterPlace> NextChapter(const CompileOptions& options, int book, int chapter);
+
+class ModernPageWriter : public PageWriting {
+public:
+    // With a placer, a finished page is handed to it; without one it is put in place at once.
+    ModernPageWriter(const CompileOptions& options, OutputFiles& files, UserInterface& ui,
+                     const VerseCounts& verseCounts, ErrorReporter& reporter, PagePlacer* placer = nullptr);
+
+    // As PageWriter::StartPage: Failure 52 for a long name that could reach outside the output
+    // folder, 9 for a book number with no entry in the book tables.
+    void StartPage(std::string_view bookName, int bookNumber, int chapter, std::string_view description,
+                   std::string_view keywords) override;
+    // "<p id="v16"><a href="#v16">16</a> text</p>"; with book names the link reads "JOHN 3:16".
+    void WriteVerse(std::string_view shortName, std::string_view chapter, std::string_view verseNumber,
+                    std::string_view verseText) override;
+    void EndPage() override;
+    // As PageWriter::BuildIndex: Failure 52 for an index name that is empty, "." or "..", 9 for a
+    // book beyond 66.
+    void BuildIndex(int firstBook, int lastBook, std::string_view description,
+                    std::string_view keywords) override;
+    void DropOpenPage() noexcept override;
+
+    // The names of the pages finished so far, each once, in the order first finished.
+    const std::vector<std::string>& PagesWritten() const { return m_written; }
+
+private:
+    void OpenPageFile(const std::string& name);
+    void Print(std::string_view text);
+    std::string Canonical(const std::string& name) const;
+    std::string ChapterAddress(const ChapterPlace& place) const;
+    std::string LinkBackNav() const;
+    std::string ChapterPager(int book, int chapter) const;
+    std::string ChapterList(std::string_view bookName, int book, int current) const;
+
+    const CompileOptions& m_options;
+    OutputFiles& m_files;
+    UserInterface& m_ui;
+    const VerseCounts& m_verseCounts;
+    ErrorReporter& m_reporter;
+    PagePlacer* m_placer;
+
+    std::unique_ptr<OutputFile> m_file;  // the open page; null when none
+    std::string m_name;                  // its name
+    std::string m_text;                  // what it holds so far
+    std::string m_beforeFooter;          // what the open page writes after its verses or books
+
+    std::vector<std::string> m_written;
+    std::unordered_set<std::string> m_writtenNames;
+
+    std::string m_verseBook;  // the verses' book short name as last given, and upper-cased
+    std::string m_verseBookUpper;
+};
+
+}  // namespace quillpress

@@ -1,0 +1,191 @@
+#include "engine/ModernParts.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "platform/TextCase.h"
+
+namespace quillpress {
+namespace {
+
+const std::string CRLF = "\r\n";
+
+bool IsAsciiAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// The length of the character reference at the start of `text` ("&amp;", "&#233;", "&#xE9;"), or 0.
+size_t ReferenceLength(std::string_view text) {
+    size_t i = 1;
+    if (i < text.size() && text[i] == '#') {
+        ++i;
+        const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+        if (hex) ++i;
+        const size_t digits = i;
+        while (i < text.size() && (hex ? std::isxdigit(static_cast<unsigned char>(text[i]))
+                                       : std::isdigit(static_cast<unsigned char>(text[i]))))
+            ++i;
+        if (i == digits) return 0;
+    } else {
+        const size_t letters = i;
+        while (i < text.size() && IsAsciiAlnum(text[i])) ++i;
+        if (i == letters) return 0;
+    }
+    return i < text.size() && text[i] == ';' ? i + 1 : 0;
+}
+
+// A font name as a CSS string's content: nothing that could end the string, the rule or the style.
+std::string CssStringContent(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= ' ' && c != '"' && c != '\\' && c != '<' && c != '>') out += c;
+    return out;
+}
+
+// The colour of one body attribute ("link", "alink", "vlink") as "#RRGGBB", or empty.
+std::string BodyColour(std::string_view attributes, std::string_view name) {
+    const std::string wanted = " " + std::string(name) + "=\"#";
+    const size_t at = attributes.find(wanted);
+    if (at == std::string_view::npos) return {};
+    const std::string_view value = attributes.substr(at + wanted.size(), 6);
+    if (value.size() != 6) return {};
+    for (char c : value)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
+    return "#" + std::string(value);
+}
+
+// The rules of the rollover style element, without the element.
+std::string RolloverRules(std::string_view style) {
+    const size_t open = style.find('>');
+    const size_t close = style.rfind("</style>");
+    if (open == std::string_view::npos || close == std::string_view::npos || close <= open) return {};
+    std::string rules;
+    for (char c : style.substr(open + 1, close - open - 1))
+        if (c != '<' && c != '\r' && c != '\n') rules += c;
+    return rules;
+}
+
+std::string_view FlexAlignment(std::string_view linkAlignment) {
+    if (linkAlignment == "Center") return "center";
+    if (linkAlignment == "Justify") return "space-between";
+    return "flex-start";
+}
+
+std::string PointsText(float points) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(points));
+    return text;
+}
+
+// The main window's look as custom properties; modern.css reads them for the light scheme only.
+std::string UserLookStyle(const CompileOptions& o) {
+    std::string style = "<style>:root{--user-font:\"" + CssStringContent(o.FontName) +
+                        "\";--user-size:" + PointsText(o.FontSize) + "pt;";
+    if (o.FontBold) style += "--user-weight:bold;";
+    if (o.FontItalic) style += "--user-style:italic;";
+    style += "--user-text:#" + o.ForeColourHex + ";--user-back:#" + o.BackColourHex + ";";
+    for (auto [attribute, property] : {std::pair{"link", "--user-link"}, std::pair{"alink", "--user-active"},
+                                       std::pair{"vlink", "--user-visited"}}) {
+        const std::string colour = BodyColour(o.BodyLinkAttributes, attribute);
+        if (!colour.empty()) style += std::string(property) + ":" + colour + ";";
+    }
+    if (o.LinkAlignment == "Center" || o.LinkAlignment == "Justify")
+        style += "--user-align:" + std::string(FlexAlignment(o.LinkAlignment));
+    style += "}";
+    // The user's rollover colour was chosen against the light page; the dark scheme keeps its own.
+    const std::string rollover = RolloverRules(o.EffectsStyle);
+    if (!rollover.empty()) style += "@media (prefers-color-scheme:light){" + rollover + "}";
+    return style + "</style>";
+}
+
+}  // namespace
+
+std::string EscapeHtml(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '"')
+            out += "&quot;";
+        else if (c == '&' && ReferenceLength(text.substr(i)) == 0)
+            out += "&amp;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string PercentEncodeName(std::string_view name) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(name.size());
+    for (unsigned char c : name) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    return out;
+}
+
+bool IsAbsoluteWebAddress(std::string_view rootAddress) {
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (rootAddress.size() > scheme.size() &&
+            EqualIgnoringAsciiCase(rootAddress.substr(0, scheme.size()), scheme) &&
+            rootAddress[scheme.size()] != '/')
+            return true;
+    }
+    return false;
+}
+
+std::string AddressInSite(std::string_view rootAddress, std::string_view fileName) {
+    const size_t slash = rootAddress.rfind('/');
+    const std::string_view folder = slash == std::string_view::npos ? "" : rootAddress.substr(0, slash + 1);
+    return std::string(folder) + PercentEncodeName(fileName);
+}
+
+bool IsRightToLeft(std::string_view pageLanguage) {
+    const std::string_view primary = pageLanguage.substr(0, pageLanguage.find_first_of("-_"));
+    for (std::string_view rtl :
+         {"ar", "arc", "ckb", "dv", "fa", "he", "iw", "ps", "sd", "syr", "ug", "ur", "yi"})
+        if (EqualIgnoringAsciiCase(primary, rtl)) return true;
+    return false;
+}
+
+std::string ModernPageOpening(const CompileOptions& o, const ModernHead& head) {
+    std::string text = "<!DOCTYPE html>" + CRLF + "<html lang=\"" + EscapeHtml(o.PageLanguage) + "\"";
+    if (IsRightToLeft(o.PageLanguage)) text += " dir=\"rtl\"";
+    text += ">" + CRLF + "<head>" + CRLF;
+    if (!o.PageCharset.empty()) text += "<meta charset=\"" + EscapeHtml(o.PageCharset) + "\">" + CRLF;
+    text += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">" + CRLF;
+    text += "<title>" + EscapeHtml(head.title) + "</title>" + CRLF;
+    text += "<meta name=\"description\" content=\"" + EscapeHtml(head.description) + "\">" + CRLF;
+    text += "<meta name=\"keywords\" content=\"" + EscapeHtml(head.keywords) + "\">" + CRLF;
+    text += "<meta name=\"generator\" content=\"Quillpress " + head.generator + "\">" + CRLF;
+    if (!head.canonical.empty())
+        text += "<link rel=\"canonical\" href=\"" + EscapeHtml(head.canonical) + "\">" + CRLF;
+    text += "<link rel=\"stylesheet\" href=\"" + std::string(ModernStyleSheetName) + "\">" + CRLF;
+    // With the stylesheet the look is modern.css's alone, as default.css alone decides the legacy one.
+    if (!o.UseStyleSheet) text += UserLookStyle(o) + CRLF;
+    text += "</head>" + CRLF + "<body>" + CRLF;
+    if (!o.CustomHeaderText.empty()) text += o.CustomHeaderText + CRLF;
+    return text;
+}
+
+std::string ModernPageClosing(const CompileOptions& o) {
+    std::string text = "<footer>" + CRLF;
+    if (!o.CopyrightNotice.empty())
+        text += "<p class=\"copyright\">" + EscapeHtml(o.CopyrightNotice) + "</p>" + CRLF;
+    text += "<p>Created with <a href=\"" + EscapeHtml(o.ProductPageAddress) +
+            "\">Quillpress</a> by <a href=\"" + EscapeHtml(o.HomePageAddress) + "\">Lumenstack</a></p>" +
+            CRLF + "</footer>" + CRLF;
+    if (!o.CustomFooterText.empty()) text += o.CustomFooterText + CRLF;
+    return text + "</body>" + CRLF + "</html>" + CRLF;
+}
+
+}  // namespace quillpress

@@ -1,0 +1,57 @@
+#pragma once
+
+// The pieces of the modern page format that every modern page shares: the HTML5 head with the
+// user's look as CSS custom properties, the footer, and the text and address helpers they use.
+// Another writer of modern-style pages (a top page listing several translations, say) builds its
+// page from ModernPageOpening, its own body and ModernPageClosing, and links the same modern.css.
+
+#include <string>
+#include <string_view>
+
+#include "engine/CompileOptions.h"
+
+namespace quillpress {
+
+// The shared stylesheet of modern pages, copied from the program folder into the output folder.
+inline constexpr std::string_view ModernStyleSheetName = "modern.css";
+
+// The text with "<", ">", '"' and every "&" that does not begin a character reference ("&amp;",
+// "&#233;", "&#xE9;") written as references, so it stays one text or one attribute value. Texts
+// the user already wrote with references ("Gen&egrave;se") come through unchanged.
+std::string EscapeHtml(std::string_view text);
+
+// A file name as a relative address: every byte outside letters, digits and "-._~" is
+// percent-encoded, so a name holds its own bytes whatever character set the page declares.
+std::string PercentEncodeName(std::string_view name);
+
+// True for a root address that starts with "http://" or "https://" (either letter case) and has
+// a host after it.
+bool IsAbsoluteWebAddress(std::string_view rootAddress);
+
+// The address of a file in the folder of the root address: the root up to its last "/" followed
+// by the percent-encoded name. Only meaningful for an absolute root address.
+std::string AddressInSite(std::string_view rootAddress, std::string_view fileName);
+
+// True for page languages written right to left (Arabic, Hebrew, Persian, Urdu, ...).
+bool IsRightToLeft(std::string_view pageLanguage);
+
+// What the head of one modern page says.
+struct ModernHead {
+    std::string title;        // plain text, escaped here
+    std::string description;  // likewise
+    std::string keywords;     // likewise
+    std::string generator;    // the version shown, "5.0" or "5.0.3"
+    std::string canonical;    // absolute address of the page, or empty for none
+};
+
+// From "<!DOCTYPE html>" to the body tag and the custom header: language and direction, character
+// set, viewport, title, META texts, canonical link, modern.css, and, unless the stylesheet decides
+// the look, the main window's font, colours, link colours, link alignment and rollover style as
+// custom properties. Every line ends with CR LF.
+std::string ModernPageOpening(const CompileOptions& options, const ModernHead& head);
+
+// The footer (copyright notice when given, the credit line), the custom footer and the end of the
+// document. Every line ends with CR LF, the last one too.
+std::string ModernPageClosing(const CompileOptions& options);
+
+}  // namespace quillpress

@@ -1,0 +1,208 @@
+// The modern page format: whole pages of the tiny translation compared byte for byte with pages
+// written by hand, the files beside them, and the helpers whose cases the pages do not all show.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "EngineFixture.h"
+#include "engine/ModernPageWriter.h"
+#include "engine/ModernParts.h"
+#include "engine/SiteFiles.h"
+#include "support/TempFolder.h"
+
+namespace quillpress::testing {
+namespace {
+
+struct ModernCase {
+    const char* why;
+    const char* expectedFolder;  // under tests/data/engine/pages/
+    std::function<void(FakeFrontEnd&)> choose;
+    std::vector<std::string> compared;  // files compared with the expected ones
+    std::vector<std::string> listing;   // everything the output folder holds afterwards
+};
+
+TEST(ModernPages, AreExactForLongAndShortNamesAndRelativeAndAbsoluteRoots) {
+    const ModernCase cases[] = {
+        {"long names, relative root: the user's look in the head, no canonical link, no sitemap; "
+         "Genesis 2 links back to Genesis 1 and on across the book boundary",
+         "modern_relative",
+         [](FakeFrontEnd& f) {
+             f.choices.FontBold = true;
+             f.choices.BodyLinkAttributes = "<body link=\"#FF0000\" vlink=\"#00FF00\"";
+             f.choices.EffectsStyle = "<style fprolloverstyle>A:hover {color: #0000FF; }</style>";
+             f.choices.LinkAlignment = "Center";
+         },
+         {"genesis_1.html", "genesis_2.html", "index.html", "modern.css"},
+         {"exodus_1.html", "genesis_1.html", "genesis_2.html", "index.html", "modern.css",
+          "song_of_songs_1.html"}},
+        {"8.3 names, absolute root, stylesheet, book names, double spacing, header, footer and a copyright "
+         "notice that needs escaping; a Hebrew page is written right to left",
+         "modern_absolute",
+         [](FakeFrontEnd& f) {
+             f.choices.Use83 = f.choices.UseStyleSheet = true;
+             f.choices.UseBookNames = f.choices.DoubleSpace = true;
+             f.choices.CustomHeaderText = "<div>head</div>";
+             f.choices.CustomFooterText = "<hr>\r\n<div>foot</div>";
+             f.choices.CopyrightNotice = "Text \xC2\xA9 Tiny & Sons <2026>";
+             f.choices.RootAddress = "https://example.org/tiny/index.htm";
+             f.choices.PageLanguage = "he";
+             f.choices.PageCharset = "utf-8";
+         },
+         {"02_001.htm", "index.htm", "sitemap.xml", "robots.txt"},
+         {"01_001.htm", "01_002.htm", "02_001.htm", "03_001.htm", "default.css", "index.htm", "modern.css",
+          "robots.txt", "sitemap.xml"}},
+        {"absolute long names from book 2: the sitemap lists the pages that remain after the clean-up, "
+         "with the blanks of a name percent-encoded; book 3 is past the range, so Song of Songs has no "
+         "next chapter",
+         "modern_later_start",
+         [](FakeFrontEnd& f) {
+             f.choices.StartBook = f.choices.EndBook = 2;
+             f.choices.StartBookName = "Song of Songs";
+             f.choices.RootAddress = "http://example.org/Tiny Bible.html";
+         },
+         {"song_of_songs_1.html", "sitemap.xml"},
+         {"Tiny Bible.html", "exodus_1.html", "modern.css", "robots.txt", "sitemap.xml",
+          "song_of_songs_1.html"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempFolder out;
+        RecordingUserInterface ui;
+        ErrorReporter reporter(ui, {"/opt/quillpress", "https://support.example/"});
+        FakeFrontEnd frontEnd(TinyChoices(out.folder()), reporter);
+        frontEnd.choices.ModernPages = true;
+        c.choose(frontEnd);
+
+        EXPECT_EQ(RunCompile(frontEnd, ui, reporter).outcome, CompileOutcome::Completed);
+        EXPECT_TRUE(ui.reports.empty());
+        for (const auto& page : c.compared) {
+            SCOPED_TRACE(page);
+            EXPECT_EQ(ReadFile(out.path() / page),
+                      ReadFile(EngineData("pages/") + c.expectedFolder + "/" + page));
+        }
+        EXPECT_EQ(FolderListing(out.path()), c.listing);
+    }
+}
+
+TEST(ModernPages, KeepTheCompileMessagesOfTheLegacyPages) {
+    TempFolder out;
+    RecordingUserInterface ui;
+    ErrorReporter reporter(ui, {"/opt/quillpress", "https://support.example/"});
+    FakeFrontEnd frontEnd(TinyChoices(out.folder()), reporter);
+    frontEnd.choices.ModernPages = true;
+    frontEnd.choices.StartBook = 2;
+    frontEnd.choices.StartBookName = "Song of Songs";
+
+    const CompileResult result = RunCompile(frontEnd, ui, reporter);
+    EXPECT_EQ(result.outcome, CompileOutcome::Completed);
+    EXPECT_EQ(ui.messages.back().text,
+              "Compilation Complete!\r\n5 HTML pages created.\r\n2 pages removed\r\nRemaining pages 3");
+    EXPECT_EQ(ui.statusTexts.back(), "Removing extra HTML .. genesis_2.html");
+}
+
+TEST(ModernPages, AMissingStyleSheetEndsTheCompileThroughTheErrorReport) {
+    TempFolder out, programFolder;
+    RecordingUserInterface ui;
+    ErrorReporter reporter(ui, {"/opt/quillpress", "https://support.example/"});
+    FakeFrontEnd frontEnd(TinyChoices(out.folder()), reporter);
+    frontEnd.choices.ModernPages = true;
+    frontEnd.choices.ProgramFolder = programFolder.path().string();
+
+    EXPECT_EQ(RunCompile(frontEnd, ui, reporter).outcome, CompileOutcome::Failed);
+    ASSERT_EQ(ui.reports.size(), 1u);
+    EXPECT_NE(ui.reports.front().find("53"), std::string::npos) << ui.reports.front();
+    EXPECT_TRUE(FolderListing(out.path()).empty());
+}
+
+TEST(ModernParts, EscapeTextButKeepCharacterReferences) {
+    struct Case {
+        const char* why;
+        std::string text, want;
+    };
+    const Case cases[] = {
+        {"markup and quotes become references", "<b>\"x\"</b>", "&lt;b&gt;&quot;x&quot;&lt;/b&gt;"},
+        {"a bare ampersand is escaped", "Tiny & Sons", "Tiny &amp; Sons"},
+        {"named, decimal and hex references stay", "Gen&egrave;se &#233; &#xE9;",
+         "Gen&egrave;se &#233; &#xE9;"},
+        {"an unfinished reference is text", "&egrave &#; &#x;", "&amp;egrave &amp;#; &amp;#x;"},
+        {"bytes beyond ASCII pass unchanged", "G\xC3\xA9nesis", "G\xC3\xA9nesis"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(EscapeHtml(c.text), c.want);
+    }
+}
+
+TEST(ModernParts, TellAbsoluteRootsAndBuildAddressesInTheSite) {
+    struct Case {
+        const char* why;
+        std::string root;
+        bool absolute;
+        std::string page;  // AddressInSite(root, "g\xC3\xA9nesis_1.html")
+    };
+    const Case cases[] = {
+        {"https with a folder", "https://example.org/kjv/index.html", true,
+         "https://example.org/kjv/g%C3%A9nesis_1.html"},
+        {"the scheme in capitals", "HTTP://example.org/index.html", true,
+         "HTTP://example.org/g%C3%A9nesis_1.html"},
+        {"a relative name", "index.html", false, "g%C3%A9nesis_1.html"},
+        {"a relative folder", "kjv/index.htm", false, "kjv/g%C3%A9nesis_1.html"},
+        {"no host", "https:///index.html", false, "https:///g%C3%A9nesis_1.html"},
+        {"another scheme", "ftp://example.org/index.html", false, "ftp://example.org/g%C3%A9nesis_1.html"},
+        {"scheme-relative", "//example.org/index.html", false, "//example.org/g%C3%A9nesis_1.html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(IsAbsoluteWebAddress(c.root), c.absolute);
+        EXPECT_EQ(AddressInSite(c.root, "g\xC3\xA9nesis_1.html"), c.page);
+    }
+    EXPECT_EQ(PercentEncodeName("song of songs_1.html"), "song%20of%20songs_1.html");
+    EXPECT_EQ(PercentEncodeName("a#b?c%d\"e"), "a%23b%3Fc%25d%22e");
+}
+
+TEST(ModernParts, WriteRightToLeftLanguagesRightToLeft) {
+    for (const char* rtl : {"ar", "he", "HE", "fa-ir", "ur", "yi"}) EXPECT_TRUE(IsRightToLeft(rtl)) << rtl;
+    for (const char* ltr : {"en-us", "es", "hr", "", "arn", "heb-x"}) EXPECT_FALSE(IsRightToLeft(ltr)) << ltr;
+}
+
+TEST(ModernNavigation, CrossesBooksWithinTheRangeOnly) {
+    CompileOptions o = TinyChoices("/unused/");
+    o.BookChapters[2] = 0;  // a book of the range without chapters is passed over
+    struct Case {
+        const char* why;
+        int start, end, book, chapter;
+        std::optional<ChapterPlace> previous, next;
+    };
+    const Case cases[] = {
+        {"first chapter of the range has no previous", 1, 3, 1, 1, std::nullopt, ChapterPlace{1, 2}},
+        {"the last chapter of a book leads to the next book with chapters", 1, 3, 1, 2, ChapterPlace{1, 1},
+         ChapterPlace{3, 1}},
+        {"the first chapter of a book goes back to the last of the book before", 1, 3, 3, 1,
+         ChapterPlace{1, 2}, std::nullopt},
+        {"the range's end stops the way on", 1, 1, 1, 2, ChapterPlace{1, 1}, std::nullopt},
+        {"the range's start stops the way back", 3, 3, 3, 1, std::nullopt, std::nullopt},
+        {"a page past the range links back into it only", 1, 1, 3, 1, ChapterPlace{1, 2}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        o.StartBook = c.start;
+        o.EndBook = c.end;
+        EXPECT_EQ(PreviousChapter(o, c.book, c.chapter), c.previous);
+        EXPECT_EQ(NextChapter(o, c.book, c.chapter), c.next);
+    }
+}
+
+TEST(SiteFiles, NameTheSitemapAtTheRootsFolder) {
+    EXPECT_EQ(RobotsText("https://example.org/kjv/index.html"),
+              "User-agent: *\r\nDisallow:\r\nSitemap: https://example.org/kjv/sitemap.xml\r\n");
+    EXPECT_EQ(SiteMapText("https://example.org/a&b/index.html", {"index.html"}),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+              "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\r\n"
+              "<url><loc>https://example.org/a&amp;b/index.html</loc></url>\r\n"
+              "</urlset>\r\n");
+}
+
+}  // namespace
+}  // namespace quillpress::testing
