@@ -1,0 +1,551 @@
+// The modern pages as a reader's browser meets them, measured rather than looked at. Debian's
+// KJV and Reina-Valera 1909 SWORD modules are imported once per test process and compiled with
+// the built quillpress-cli into modern sites (long names, relative root; and the KJV once more
+// with 8.3 names and an absolute root) and into legacy sites with the same choices. Headless
+// Chromium loads the pages inside a harness page of the test's own, in a frame 320 and 390 px
+// wide, in the light and the dark scheme, and writes what it measured into the harness's DOM.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "browser/Browser.h"
+#include "support/TempFolder.h"
+
+namespace quillpress {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProcessRun;
+using testing::ReadFile;
+
+struct Site {
+    std::string folder;
+    std::string bible, module;
+    std::vector<std::string> choices;
+    std::string index;
+    bool modern = true;
+};
+
+const std::string AbsoluteRoot = "https://bibles.example/kjv/index.htm";
+
+const std::vector<Site>& Sites() {
+    static const std::vector<Site> sites = {
+        {"kjv-modern", "KJV", "engKJV2006eb", {"--modern", "--root", "index.html"}, "index.html"},
+        {"kjv-legacy", "KJV", "engKJV2006eb", {"--no-modern", "--root", "index.html"}, "index.html", false},
+        // Spanish book names give long names with accented letters: génesis_1.html.
+        {"rv-modern",
+         "RV1909",
+         "spaRV1909eb",
+         {"--modern", "--root", "index.html", "--language", "BOOKS_Spanish.txt"},
+         "index.html"},
+        {"rv-legacy",
+         "RV1909",
+         "spaRV1909eb",
+         {"--no-modern", "--root", "index.html", "--language", "BOOKS_Spanish.txt"},
+         "index.html",
+         false},
+        {"kjv-modern-83",
+         "KJV",
+         "engKJV2006eb",
+         {"--modern", "--83", "--double-space", "--no-book-names", "--root", AbsoluteRoot},
+         "index.htm"},
+    };
+    return sites;
+}
+
+const Site& SiteNamed(const std::string& folder) {
+    for (const auto& site : Sites())
+        if (site.folder == folder) return site;
+    throw std::logic_error("no site " + folder);
+}
+
+// The imported hosts, the private settings and program folders and the compiled sites.
+struct World {
+    testing::TempFolder temp;
+    fs::path config = temp.path() / "config";
+    fs::path program = temp.path() / "program";
+    fs::path hosts = temp.path() / "hosts";
+    fs::path sites = temp.path() / "sites";
+    std::string chromium;
+    std::string problem;
+
+    fs::path SiteFolder(const std::string& site) const { return sites / site; }
+    std::string HostFolder(const std::string& module) const { return (hosts / module).string() + "/"; }
+
+    ProcessRun Cli(const std::vector<std::string>& args, const std::string& run) const {
+        std::vector<std::string> argv = {std::string(QUILLPRESS_BIN_DIR) + "/quillpress-cli"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return testing::RunProcess(
+            argv, {"XDG_CONFIG_HOME=" + config.string(), "QUILLPRESS_PROGRAM_DIR=" + program.string()},
+            temp.path(), temp.path() / (run + ".out"), temp.path() / (run + ".err"));
+    }
+
+    void Make() {
+        for (const auto& folder : {config, program, sites}) fs::create_directories(folder);
+        for (const auto& entry : fs::directory_iterator(QUILLPRESS_SHIP_DIR))
+            fs::copy(entry.path(), program / entry.path().filename());
+        const std::vector<std::string> modules = {"engKJV2006eb", "spaRV1909eb"};
+        std::vector<ProcessRun> imports(modules.size());
+        std::vector<std::thread> threads;
+        for (size_t m = 0; m < modules.size(); ++m)
+            threads.emplace_back([&, m] {
+                imports[m] = Cli({"import-sword", modules[m], "--host", HostFolder(modules[m])},
+                                 "import-" + modules[m]);
+            });
+        for (auto& t : threads) t.join();
+        for (size_t m = 0; m < modules.size(); ++m)
+            if (imports[m].status != 0) {
+                problem = "import-sword " + modules[m] + " failed:\n" + imports[m].err;
+                return;
+            }
+        // The imported text is UTF-8; the pages must say so.
+        if (Cli({"settings", "set", "Charset", "utf-8 (Unicode UTF-8)"}, "charset").status != 0) {
+            problem = "settings set Charset failed";
+            return;
+        }
+        for (const auto& site : Sites()) {
+            const std::string host = HostFolder(site.module);
+            std::vector<std::string> args = {
+                "compile",       "--host-path", host,
+                "--module-path", host,          "--bible",
+                site.bible,      "--output",    SiteFolder(site.folder).string()};
+            args.insert(args.end(), site.choices.begin(), site.choices.end());
+            const ProcessRun run = Cli(args, "compile-" + site.folder);
+            if (run.status != 0) {
+                problem = "compiling " + site.folder + " ended with status " + std::to_string(run.status) +
+                          ":\n" + run.err;
+                return;
+            }
+        }
+    }
+
+    // Headless Chromium loads `page` and prints the DOM it built (or, with a screenshot file, saves
+    // what it drew at the window size). The harness pages reach the site pages in their frames
+    // (--allow-file-access-from-files); virtual time lets their loads and timers run to the end.
+    ProcessRun Browse(const fs::path& page, bool dark, const std::string& run,
+                      const fs::path& screenshot = {}, const std::string& windowSize = "1024,768") const {
+        const fs::path folder = temp.path() / ("browser-" + run);
+        fs::create_directories(folder / "profile");
+        std::vector<std::string> argv = {chromium,
+                                         "--headless",
+                                         "--disable-gpu",
+                                         "--disable-quic",
+                                         "--no-first-run",
+                                         "--disable-background-networking",
+                                         "--disable-component-update",
+                                         "--disable-sync",
+                                         "--hide-scrollbars",
+                                         "--allow-file-access-from-files",
+                                         "--virtual-time-budget=60000",
+                                         "--user-data-dir=" + (folder / "profile").string()};
+        if (::geteuid() == 0) argv.push_back("--no-sandbox");
+        if (dark) argv.push_back("--blink-settings=preferredColorScheme=0");
+        if (screenshot.empty()) {
+            argv.push_back("--dump-dom");
+        } else {
+            argv.push_back("--screenshot=" + screenshot.string());
+            argv.push_back("--window-size=" + windowSize);
+        }
+        argv.push_back(testing::FileAddress(page));
+        return testing::RunProcess(argv, {"HOME=" + folder.string()}, folder, folder / "stdout",
+                                   folder / "stderr", std::chrono::seconds(120));
+    }
+};
+
+std::unique_ptr<World> s_world;
+
+void WriteText(const fs::path& file, const std::string& content) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << content;
+}
+
+std::string PercentDecoded(const std::string& text) {
+    std::string decoded;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            decoded += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
+}
+
+bool IsPageName(const fs::path& name) { return name.extension() == ".html" || name.extension() == ".htm"; }
+
+std::vector<std::string> PagesOf(const fs::path& folder) {
+    std::vector<std::string> pages;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (IsPageName(entry.path())) pages.push_back(entry.path().filename().string());
+    std::sort(pages.begin(), pages.end());
+    return pages;
+}
+
+// The href and id values of a page as written, quoted or not.
+std::vector<std::string> AttributeValues(const std::string& html, const std::string& name) {
+    std::vector<std::string> values;
+    const std::regex attribute("\\s" + name + "=(\"([^\"]*)\"|([^\\s\"'=<>`]+))");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), attribute); it != std::sregex_iterator();
+         ++it)
+        values.push_back((*it)[2].matched ? (*it)[2].str() : (*it)[3].str());
+    return values;
+}
+
+// The harness: loads each page in a frame, at each width, and writes one line per measurement;
+// then, when `goTo` holds references, types each into the index page's box and records where
+// the frame went.
+std::string HarnessPage(const std::vector<fs::path>& pages, const fs::path& index,
+                        const std::vector<std::string>& goTo) {
+    std::string list, references;
+    for (const auto& page : pages) list += "\"" + testing::FileAddress(page) + "\",";
+    for (const auto& text : goTo) references += "\"" + text + "\",";
+    return R"(<!DOCTYPE html><html><head><meta charset="utf-8"></head><body><pre id="out"></pre>
+<iframe id="f" src="about:blank" style="border:0;height:700px"></iframe>
+<script>
+var pages=[)" +
+           list + R"(], widths=[320,390], goTo=[)" + references + R"(], index=")" +
+           testing::FileAddress(index) + R"(";
+var frame=document.getElementById("f"), out=[];
+function rgba(text){var m=text.match(/[\d.]+/g).map(Number);return m.length>3?m:m.concat([1]);}
+function over(top,under){var a=top[3];return [0,1,2].map(function(i){return top[i]*a+under[i]*(1-a);}).concat([1]);}
+function lum(c){return 0.2126*ch(c[0])+0.7152*ch(c[1])+0.0722*ch(c[2]);}
+function ch(v){v/=255;return v<=0.03928?v/12.92:Math.pow((v+0.055)/1.055,2.4);}
+function contrast(a,b){var x=lum(a),y=lum(b);return (Math.max(x,y)+0.05)/(Math.min(x,y)+0.05);}
+function backOf(w,el){var layers=[];for(;el;el=el.parentElement){var c=rgba(w.getComputedStyle(el).backgroundColor);if(c[3]>0)layers.push(c);if(c[3]>=1)break;}
+ var b=[255,255,255,1];for(var i=layers.length-1;i>=0;i--)b=over(layers[i],b);return b;}
+function measure(url,width){
+ var d=frame.contentDocument,w=frame.contentWindow,body=d.body,cs=w.getComputedStyle(body);
+ var tap=1e9;d.querySelectorAll(".chapters a, .pager a, .goto input, .goto button").forEach(function(a){tap=Math.min(tap,a.getBoundingClientRect().height);});
+ var low=1e9,lowWhat="";
+ d.querySelectorAll("body, main > h1, main > p, main > p > a, .pager a, .chapters a, footer, footer a, h2, .goto label").forEach(function(el){
+  var c=contrast(over(rgba(w.getComputedStyle(el).color),backOf(w,el)),backOf(w,el));if(c<low){low=c;lowWhat=el.tagName+"."+el.className;}});
+ out.push(["M",url,width,d.documentElement.scrollWidth,d.documentElement.clientWidth,parseFloat(cs.fontSize),tap,low.toFixed(2),lowWhat].join(" "));
+ d.querySelectorAll("a[href]").forEach(function(a){out.push("L "+url+" "+a.href);});
+}
+function load(url,then){frame.onload=function(){frame.onload=null;then();};frame.src=url;}
+function step(i){
+ if(i>=pages.length*widths.length){return go(0);}
+ var url=pages[Math.floor(i/widths.length)],width=widths[i%widths.length];
+ frame.style.width=width+"px";load(url,function(){measure(url,width);step(i+1);});
+}
+function go(i){
+ if(i>=goTo.length){document.getElementById("out").textContent=out.join("\n")+"\nEND";return;}
+ frame.style.width="390px";
+ load(index,function(){
+  var d=frame.contentDocument,done=false;
+  frame.onload=function(){if(done)return;done=true;frame.onload=null;var l=frame.contentWindow.location,id=l.hash.slice(1);
+   out.push("G "+goTo[i]+" | "+l.href+" | "+(id&&frame.contentDocument.getElementById(id)?"found":"missing"));go(i+1);};
+  setTimeout(function(){if(done)return;done=true;out.push("G "+goTo[i]+" | nowhere | "+d.getElementById("goto-say").textContent);go(i+1);},3000);
+  d.getElementById("ref").value=goTo[i];d.getElementById("goto").requestSubmit();
+ });
+}
+window.addEventListener("load",function(){step(0);});
+</script></body></html>
+)";
+}
+
+// The harness's lines, or a failure naming why there are none.
+std::vector<std::string> RunHarness(const std::string& name, const std::vector<fs::path>& pages,
+                                    const fs::path& index, const std::vector<std::string>& goTo, bool dark) {
+    const fs::path harness = s_world->temp.path() / "harness" / (name + ".html");
+    fs::create_directories(harness.parent_path());
+    WriteText(harness, HarnessPage(pages, index, goTo));
+    const ProcessRun run = s_world->Browse(harness, dark, name);
+    const size_t start = run.out.find("<pre id=\"out\">");
+    const size_t end = run.out.find("\nEND</pre>");
+    if (start == std::string::npos || end == std::string::npos) {
+        ADD_FAILURE() << name << ": the harness did not finish\n" << run.err.substr(0, 2000);
+        return {};
+    }
+    std::vector<std::string> lines;
+    std::istringstream text(run.out.substr(start + 14, end - start - 14));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; in >> field;) fields.push_back(field);
+    return fields;
+}
+
+class ModernPagesInBrowser : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_world = std::make_unique<World>();
+        s_world->chromium = testing::FindChromium();
+        s_world->Make();
+    }
+    static void TearDownTestSuite() { s_world.reset(); }
+
+    void SetUp() override { ASSERT_TRUE(s_world->problem.empty()) << s_world->problem; }
+
+    static void NeedChromium() {
+        if (s_world->chromium.empty()) GTEST_SKIP() << "no chromium on the PATH (or QUILLPRESS_CHROMIUM)";
+    }
+
+    // The pages a reader meets first and the hardest to lay out: the index, the first chapter,
+    // the longest chapter (Psalm 119), one with long verses (Esther 8), John 3 and the last.
+    static std::vector<fs::path> SampledPages(const std::string& site) {
+        const fs::path folder = s_world->SiteFolder(site);
+        const bool spanish = site.rfind("rv", 0) == 0;
+        std::vector<fs::path> pages = {folder / SiteNamed(site).index};
+        for (const char* name :
+             spanish ? std::vector<const char*>{"g\xC3\xA9nesis_1.html", "salmos_119.html", "ester_8.html",
+                                                "juan_3.html", "apocalipsis_22.html"}
+                     : std::vector<const char*>{"genesis_1.html", "psalms_119.html", "esther_8.html",
+                                                "john_3.html", "revelation_of_john_22.html"})
+            pages.push_back(folder / name);
+        return pages;
+    }
+};
+
+TEST_F(ModernPagesInBrowser, FitPhonesWithReadableTextTapTargetsAndDarkContrast) {
+    NeedChromium();
+    for (const std::string site : {"kjv-modern", "rv-modern"}) {
+        const std::vector<fs::path> pages = SampledPages(site);
+        for (const fs::path& page : pages) ASSERT_TRUE(fs::exists(page)) << page;
+        for (const bool dark : {false, true}) {
+            SCOPED_TRACE(site + (dark ? " dark" : " light"));
+            const auto lines = RunHarness(site + (dark ? "-dark" : "-light"), pages, pages.front(), {}, dark);
+            size_t measured = 0;
+            for (const auto& line : lines) {
+                const auto f = Fields(line);
+                if (f.empty() || f[0] != "M") continue;
+                ++measured;
+                SCOPED_TRACE(PercentDecoded(f[1]) + " at " + f[2] + " px");
+                ASSERT_EQ(f.size(), 9u) << line;
+                EXPECT_LE(std::stod(f[3]), std::stod(f[4])) << "scrolls sideways";
+                EXPECT_GE(std::stod(f[5]), 16.0) << "body text below 16 px";
+                EXPECT_GE(std::stod(f[6]), 44.0) << "a tap target below 44 px";
+                // The light scheme is the user's colours (here the defaults); the dark one is the
+                // stylesheet's.
+                EXPECT_GE(std::stod(f[7]), 4.5) << "contrast of " << f[8];
+            }
+            EXPECT_EQ(measured, pages.size() * 2);
+        }
+    }
+}
+
+TEST_F(ModernPagesInBrowser, EveryInternalLinkAndFragmentResolves) {
+    // Every page of every modern site as written: each link to a page of the site names a written
+    // file, and each fragment an id of that page.
+    std::set<std::string> external;
+    for (const auto& site : Sites()) {
+        if (!site.modern) continue;
+        SCOPED_TRACE(site.folder);
+        const fs::path folder = s_world->SiteFolder(site.folder);
+        std::map<std::string, std::set<std::string>> ids;
+        const std::vector<std::string> pages = PagesOf(folder);
+        for (const auto& page : pages)
+            for (const auto& id : AttributeValues(ReadFile(folder / page), "id")) ids[page].insert(id);
+        size_t links = 0;
+        for (const auto& page : pages) {
+            for (const auto& href : AttributeValues(ReadFile(folder / page), "href")) {
+                // The canonical addresses of the absolute site name its own pages.
+                const std::string ownSite = AbsoluteRoot.substr(0, AbsoluteRoot.rfind('/') + 1);
+                if (href.rfind(ownSite, 0) == 0 && href != AbsoluteRoot) {
+                    EXPECT_TRUE(fs::is_regular_file(s_world->SiteFolder("kjv-modern-83") /
+                                                    href.substr(ownSite.size())))
+                        << page << " links " << href;
+                    continue;
+                }
+                if (href.rfind("http://", 0) == 0 || href.rfind("https://", 0) == 0) {
+                    external.insert(href);
+                    continue;
+                }
+                ++links;
+                const size_t hash = href.find('#');
+                const std::string file = hash == 0 ? page : PercentDecoded(href.substr(0, hash));
+                ASSERT_TRUE(fs::is_regular_file(folder / file)) << page << " links " << href;
+                if (hash != std::string::npos) {
+                    EXPECT_TRUE(ids[file].count(href.substr(hash + 1))) << page << " links " << href;
+                }
+            }
+        }
+        EXPECT_GT(links, 31102u) << "a link on every verse at least";
+    }
+    // Beyond the site only the credit footer's two addresses and the absolute root.
+    std::set<std::string> allowed = {AbsoluteRoot};
+    std::istringstream conf(ReadFile(s_world->program / "quillpress.conf"));
+    for (std::string line; std::getline(conf, line);) {
+        const size_t at = line.find("=http");
+        if (at != std::string::npos) allowed.insert(line.substr(at + 1, line.find_last_not_of("\r") - at));
+    }
+    for (const auto& address : external) EXPECT_TRUE(allowed.count(address)) << address;
+
+    // And as the browser resolves them, on the pages it loads.
+    NeedChromium();
+    for (const std::string site : {"kjv-modern", "rv-modern"}) {
+        const fs::path folder = s_world->SiteFolder(site);
+        for (const auto& line :
+             RunHarness(site + "-links", SampledPages(site), folder / "index.html", {}, false)) {
+            const auto f = Fields(line);
+            if (f.size() != 3 || f[0] != "L" || f[2].rfind("file://", 0) != 0) continue;
+            const std::string target = PercentDecoded(f[2].substr(7, f[2].find('#') - 7));
+            EXPECT_TRUE(fs::is_regular_file(target)) << line;
+            EXPECT_EQ(fs::path(target).parent_path(), folder) << line;
+            const size_t hash = f[2].find('#');
+            if (hash != std::string::npos) {
+                const auto ids = AttributeValues(ReadFile(target), "id");
+                EXPECT_NE(std::find(ids.begin(), ids.end(), f[2].substr(hash + 1)), ids.end()) << line;
+            }
+        }
+    }
+}
+
+TEST_F(ModernPagesInBrowser, GoToBoxOpensTheChapterAtTheVerse) {
+    NeedChromium();
+    struct Case {
+        std::string site;
+        std::vector<std::string> typed;
+        std::vector<std::string> want;  // the file and fragment the frame shows afterwards
+    };
+    const Case cases[] = {
+        {"kjv-modern",
+         {"John 3:16", "jn 3 16", "1 john 4:8", "Song of Solomon 2", "rev 22:21", "Hezekiah 1:1"},
+         {"john_3.html#v16", "john_3.html#v16", "i_john_4.html#v8", "song_of_solomon_2.html",
+          "revelation_of_john_22.html#v21", ""}},
+        {"rv-modern",
+         {"G\xC3\xA9nesis 1:1", "genesis 1 1", "Juan 3:16"},
+         {"g\xC3\xA9nesis_1.html#v1", "g\xC3\xA9nesis_1.html#v1", "juan_3.html#v16"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        const fs::path folder = s_world->SiteFolder(c.site);
+        std::vector<std::string> results;
+        for (const auto& line : RunHarness(c.site + "-goto", {}, folder / "index.html", c.typed, false))
+            if (line.rfind("G ", 0) == 0) results.push_back(line);
+        ASSERT_EQ(results.size(), c.typed.size());
+        for (size_t i = 0; i < results.size(); ++i) {
+            SCOPED_TRACE(c.typed[i]);
+            const std::string& line = results[i];
+            if (c.want[i].empty()) {
+                EXPECT_NE(line.find("| nowhere | Not found: "), std::string::npos) << line;
+                continue;
+            }
+            const size_t first = line.find(" | "), second = line.find(" | ", first + 3);
+            const std::string address = PercentDecoded(line.substr(first + 3, second - first - 3));
+            EXPECT_EQ(address, testing::FileAddress(folder).substr(0, 7) + (folder / c.want[i]).string());
+            if (c.want[i].find('#') != std::string::npos) {
+                EXPECT_EQ(line.substr(second + 3), "found");
+            }
+        }
+    }
+}
+
+TEST_F(ModernPagesInBrowser, TidyFindsNoErrorsInAnyPage) {
+    const std::string tidy = testing::FindOnPath("tidy");
+    if (tidy.empty()) GTEST_SKIP() << "no tidy on the PATH";
+    for (const auto& site : Sites()) {
+        if (!site.modern) continue;
+        SCOPED_TRACE(site.folder);
+        const fs::path folder = s_world->SiteFolder(site.folder);
+        const std::vector<std::string> pages = PagesOf(folder);
+        ASSERT_GT(pages.size(), 1189u);
+        // Many pages to one tidy: it checks each and exits with 2 when any had an error.
+        for (size_t from = 0; from < pages.size(); from += 200) {
+            std::vector<std::string> argv = {tidy, "-e", "-q"};
+            for (size_t i = from; i < std::min(pages.size(), from + 200); ++i) argv.push_back(pages[i]);
+            const fs::path log = s_world->temp.path() / ("tidy-" + site.folder);
+            const ProcessRun run =
+                testing::RunProcess(argv, {}, folder, log.string() + ".out", log.string() + ".err");
+            ASSERT_TRUE(run.finished);
+            EXPECT_LT(run.status, 2) << run.err.substr(0, 3000);
+            EXPECT_EQ(run.err.find("Error:"), std::string::npos) << run.err.substr(0, 3000);
+        }
+    }
+}
+
+TEST_F(ModernPagesInBrowser, SitemapParsesAndListsExactlyThePagesWritten) {
+    const fs::path folder = s_world->SiteFolder("kjv-modern-83");
+    const fs::path script = s_world->temp.path() / "sitemap.py";
+    // Python's XML parser: it refuses a document that is not well-formed.
+    WriteText(script,
+              "import sys, xml.etree.ElementTree as E\n"
+              "n = '{http://www.sitemaps.org/schemas/sitemap/0.9}'\n"
+              "r = E.parse(sys.argv[1]).getroot()\n"
+              "assert r.tag == n + 'urlset'\n"
+              "for u in r: print(u.find(n + 'loc').text)\n");
+    const ProcessRun run =
+        testing::RunProcess({testing::FindOnPath("python3"), script.string(), "sitemap.xml"}, {}, folder,
+                            s_world->temp.path() / "sitemap.out", s_world->temp.path() / "sitemap.err");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> listed = Fields(run.out), want;
+    for (const auto& page : PagesOf(folder)) want.push_back("https://bibles.example/kjv/" + page);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, want);
+    EXPECT_EQ(ReadFile(folder / "robots.txt"),
+              "User-agent: *\r\nDisallow:\r\nSitemap: https://bibles.example/kjv/sitemap.xml\r\n");
+    for (const std::string site : {"kjv-modern", "rv-modern"}) {
+        EXPECT_FALSE(fs::exists(s_world->SiteFolder(site) / "sitemap.xml"))
+            << "a relative root has no sitemap";
+        EXPECT_FALSE(fs::exists(s_world->SiteFolder(site) / "robots.txt"));
+    }
+}
+
+TEST_F(ModernPagesInBrowser, NoPageWeighsAQuarterMoreThanItsLegacyPage) {
+    for (const std::string name : {"kjv", "rv"}) {
+        const fs::path modern = s_world->SiteFolder(name + "-modern"),
+                       legacy = s_world->SiteFolder(name + "-legacy");
+        const std::vector<std::string> pages = PagesOf(legacy);
+        EXPECT_EQ(PagesOf(modern), pages);
+        for (const auto& page : pages) {
+            const auto weight = static_cast<double>(fs::file_size(modern / page));
+            EXPECT_LE(weight, 1.25 * static_cast<double>(fs::file_size(legacy / page)))
+                << name << " " << page;
+        }
+    }
+}
+
+TEST_F(ModernPagesInBrowser, ScreenshotsOfAChapterAtPhoneAndDesktopWidth) {
+    NeedChromium();
+    fs::create_directories(QUILLPRESS_SCREENSHOT_DIR);
+    const fs::path page = s_world->SiteFolder("kjv-modern") / "john_3.html";
+    const struct {
+        const char* name;
+        bool dark;
+        const char* size;
+        unsigned width, height;
+    } shots[] = {
+        {"modern-phone-light.png", false, "390,844", 390, 844},
+        {"modern-phone-dark.png", true, "390,844", 390, 844},
+        {"modern-desktop-light.png", false, "1280,800", 1280, 800},
+        {"modern-desktop-dark.png", true, "1280,800", 1280, 800},
+    };
+    for (const auto& shot : shots) {
+        SCOPED_TRACE(shot.name);
+        const fs::path file = fs::path(QUILLPRESS_SCREENSHOT_DIR) / shot.name;
+        fs::remove(file);
+        s_world->Browse(page, shot.dark, shot.name, file, shot.size);
+        const std::string png = ReadFile(file);
+        ASSERT_GT(png.size(), 24u);
+        EXPECT_EQ(png.substr(1, 3), "PNG");
+        auto number = [&](size_t at) {
+            return static_cast<unsigned>(static_cast<unsigned char>(png[at])) << 24 |
+                   static_cast<unsigned>(static_cast<unsigned char>(png[at + 1])) << 16 |
+                   static_cast<unsigned>(static_cast<unsigned char>(png[at + 2])) << 8 |
+                   static_cast<unsigned>(static_cast<unsigned char>(png[at + 3]));
+        };
+        EXPECT_EQ(number(16), shot.width);
+        EXPECT_EQ(number(20), shot.height);
+    }
+}
+
+}  // namespace
+}  // namespace quillpress
