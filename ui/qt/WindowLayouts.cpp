@@ -141,7 +141,6 @@ QHBoxLayout* StyleSection(Bindings& b, frmMain& w) {
     checks->addWidget(BIND_ON(check, chkUseNames, Click));
     checks->addWidget(BIND_ON(check, chkUse83, Click));
     checks->addWidget(BIND_ON(check, chkDoubleSpace, Click));
-    checks->addWidget(BIND_ON(check, chkModern, Click));
     checks->addStretch(1);
     middle->addLayout(checks);
 
@@ -161,6 +160,8 @@ QHBoxLayout* StyleSection(Bindings& b, frmMain& w) {
     style->addWidget(BIND_ON(button, cmdFont, Click));
     style->addWidget(BIND_ON(button, cmdForeColour, Click));
     style->addWidget(BIND_ON(button, cmdBackColour, Click));
+    // The page format sits with the page style; the check box column is full at 800x600.
+    style->addWidget(BIND_ON(check, chkModern, Click));
     style->addStretch(1);
     middle->addLayout(style);
     // The sample shows the page style it describes.
