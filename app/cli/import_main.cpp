@@ -20,12 +20,17 @@ const char* Description =
     "compiles into a static web site. quillpress-cli import-sword runs this program with the\n"
     "same arguments.\n"
     "\n"
-    "  MODULE        a SWORD module name (engKJV2006eb) or abbreviation (KJV)\n"
-    "  --host DIR    the installation folder, both host folder and module folder\n"
-    "  --register    record DIR as the host's folders in the host's settings\n"
-    "  --force       import into a folder that already holds files\n"
-    "  --help        this text\n"
-    "  --version     the program's version\n"
+    "  MODULE             a SWORD module name (engKJV2006eb) or abbreviation (KJV)\n"
+    "  --host DIR         the installation folder, both host folder and module folder\n"
+    "  --from PATH        read the modules from a module package (.zip) or a SWORD library\n"
+    "                     folder; without MODULE, every Bible module in it\n"
+    "  --register         record DIR in the host's settings\n"
+    "  --force            import into a folder that already holds files\n"
+    "  --have-permission  import a module whose licence does not allow publishing\n"
+    "  --red-letters      keep the words of Jesus that the module marks\n"
+    "  --notes            keep the module's footnotes\n"
+    "  --help             this text\n"
+    "  --version          the program's version\n"
     "\n"
     "Exit status: 0 success; 1 the import failed; 2 a usage error.\n";
 
@@ -38,15 +43,13 @@ bool AsksFor(const std::vector<std::string>& args, std::string_view option, std:
     return false;
 }
 
-// The command's usage line, once under each name the import answers to.
+// The command's usage under this program's own name.
 void PrintHelp(std::ostream& out) {
     std::string usage = quillpress::ImportSwordUsage();
-    const std::string original = usage;
-    if (size_t at = usage.find(CommandName); at != std::string::npos)
+    for (size_t at = usage.find(CommandName); at != std::string::npos;
+         at = usage.find(CommandName, at + ProgramName.size()))
         usage.replace(at, CommandName.size(), ProgramName);
-    out << usage << "\n";
-    if (usage != original) out << "   or: " << original.substr(original.find(CommandName)) << "\n";
-    out << Description;
+    out << usage << "\n" << Description;
 }
 
 }  // namespace

@@ -98,7 +98,8 @@ TEST_F(InstalledPrograms, ImportProgramNamesItselfInItsHelpAndVersion) {
     const ProgramRun help = RunProgram(QUILLPRESS_IMPORT_PROGRAM, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: quillpress-import-sword MODULE... --host DIR", 0), 0u) << help.out;
-    EXPECT_NE(help.out.find("   or: quillpress-cli import-sword MODULE..."), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("Usage: quillpress-cli"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("quillpress-cli import-sword runs this program"), std::string::npos) << help.out;
 
     const ProgramRun version = RunProgram(QUILLPRESS_IMPORT_PROGRAM, {"--version"});
     EXPECT_EQ(version.status, 0);
