@@ -120,6 +120,33 @@ TEST_F(Dialogs, ImageChooserOffersTheFiltersInQtsFormAndGivesTheFileName) {
     EXPECT_EQ(Stored("BackImage"), "Holy Land.GIF");
 }
 
+TEST_F(Dialogs, SwatchCaptionIsWhiteOrBlackWhicheverContrastsMoreWithTheColour) {
+    Start();
+    app->effects.Load();
+    toolkit.WidgetOf(app->effects);
+    struct Case {
+        const char* why;
+        ColourValue colour;  // red in the lowest byte
+        QColor caption;
+    };
+    const Case cases[] = {
+        {"pure blue, the default link colour: dark, though its lightness is half", 0xFF0000, Qt::white},
+        {"pure red: black contrasts a little more", 0x0000FF, Qt::black},
+        {"yellow is light", 0x00FFFF, Qt::black},
+        {"purple, the default followed-link colour", 0x800080, Qt::white},
+        {"white", 0xFFFFFF, Qt::black},
+        {"black", 0x000000, Qt::white},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        app->effects.lblHyperlink.backColour = c.colour;
+        toolkit.Refresh(app->effects);
+        auto* swatch = Control<QLabel>(app->effects, "lblHyperlink");
+        EXPECT_EQ(swatch->palette().color(QPalette::Window), qt::ToQColor(c.colour));
+        EXPECT_EQ(swatch->palette().color(QPalette::WindowText), c.caption);
+    }
+}
+
 TEST_F(Dialogs, ScreenshotsRenderEveryWindow) {
     Start();
     TempFolder shots;

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFontDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -42,6 +43,26 @@ TEST_F(MainWindow, ClickOnStylesheetDisablesTheStyleControlsAndTellsOnce) {
     EXPECT_FALSE(Main<QCheckBox>("chkCSS")->isChecked());
     for (const char* name : StyleControls) EXPECT_TRUE(Main(name)->isEnabled()) << name;
     EXPECT_EQ(Stored("chkCSS"), "0");
+}
+
+TEST_F(MainWindow, SampleBoxLooksDisabledWhileTheStylesheetGivesThePagesTheirStyle) {
+    Start();
+    auto* sample = Main<QPlainTextEdit>("txtSample");
+    // A corner inside the frame, away from the text.
+    auto background = [sample] {
+        const QImage shown = sample->grab().toImage();
+        return shown.pixelColor(shown.width() - 8, shown.height() - 8);
+    };
+    EXPECT_EQ(background(), qt::ToQColor(app->main.txtSample.BackColor));
+    ThenPress(QMessageBox::Ok);
+    QTest::mouseClick(Main<QCheckBox>("chkCSS"), Qt::LeftButton);
+    ASSERT_FALSE(sample->isEnabled());
+    const QPalette standard = QApplication::palette(sample);
+    EXPECT_EQ(background(), standard.color(QPalette::Disabled, QPalette::Window));
+    EXPECT_EQ(sample->palette().color(QPalette::Disabled, QPalette::Text),
+              standard.color(QPalette::Disabled, QPalette::Text));
+    EXPECT_NE(sample->palette().color(QPalette::Disabled, QPalette::Text),
+              qt::ToQColor(app->main.txtSample.ForeColor));
 }
 
 TEST_F(MainWindow, TickingBackgroundOpensItsDialogAndDisablesBackgroundColour) {

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
+#include <cmath>
 
 #include "ui/qt/QtText.h"
 #include "ui/qt/QtToolkit.h"
@@ -50,12 +51,29 @@ QFont BoxFont(const QWidget* widget, const TextBox& box) {
     return font;
 }
 
+// The relative luminance of a colour, 0 (black) to 1 (white), as contrast ratios are measured.
+double Luminance(const QColor& colour) {
+    auto linear = [](double channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
 std::string PathBytes(const QString& path) {
     const QByteArray bytes = QFile::encodeName(path);
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 }  // namespace
+
+QColor ReadableOn(const QColor& background) {
+    const double lum = Luminance(background);
+    // The contrast ratios of white and of black text on it; the higher one wins.
+    const double onWhite = 1.05 / (lum + 0.05);
+    const double onBlack = (lum + 0.05) / 0.05;
+    return onWhite >= onBlack ? QColor(Qt::white) : QColor(Qt::black);
+}
 
 QColor ToQColor(ColourValue value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
 
@@ -276,8 +294,7 @@ QLabel* Bindings::swatch(ColourSwatch& swatch, const char* name) {
         QPalette palette = widget->palette();
         const QColor colour = ToQColor(swatch.backColour);
         palette.setColor(QPalette::Window, colour);
-        // The caption stays readable on any colour.
-        palette.setColor(QPalette::WindowText, colour.lightness() < 128 ? Qt::white : Qt::black);
+        palette.setColor(QPalette::WindowText, ReadableOn(colour));
         widget->setPalette(palette);
         widget->setText(ToQt(swatch.caption));
     });

@@ -154,6 +154,9 @@ std::unique_ptr<View> MakeView(QtToolkit& toolkit, Window& window);
 void InitialSize(QWidget& window, QSize least);
 void InitialSize(QWidget& window, QSize least, QSize screen);
 
+// White or black, whichever contrasts more with `background`: the caption of a colour swatch.
+QColor ReadableOn(const QColor& background);
+
 // Qt's colour for a colour value (red in the lowest byte) and back.
 QColor ToQColor(ColourValue value);
 ColourValue FromQColor(const QColor& colour);

@@ -171,9 +171,17 @@ QHBoxLayout* StyleSection(Bindings& b, frmMain& w) {
         font.setBold(w.txtSample.FontBold);
         font.setItalic(w.txtSample.FontItalic);
         if (sample->font() != font) sample->setFont(font);
+        // Disabled (the stylesheet gives the pages their style), it looks like any disabled box.
+        const QPalette standard = QApplication::palette(sample);
         QPalette palette = sample->palette();
-        palette.setColor(QPalette::Base, ToQColor(w.txtSample.BackColor));
-        palette.setColor(QPalette::Text, ToQColor(w.txtSample.ForeColor));
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::Base, ToQColor(w.txtSample.BackColor));
+            palette.setColor(group, QPalette::Text, ToQColor(w.txtSample.ForeColor));
+        }
+        palette.setColor(QPalette::Disabled, QPalette::Base,
+                         standard.color(QPalette::Disabled, QPalette::Window));
+        palette.setColor(QPalette::Disabled, QPalette::Text,
+                         standard.color(QPalette::Disabled, QPalette::Text));
         sample->setPalette(palette);
     });
     return middle;
