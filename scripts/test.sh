@@ -38,11 +38,13 @@ run_build() {  # <build dir> <label regex or ""> <cmake options...>
     return "$status"
 }
 
+make_packages() (  # <build dir>
+    cd "$1" && rm -f ./*.deb && cpack -G DEB
+)
 # The Debian packages of a build: lintian must find no error; its warnings are listed.
 check_packages() {  # <build dir>
     local dir=$1
-    quietly "$LOGS/$(basename "$dir")-packages.log" "building the Debian packages in $dir" \
-        bash -c 'cd "$1" && rm -f ./*.deb && cpack -G DEB' - "$dir"
+    quietly "$LOGS/$(basename "$dir")-packages.log" "building the Debian packages in $dir" make_packages "$dir"
     echo "== lintian on the packages in $dir" >&2
     lintian --quiet --fail-on error --tag-display-limit 0 "$dir"/*.deb
 }
