@@ -74,6 +74,7 @@ struct Compilation {
     void CountPage();
     void EndPage();
     CompileResult Finish();
+    CompileResult WriteLibraryIndex(const std::vector<LibraryEntry>& entries);
     std::string FailureExtra() const;
     CompileResult Fail(const Failure& failure);
 };
@@ -231,6 +232,17 @@ CompileResult Compilation::Finish() {
     return {CompileOutcome::Completed, PageCount, removed};
 }
 
+CompileResult Compilation::WriteLibraryIndex(const std::vector<LibraryEntry>& entries) {
+    options.BibleName = std::string(LibraryCaption);
+    writer.emplace(options, files, ui, frontEnd.verseCounts(), reporter, &placer);
+    Expand(options.IndexDescriptionTemplate, options.IndexKeywordsTemplate, "", "");
+    PageCount = 1;
+    writer->BuildLibraryIndex(entries, description, keywords);
+    EndPage();
+    if (std::optional<PagePlacer::PageFailure> failed = placer.Wait()) throw failed->failure;
+    return {CompileOutcome::Completed, PageCount, 0};
+}
+
 // Pages handed over came before whatever failed now: should one of them have failed, that is the
 // failure to report, with what the compile held when the page was finished, and the page open
 // now was never reached. The page open now is unfinished and is dropped: the file of its name, if
@@ -295,6 +307,18 @@ CompileResult RunCompile(CompileFrontEnd& frontEnd, UserInterface& ui, ErrorRepo
         if (!c.Prepare()) return {CompileOutcome::StoppedByCheck, 0, 0};
         c.WriteChapterPages();
         return c.Finish();
+    } catch (const Failure& failure) {
+        return c.Fail(failure);
+    }
+}
+
+CompileResult RunLibraryIndex(CompileFrontEnd& frontEnd, UserInterface& ui, ErrorReporter& reporter,
+                              const std::vector<LibraryEntry>& entries) {
+    PosixOutputFiles files;
+    Compilation c{frontEnd, ui, reporter, files};
+    try {
+        if (!c.Prepare()) return {CompileOutcome::StoppedByCheck, 0, 0};
+        return c.WriteLibraryIndex(entries);
     } catch (const Failure& failure) {
         return c.Fail(failure);
     }

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/CompileOptions.h"
+#include "engine/Library.h"
 #include "engine/OutputFiles.h"
 #include "errors/ErrorReport.h"
 #include "errors/UserInterface.h"
@@ -59,5 +61,12 @@ CompileResult RunCompile(CompileFrontEnd& frontEnd, UserInterface& ui, ErrorRepo
 // The same, with every file operation on the output folder going through `files`.
 CompileResult RunCompile(CompileFrontEnd& frontEnd, UserInterface& ui, ErrorReporter& reporter,
                          OutputFiles& files);
+
+// The top page of a library, written as a compile of the front end's choices would write its
+// index page: the same checks, options and stylesheet copy, then, instead of the translation's
+// pages, one page in the output folder named after the root address, captioned LibraryCaption
+// (its "%bible%"), that links to each entry. Counts one page created.
+CompileResult RunLibraryIndex(CompileFrontEnd& frontEnd, UserInterface& ui, ErrorReporter& reporter,
+                              const std::vector<LibraryEntry>& entries);
 
 }  // namespace quillpress

@@ -134,6 +134,12 @@ void PageWriter::EndPage() {
 
 void PageWriter::BuildIndex(int firstBook, int lastBook, std::string_view description,
                             std::string_view keywords) {
+    OpenIndexPage(description, keywords);
+    Print(BookListText(firstBook, lastBook));
+    EndIndexList();
+}
+
+void PageWriter::OpenIndexPage(std::string_view description, std::string_view keywords) {
     const CompileOptions& o = m_options;
     const std::string name = IndexFileName(o.RootAddress);
     if (!IsSafeIndexName(name)) throw Failure(FailureNumber::BadFileName);
@@ -146,18 +152,36 @@ void PageWriter::BuildIndex(int firstBook, int lastBook, std::string_view descri
     Print(o.UseStyleSheet ? "<h1>" + o.BibleName + "</h1>" : Heading(o.BibleName));
     Print("<blockquote>");
     if (!o.UseStyleSheet) Print("<p align=" + Q + o.LinkAlignment + Q + ">");
-    Print(BookListText(firstBook, lastBook));
+}
+
+std::string PageWriter::ListFontTag() const {
+    if (m_options.UseStyleSheet) return {};
+    return "<font face=" + Q + m_options.FontName + Q + " size=" + Q + std::to_string(m_options.HtmlSize) +
+           Q + ">";
+}
+
+void PageWriter::EndIndexList() {
+    const CompileOptions& o = m_options;
     if (!o.UseStyleSheet) {
         Print("<p align=" + Q + "justify" + Q + "><font face=" + Q + o.FontName + Q + " size= " + Q +
               std::to_string(o.HtmlSize) + Q + ">");
     }
 }
 
+void PageWriter::BuildLibraryIndex(const std::vector<LibraryEntry>& entries, std::string_view description,
+                                   std::string_view keywords) {
+    OpenIndexPage(description, keywords);
+    std::string list = ListFontTag();
+    for (const LibraryEntry& entry : entries)
+        list += "<a href=" + Q + LibraryLink(entry.folder, m_options.RootAddress) + Q + ">" +
+                entry.displayName + "</a><br>" + CRLF;
+    Print(list);
+    EndIndexList();
+}
+
 std::string PageWriter::BookListText(int firstBook, int lastBook) {
     const CompileOptions& o = m_options;
-    std::string text;
-    if (!o.UseStyleSheet)
-        text = "<font face=" + Q + o.FontName + Q + " size=" + Q + std::to_string(o.HtmlSize) + Q + ">";
+    std::string text = ListFontTag();
     for (int book = firstBook; book <= lastBook; ++book) {
         if (book > 66) throw Failure(FailureNumber::SubscriptOutOfRange);
         const std::string& bookName = BookEntry(o.BookList, static_cast<long>(book) - 1);

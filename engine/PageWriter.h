@@ -9,8 +9,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/CompileOptions.h"
+#include "engine/Library.h"
 #include "engine/OutputFiles.h"
 #include "engine/PagePlacer.h"
 #include "engine/PageWriting.h"
@@ -46,6 +48,12 @@ public:
     void BuildIndex(int firstBook, int lastBook, std::string_view description,
                     std::string_view keywords) override;
 
+    // Opens the top page of a library (named after the root address) and writes it, in the
+    // index page's style, up to where EndPage goes on: a link to each translation's index page,
+    // by display name, in the order given. BibleName is the page's caption. Throws as BuildIndex.
+    void BuildLibraryIndex(const std::vector<LibraryEntry>& entries, std::string_view description,
+                           std::string_view keywords);
+
     // The compile failed: the open page, if any, is dropped unfinished; the file of its name, if
     // any, stays as it was.
     void DropOpenPage() noexcept override;
@@ -62,6 +70,11 @@ private:
     std::string Heading(std::string_view text) const;
     const std::string& ChapterLinksOf(std::string_view bookName, int bookNumber);
     std::string BookListText(int firstBook, int lastBook);
+    // The index page and the top page up to their list, the font tag the list starts with
+    // (none in stylesheet mode), and what follows the list.
+    void OpenIndexPage(std::string_view description, std::string_view keywords);
+    std::string ListFontTag() const;
+    void EndIndexList();
 
     const CompileOptions& m_options;
     OutputFiles& m_files;

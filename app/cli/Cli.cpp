@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "app/cli/BatchCompile.h"
 #include "app/cli/CommandLine.h"
 #include "app/cli/CompileCommand.h"
 #include "app/cli/SettingsCommands.h"
@@ -27,6 +28,7 @@ int RunCommand(const CommandLine& line, const CliEnvironment& environment) {
             environment.out << "quillpress-cli " << ProgramVersionText << '\n';
             return ExitDone;
         case CommandKind::Compile:
+            if (line.choices.allBibles) return RunBatchCompile(line.choices, environment);
             return RunCompileCommand(line.choices, environment);
         case CommandKind::SettingsList:
             return ListSettings(IniSettingsStore(environment.configFolder), environment);

@@ -1,5 +1,6 @@
 #include "app/cli/CommandLine.h"
 
+#include <charconv>
 #include <functional>
 #include <map>
 
@@ -7,6 +8,15 @@ namespace quillpress {
 namespace {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// A number of threads: a whole number from 1 on, written in decimal.
+int JobCount(const std::string& text) {
+    int jobs = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+    if (error != std::errc() || end != text.data() + text.size() || jobs < 1)
+        throw UsageError("option --jobs needs a whole number from 1 on: " + Quoted(text));
+    return jobs;
+}
 
 // The choices of compile that take a value, and where the value goes.
 using ValueSetter = std::function<void(CompileChoices&, const std::string&)>;
@@ -20,6 +30,7 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
         {"--end", [](CompileChoices& c, const std::string& v) { c.endBook = v; }},
         {"--output", [](CompileChoices& c, const std::string& v) { c.output = v; }},
         {"--root", [](CompileChoices& c, const std::string& v) { c.root = v; }},
+        {"--jobs", [](CompileChoices& c, const std::string& v) { c.jobs = JobCount(v); }},
         {"--background",
          [](CompileChoices& c, const std::string& v) {
              c.background = true;
@@ -48,6 +59,7 @@ const std::map<std::string, FlagSetter>& FlagOptions() {
              c.backgroundImage.clear();
          }},
         {"--watermark", [](CompileChoices& c) { c.watermark = true; }},
+        {"--all-bibles", [](CompileChoices& c) { c.allBibles = true; }},
         {"--no-watermark", [](CompileChoices& c) { c.watermark = false; }},
     };
     return options;
@@ -85,6 +97,9 @@ CompileChoices ReadCompileChoices(const std::vector<std::string>& args, size_t f
         if (value.empty()) throw UsageError("option " + name + " needs a value that is not empty");
         option->second(choices, value);
     }
+    if (choices.allBibles && choices.bible)
+        throw UsageError("--bible and --all-bibles cannot be used together");
+    if (choices.jobs && !choices.allBibles) throw UsageError("option --jobs needs --all-bibles");
     return choices;
 }
 
@@ -181,6 +196,11 @@ Choices of compile:
                               host's settings)
   --module-path DIR           host module folder (likewise)
   --bible NAME                translation by display name (default: the first one listed)
+  --all-bibles                every translation listed, each into OUTPUT/<its file base name
+                              in lower case>/, and OUTPUT/index.html (named as the root
+                              address's last part) linking to them; not with --bible
+  --jobs N                    with --all-bibles: compile N translations at a time (default:
+                              as many as the machine has cores)
   --language FILE             book-name list, e.g. BOOKS_German.txt
   --start BOOK                first book, by full name as listed or by number 1-66
   --end BOOK                  last book, likewise
@@ -207,12 +227,14 @@ Exit status:
   2  the command line is wrong, or names an unknown translation, book, book-name list or key
   3  the compile ended through the error report
   4  the program ended at once (for example after four failed readings of the host's lists)
+  With --all-bibles: the highest status that any translation ended with.
 
 Examples:
   quillpress-cli compile --bible "King James Version" --output site --root index.html
   quillpress-cli compile --start Matthew --end 66 --css --83 --output site --root index.htm
   quillpress-cli compile --host-path /srv/lumenstack --module-path /srv/lumenstack/Modules \
       --output site --root https://example.org/bible/index.html
+  quillpress-cli compile --all-bibles --output library --root https://example.org/bible/index.html
   quillpress-cli settings set Charset "utf-8 (Unicode UTF-8)"
   quillpress-cli settings get Font
   quillpress-cli reset --yes

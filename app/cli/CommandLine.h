@@ -33,6 +33,12 @@ struct CompileChoices {
     std::optional<bool> background;  // with backgroundImage when true
     std::string backgroundImage;
     std::optional<bool> watermark;
+    // Every translation of the catalogue, each into a folder of its own, on `jobs` threads
+    // (as many as the machine has cores when not given).
+    bool allBibles = false;
+    std::optional<int> jobs;
+    // The translation by its position in the list; set by the batch, never by the command line.
+    std::optional<int> biblePosition;
 };
 
 enum class CommandKind { Help, Version, Compile, SettingsList, SettingsGet, SettingsSet, Reset, ImportSword };

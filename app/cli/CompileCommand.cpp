@@ -6,10 +6,7 @@
 #include <functional>
 #include <ostream>
 
-#include "app/cli/OverlaySettingsStore.h"
 #include "errors/Failure.h"
-#include "settings/IniSettingsStore.h"
-#include "ui/Application.h"
 #include "ui/console/ConsoleToolkit.h"
 
 namespace quillpress {
@@ -181,6 +178,10 @@ void ApplyChoices(const CompileChoices& choices, Application& app, ConsoleToolki
         ClickUntil(main.chkCSS, false, "--css", "--no-css", [&] { main.chkCSS_Click(); });
 
     if (choices.bible) SelectTranslation(main, *choices.bible);
+    if (choices.biblePosition) {
+        main.cboBibleName.Select(*choices.biblePosition);
+        main.cboBibleName_Click();
+    }
     if (choices.language) SelectLanguage(main, *choices.language);
     if (choices.startBook)
         main.cboStartBook.Select(FindBook(main.cboStartBook.items, *choices.startBook, "--start"));
@@ -216,42 +217,61 @@ void ApplyChoices(const CompileChoices& choices, Application& app, ConsoleToolki
         ClickUntil(main.chkCSS, true, "--css", "--no-css", [&] { main.chkCSS_Click(); });
 }
 
-int RunCompileCommand(const CompileChoices& choices, const CliEnvironment& environment) {
-    IniSettingsStore saved(environment.configFolder);
-    OverlaySettingsStore store(saved);
-    std::optional<std::string> hostPath, modulePath;
-    if (choices.hostPath) hostPath = FolderWithSlash(*choices.hostPath);
-    if (choices.modulePath) modulePath = FolderWithSlash(*choices.modulePath);
-    // Discovery reads the host's keys; the folders of the command line stand in for them, so
-    // the lists are read from there in the window's own start-up.
-    HostFolderOverride hostStore(saved, hostPath, modulePath);
+namespace {
 
-    ConsoleToolkit console({environment.in, environment.out, environment.err, environment.inIsTerminal,
-                            environment.errIsTerminal, environment.terminalWidth});
-    console.SendToOutput("Compilation Complete " + std::string(ProgramTitle));
-    Application app(console, store, hostStore, environment.programFolder());
-    console.SetProgressTotal([&app] { return SumOfChapters(app.BookChapters); });
+std::optional<std::string> FolderChoice(const std::optional<std::string>& folder) {
+    if (!folder) return std::nullopt;
+    return FolderWithSlash(*folder);
+}
 
+}  // namespace
+
+// Discovery reads the host's keys; the folders of the command line stand in for them, so the
+// lists are read from there in the window's own start-up.
+CliProgram::CliProgram(const CompileChoices& choices, const CliEnvironment& environment, Toolkit& toolkit)
+    : m_saved(environment.configFolder),
+      m_store(m_saved),
+      m_hostStore(m_saved, FolderChoice(choices.hostPath), FolderChoice(choices.modulePath)),
+      m_app(toolkit, m_store, m_hostStore, environment.programFolder()) {}
+
+int StatusOfSteps(ConsoleToolkit& console, std::ostream& err, const std::function<int()>& steps) {
     try {
-        app.Start();
-        ApplyChoices(choices, app, console);
-        app.main.cmdCompile_Click();
+        const int status = steps();
         console.EndProgress();
-        return ExitStatusOf(app.main.lastCompile().outcome);
+        return status;
     } catch (const ProgramEnd&) {
         console.EndProgress();
         return ExitEnded;
     } catch (const UsageError& error) {
         console.EndProgress();
-        environment.err << "quillpress-cli: " << error.what() << '\n';
+        err << "quillpress-cli: " << error.what() << '\n';
         return ExitUsage;
     } catch (const Failure& failure) {
         // A failure that no handler of the windows takes ends the run with its number.
         console.EndProgress();
-        environment.err << "quillpress-cli: " << failure.description() << " (error " << failure.number()
-                        << ")\n";
+        err << "quillpress-cli: " << failure.description() << " (error " << failure.number() << ")\n";
         return ExitReported;
     }
+}
+
+int CompileInProgram(const CompileChoices& choices, Application& app, ConsoleToolkit& console,
+                     std::ostream& err) {
+    return StatusOfSteps(console, err, [&] {
+        app.Start();
+        ApplyChoices(choices, app, console);
+        app.main.cmdCompile_Click();
+        return ExitStatusOf(app.main.lastCompile().outcome);
+    });
+}
+
+int RunCompileCommand(const CompileChoices& choices, const CliEnvironment& environment) {
+    ConsoleToolkit console({environment.in, environment.out, environment.err, environment.inIsTerminal,
+                            environment.errIsTerminal, environment.terminalWidth});
+    console.SendToOutput("Compilation Complete " + std::string(ProgramTitle));
+    CliProgram program(choices, environment, console);
+    Application& app = program.app();
+    console.SetProgressTotal([&app] { return SumOfChapters(app.BookChapters); });
+    return CompileInProgram(choices, app, console, environment.err);
 }
 
 }  // namespace quillpress

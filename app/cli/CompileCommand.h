@@ -4,15 +4,50 @@
 // line set into the window's controls through their handlers, as a user would set them, then
 // the Compile button. The program's store is wrapped so that no write of this run reaches it.
 
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
 #include "app/cli/Cli.h"
 #include "app/cli/CommandLine.h"
+#include "app/cli/OverlaySettingsStore.h"
+#include "settings/IniSettingsStore.h"
+#include "ui/Application.h"
 
 namespace quillpress {
 
-class Application;
 class ConsoleToolkit;
 
 int RunCompileCommand(const CompileChoices& choices, const CliEnvironment& environment);
+
+// The program as the command line runs it: the saved settings behind an overlay that keeps this
+// run's writes off the disk, the host's folders as the choices give them, and the windows,
+// talking through `toolkit`. Several may run at once on threads of their own: they share
+// nothing but the files they read.
+class CliProgram {
+public:
+    CliProgram(const CompileChoices& choices, const CliEnvironment& environment, Toolkit& toolkit);
+    CliProgram(const CliProgram&) = delete;
+    CliProgram& operator=(const CliProgram&) = delete;
+
+    Application& app() { return m_app; }
+
+private:
+    IniSettingsStore m_saved;
+    OverlaySettingsStore m_store;
+    HostFolderOverride m_hostStore;
+    Application m_app;
+};
+
+// Runs `steps` and gives its exit status, or the status of the way it ended: 4 when the program
+// ended at once, 2 for a usage error and 3 for a failure that no window handled (both named in
+// one line on `err`). The progress line is ended first in every case.
+int StatusOfSteps(ConsoleToolkit& console, std::ostream& err, const std::function<int()>& steps);
+
+// What `compile` does in a program: start-up, the choices, the Compile button; the exit status.
+int CompileInProgram(const CompileChoices& choices, Application& app, ConsoleToolkit& console,
+                     std::ostream& err);
 
 // Sets the choices into the started program's windows. Throws UsageError for a translation,
 // book-name list or book that the lists do not hold (naming the valid ones), and for a choice

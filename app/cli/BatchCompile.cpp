@@ -1,0 +1,342 @@
+#include "app/cli/BatchCompile.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "app/cli/BatchTerminal.h"
+#include "app/cli/CompileCommand.h"
+#include "engine/CompileDriver.h"
+#include "engine/Library.h"
+#include "library/ChapterIndex.h"
+#include "ui/console/ConsoleToolkit.h"
+#include "ui/console/ProgressLine.h"
+
+namespace quillpress {
+namespace {
+
+// One translation of the batch and how its compile ended.
+struct Translation {
+    std::string name;
+    std::string folder;
+    std::string refused;  // why it is not compiled; empty when it is
+    long pagesCounted = 0;
+    int status = ExitDone;
+    CompileResult result;
+};
+
+// The console of a translation's program: what it shows goes to the batch's shared stream; its
+// status texts feed the batch's progress line instead of a line of its own.
+class TranslationConsole : public ConsoleToolkit {
+public:
+    TranslationConsole(ConsoleStreams streams, BatchTerminal& terminal)
+        : ConsoleToolkit(streams), m_terminal(terminal) {}
+
+    void RepaintStatusBar(const StatusBar& bar) override {
+        ConsoleToolkit::RepaintStatusBar(bar);
+        if (!m_terminal.drawsProgress() || bar.panels[0].empty() || bar.panels[0] == m_lastStatus) return;
+        m_lastStatus = bar.panels[0];
+        m_state = ReadProgress(m_lastStatus, m_pagesTotal, m_state);
+        if (m_state.pagesDone > m_pagesReported) {
+            m_terminal.AddPages(m_state.pagesDone - m_pagesReported);
+            m_pagesReported = m_state.pagesDone;
+        }
+    }
+
+    // The pages counted for the translation before the run; afterwards the progress is made to
+    // have counted exactly those.
+    void CountAgainst(long pages) { m_pagesTotal = static_cast<int>(pages); }
+    void Settle() { m_terminal.AddPages(m_pagesTotal - m_pagesReported); }
+
+private:
+    BatchTerminal& m_terminal;
+    std::string m_lastStatus;
+    ProgressState m_state;
+    int m_pagesTotal = 0;
+    int m_pagesReported = 0;
+};
+
+// Answers every box as a program without a terminal would, and shows nothing: for counting
+// the chapters up front, where the translation's own compile reports any failure.
+class SilentInterface : public UserInterface {
+public:
+    Answer MessageBox(std::string_view, std::string_view, MessageIcon, MessageButtons buttons) override {
+        return buttons == MessageButtons::Ok ? Answer::Ok : Answer::No;
+    }
+    std::string InputBox(std::string_view, std::string_view, std::string_view) override { return {}; }
+    void StatusText(std::string_view) override {}
+    void ShowErrorReport(std::string_view) override {}
+};
+
+long ChaptersOf(const HostFolders& folders, const std::string& file, const std::string& name) {
+    SilentInterface silent;
+    ErrorReporter reporter(silent, {});
+    BookChapterTable chapters{};
+    try {
+        BooksInChapters(ChapterIndexPath(folders, file), name, chapters, silent, reporter);
+    } catch (const ProgramEnd&) {
+        return 0;
+    }
+    long total = 0;
+    for (int book = 1; book < BookTableSize; ++book)
+        total += std::max<int>(0, chapters[static_cast<size_t>(book)]);
+    return total;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The translations of the catalogue with their folders; a folder name that is unsafe, or that
+// an earlier translation already has, keeps the translation from being compiled.
+std::vector<Translation> TranslationsOf(const TranslationCatalogue& catalogue, const std::string& output) {
+    std::vector<Translation> translations;
+    std::map<std::string, std::string> owners;
+    for (size_t i = 0; i < catalogue.TranslationNames.size(); ++i) {
+        Translation t;
+        t.name = catalogue.TranslationNames[i];
+        const std::string& file = catalogue.TranslationFiles.at(i);
+        t.folder = TranslationFolderName(file);
+        if (!IsSafeFolderName(t.folder)) {
+            t.refused = "the file base name " + Quoted(file) + " cannot name a folder of its own in " +
+                        output + "; the translation is not compiled";
+        } else if (auto [owner, added] = owners.emplace(t.folder, t.name); !added) {
+            t.refused = "its folder " + output + t.folder + "/ is the folder of " + Quoted(owner->second) +
+                        "; the translation is not compiled";
+        }
+        translations.push_back(std::move(t));
+    }
+    return translations;
+}
+
+// Lines of stdout in catalogue order, each as soon as it and every line before it are ready.
+class ResultLines {
+public:
+    ResultLines(std::ostream& out, const std::vector<Translation>& translations)
+        : m_out(out), m_translations(translations), m_done(translations.size(), false) {}
+
+    void Done(size_t position) {
+        std::lock_guard lock(m_mutex);
+        m_done.at(position) = true;
+        while (m_next < m_done.size() && m_done[m_next]) m_out << LineOf(m_translations[m_next++]);
+        m_out << std::flush;
+    }
+
+    static std::string LineOf(const Translation& t) {
+        const int created = t.result.pagesCreated;
+        const int removed = t.result.pagesRemoved;
+        std::string line = t.name + ": " + std::to_string(created) + " pages created, " +
+                           std::to_string(removed) + " removed, " + std::to_string(created - removed) +
+                           " remaining";
+        if (t.status != ExitDone) line += "; ended with status " + std::to_string(t.status);
+        return line + "\n";
+    }
+
+private:
+    std::mutex m_mutex;
+    std::ostream& m_out;
+    const std::vector<Translation>& m_translations;
+    std::vector<bool> m_done;
+    size_t m_next = 0;
+};
+
+std::string TotalsLine(const std::vector<Translation>& translations) {
+    long created = 0, removed = 0;
+    int incomplete = 0;
+    for (const Translation& t : translations) {
+        created += t.result.pagesCreated;
+        removed += t.result.pagesRemoved;
+        if (t.status != ExitDone) ++incomplete;
+    }
+    std::string line = "All " + std::to_string(translations.size()) +
+                       " translations: " + std::to_string(created) + " pages created, " +
+                       std::to_string(removed) + " removed, " + std::to_string(created - removed) +
+                       " remaining";
+    if (incomplete > 0) line += "; " + std::to_string(incomplete) + " did not complete";
+    return line + "\n";
+}
+
+// The run of the whole batch: the program that read the catalogue (and writes the top page),
+// the choices each translation is compiled with, and the shared streams.
+class Batch {
+public:
+    Batch(const CompileChoices& choices, const CliEnvironment& environment)
+        : m_choices(choices),
+          m_environment(environment),
+          m_terminal(environment.err, environment.errIsTerminal, environment.terminalWidth),
+          m_startBuffer(m_terminal, ""),
+          m_startErr(&m_startBuffer),
+          m_discardOut(&m_discard),
+          m_startConsole({environment.in, m_discardOut, m_startErr, environment.inIsTerminal, false,
+                          environment.terminalWidth}),
+          m_start(choices, environment, m_startConsole) {}
+
+    int Run() {
+        const int started = StartUp();
+        if (started != ExitDone) return started;
+        const std::string output = m_start.app().OutputFolder;
+        m_translations = TranslationsOf(m_start.app().Catalogue, output);
+        if (m_translations.empty()) {
+            m_startErr << "quillpress-cli: the host's catalogue lists no translation to compile\n"
+                       << std::flush;
+            return ExitStopped;
+        }
+        CountPages();
+        CompileAll();
+        m_terminal.EndProgress();
+        m_environment.out << TotalsLine(m_translations) << std::flush;
+        int status = WriteTopPage();
+        for (const Translation& t : m_translations) status = std::max(status, t.status);
+        return status;
+    }
+
+private:
+    // The window's start-up and the choices, once, on the caller's streams: the host's folders
+    // found there (typed in, perhaps) are the ones every translation's program uses. What the
+    // choices show (the stylesheet's message, say) is shown by each translation instead.
+    int StartUp() {
+        Application& app = m_start.app();
+        CompileChoices choices = m_choices;
+        choices.bible.reset();
+        const int status = StatusOfSteps(m_startConsole, m_startErr, [&] {
+            app.Start();
+            m_startBuffer.Mute(true);
+            try {
+                ApplyChoices(choices, app, m_startConsole);
+            } catch (...) {
+                m_startBuffer.Mute(false);
+                throw;
+            }
+            m_startBuffer.Mute(false);
+            return ExitDone;
+        });
+        m_startErr << std::flush;
+        return status;
+    }
+
+    void CountPages() {
+        if (!m_terminal.drawsProgress()) return;
+        long total = 0;
+        for (size_t i = 0; i < m_translations.size(); ++i) {
+            Translation& t = m_translations[i];
+            if (!t.refused.empty()) continue;
+            t.pagesCounted =
+                ChaptersOf(m_start.app().HostFolders, m_start.app().Catalogue.TranslationFiles[i], t.name);
+            total += t.pagesCounted;
+        }
+        m_terminal.SetTotals(total, static_cast<int>(m_translations.size()));
+    }
+
+    unsigned Threads() const {
+        unsigned threads =
+            m_choices.jobs ? static_cast<unsigned>(*m_choices.jobs) : std::thread::hardware_concurrency();
+        return std::clamp<unsigned>(threads, 1, static_cast<unsigned>(m_translations.size()));
+    }
+
+    void CompileAll() {
+        ResultLines lines(m_environment.out, m_translations);
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t i = next++; i < m_translations.size(); i = next++) {
+                Compile(i);
+                m_terminal.TranslationFinished();
+                lines.Done(i);
+            }
+        };
+        std::vector<std::thread> pool;
+        const unsigned threads = Threads();
+        for (unsigned n = 1; n < threads; ++n) pool.emplace_back(work);
+        work();
+        for (std::thread& thread : pool) thread.join();
+    }
+
+    CompileChoices ChoicesFor(size_t position) {
+        const HostFolders& folders = m_start.app().HostFolders;
+        const Translation& t = m_translations[position];
+        CompileChoices choices = m_choices;
+        choices.bible.reset();
+        choices.biblePosition = static_cast<int>(position);
+        if (!folders.HostPath.empty()) choices.hostPath = folders.HostPath;
+        if (!folders.ModulePath.empty()) choices.modulePath = folders.ModulePath;
+        choices.output = m_start.app().OutputFolder + t.folder;
+        if (choices.root) choices.root = TranslationRootAddress(*choices.root, t.folder);
+        return choices;
+    }
+
+    // One translation in a program of its own: nothing of it outlives the call but its counts.
+    void Compile(size_t position) {
+        Translation& t = m_translations[position];
+        PrefixedBuffer buffer(m_terminal, t.name + ": ");
+        std::ostream err(&buffer);
+        if (!t.refused.empty()) {
+            err << "quillpress-cli: " << t.refused << '\n' << std::flush;
+            t.status = ExitStopped;
+            return;
+        }
+        std::istringstream in;
+        DiscardBuffer discard;
+        std::ostream out(&discard);
+        const int width = m_environment.terminalWidth;
+        TranslationConsole console({in, out, err, false, false, width}, m_terminal);
+        // The line of stdout says what the completion message says.
+        console.SendToOutput("Compilation Complete " + std::string(ProgramTitle));
+        console.CountAgainst(t.pagesCounted);
+        // The program folder was found (and an installed program's copy seeded) by the start-up.
+        const CliEnvironment environment{
+            in, out, err, false, false, width, m_environment.configFolder, [this] {
+                return m_start.app().programFolder();
+            }};
+        const CompileChoices choices = ChoicesFor(position);
+        CliProgram program(choices, environment, console);
+        t.status = CompileInProgram(choices, program.app(), console, err);
+        t.result = program.app().main.lastCompile();
+        console.Settle();
+        err << std::flush;
+    }
+
+    int WriteTopPage() {
+        std::vector<LibraryEntry> entries;
+        for (const Translation& t : m_translations)
+            if (t.status == ExitDone) entries.push_back({t.name, t.folder});
+        // A top page that would link to no written page is not written.
+        if (entries.empty()) return ExitDone;
+        Application& app = m_start.app();
+        const int status = StatusOfSteps(m_startConsole, m_startErr, [&] {
+            const CompileResult result = RunLibraryIndex(app.main, app.ui(), app.reporter(), entries);
+            switch (result.outcome) {
+                case CompileOutcome::Completed:
+                    return ExitDone;
+                case CompileOutcome::StoppedByCheck:
+                    return ExitStopped;
+                case CompileOutcome::Failed:
+                    break;
+            }
+            return ExitReported;
+        });
+        m_startErr << std::flush;
+        return status;
+    }
+
+    const CompileChoices& m_choices;
+    const CliEnvironment& m_environment;
+    BatchTerminal m_terminal;
+    PrefixedBuffer m_startBuffer;
+    std::ostream m_startErr;
+    DiscardBuffer m_discard;
+    std::ostream m_discardOut;
+    ConsoleToolkit m_startConsole;
+    CliProgram m_start;
+    std::vector<Translation> m_translations;
+};
+
+}  // namespace
+
+int RunBatchCompile(const CompileChoices& choices, const CliEnvironment& environment) {
+    Batch batch(choices, environment);
+    return batch.Run();
+}
+
+}  // namespace quillpress

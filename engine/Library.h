@@ -1,0 +1,39 @@
+#pragma once
+
+// A library: every translation of the catalogue compiled into a folder of its own below one
+// output folder, and a top page there that links to each translation's index page.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillpress {
+
+// The caption of the top page, where an index page has the translation's name.
+inline constexpr std::string_view LibraryCaption = "Bibles";
+
+// One translation on the top page: its display name and its folder below the top page.
+struct LibraryEntry {
+    std::string displayName;
+    std::string folder;
+};
+
+// A translation's folder: its file base name in lower case.
+std::string TranslationFolderName(std::string_view fileBaseName);
+
+// False for a folder name that could reach outside the output folder or name no folder of its
+// own: empty, ".", "..", or holding "/", "\" or a NUL byte. The host's catalogue is outside
+// input, so such a translation is never compiled.
+bool IsSafeFolderName(std::string_view folder);
+
+// The root address of a translation compiled into `folder`. A relative address ("index.html",
+// "site/index.html") stays as it is, since it is read from the translation's own pages; an
+// absolute one (with a scheme, as "https://example.org/bible/index.html", or beginning with "/")
+// gets the folder before its last part: "https://example.org/bible/kjv/index.html".
+std::string TranslationRootAddress(std::string_view rootAddress, std::string_view folder);
+
+// The link of the top page to a translation's index page: the folder, with every byte other
+// than a letter, a digit or one of "-._~" written as %XX, then "/" and the index page's name.
+std::string LibraryLink(std::string_view folder, std::string_view rootAddress);
+
+}  // namespace quillpress
