@@ -60,6 +60,18 @@ TEST(ReadCommandLine, LeavesUnsetWhatIsNotGivenAndLetsTheLastWin) {
     EXPECT_FALSE(c.watermark);
 }
 
+TEST(ReadCommandLine, ReadsAllBiblesWithOrWithoutItsThreads) {
+    const CommandLine withJobs =
+        ReadCommandLine({"compile", "--all-bibles", "--jobs", "3", "--output", "lib"});
+    EXPECT_TRUE(withJobs.choices.allBibles);
+    EXPECT_EQ(withJobs.choices.jobs, 3);
+    EXPECT_EQ(withJobs.choices.output, "lib");
+    const CommandLine withoutJobs = ReadCommandLine({"compile", "--all-bibles"});
+    EXPECT_TRUE(withoutJobs.choices.allBibles);
+    EXPECT_FALSE(withoutJobs.choices.jobs) << "the machine's cores decide";
+    EXPECT_FALSE(ReadCommandLine({"compile"}).choices.allBibles);
+}
+
 TEST(ReadCommandLine, ReadsTheOtherCommands) {
     struct Case {
         const char* why;
@@ -122,6 +134,22 @@ TEST(ReadCommandLine, NamesTheBadArgument) {
         {"set without its value", {"settings", "set", "Font"}, "settings set needs a KEY and a VALUE"},
         {"get with two keys", {"settings", "get", "Font", "FontSize"}, "unexpected argument \"FontSize\""},
         {"reset with something else", {"reset", "--force"}, "unexpected argument \"--force\""},
+        {"one translation and all of them",
+         {"compile", "--all-bibles", "--bible", "KJV"},
+         "--bible and --all-bibles cannot be used together"},
+        {"the same the other way round",
+         {"compile", "--bible=KJV", "--all-bibles"},
+         "--bible and --all-bibles cannot be used together"},
+        {"threads for a single compile", {"compile", "--jobs", "4"}, "option --jobs needs --all-bibles"},
+        {"no threads at all",
+         {"compile", "--all-bibles", "--jobs", "0"},
+         "option --jobs needs a whole number from 1 on: \"0\""},
+        {"a number with something after it",
+         {"compile", "--all-bibles", "--jobs=4x"},
+         "option --jobs needs a whole number from 1 on: \"4x\""},
+        {"a negative number",
+         {"compile", "--all-bibles", "--jobs", "-2"},
+         "option --jobs needs a whole number from 1 on: \"-2\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

@@ -1,0 +1,209 @@
+// compile --all-bibles on copies of the fixture host installation, which lists two usable
+// translations: "Tiny English, Revised" (TINY) and "Second Sample" (SECOND).
+
+#include <filesystem>
+
+#include "tests/app/CliFixture.h"
+
+namespace quillpress::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+using BatchEndToEnd = CliFixture;
+
+const char* const CRLF = "\r\n";
+
+// The top page of the two fixture translations with the default settings and long names.
+std::string TopPageOfTheFixture(const std::string& indexName) {
+    const std::string lines[] = {
+        "<html>",
+        "<head>",
+        "<meta name=\"GENERATOR\" content=\"Lumenstack HTML Compiler Ver 5.0.3\">",
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">",
+        "<meta http-equiv=\"Content-Language\" content=\"en-us\">",
+        "<meta name=\"DESCRIPTION\" content=\"Read the Bibles Online or make your own for your Website or "
+        "PC. "
+        "Click on link at bottom of page to find out how...\">",
+        "<meta name=\"KEYWORDS\" content=\"Bibles, Online Bible, Lumenstack, Quillpress, Free Online Bible, "
+        "Free Bible, Christian literature, how to know Jesus, Christian Bible, Holy Scripture, God's Word\">",
+        "<meta name=\"ProgId\" content=\"By Lumenstack: https://maker.example/\">",
+        "<title>Read the Bibles Online.</title>",
+        "<style fprolloverstyle>A:hover {color: #FF0000; text-decoration: none; }</style>",
+        "</head>",
+        "",
+        "<body bgcolor=\"#FFFFFF\" text=\"#020280\">",
+        "",
+        "<p>&nbsp;</p>",
+        "<B><p><font face=\"Verdana\" size=\"3\"><u>Bibles<br><br></u></B>",
+        "<blockquote>",
+        "<p align=\"Left\">",
+        "<font face=\"Verdana\" size=\"3\"><a href=\"tiny/" + indexName + "\">Tiny English, Revised</a><br>",
+        "<a href=\"second/" + indexName + "\">Second Sample</a><br>",
+        "",
+        "<p align=\"justify\"><font face=\"Verdana\" size= \"3\">",
+        "</blockquote><p>&nbsp;</p>",
+        "",
+        "<p align=\"center\"><font face=\"Verdana\" size=\"1\">Created with <a "
+        "href=\"https://maker.example/quillpress/\"><font face=\"Verdana\" size=\"1\">Quillpress</a> by <a "
+        "href=\"https://maker.example/\"><font face=\"Verdana\" size=\"1\">Lumenstack</a></font></p><br>",
+        "</body>",
+        "</html>",
+    };
+    std::string page;
+    for (const auto& line : lines) page += line + CRLF;
+    return page;
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+TEST_F(BatchEndToEnd, CompilesEachTranslationIntoItsFolderAsACompileOfItsOwnWouldAndLinksThemFromTheTopPage) {
+    CliRun run =
+        Run({"compile", "--all-bibles", "--output", "lib", "--root", "https://example.org/bible/index.html"});
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Tiny English, Revised: 7 pages created, 0 removed, 7 remaining\n"
+              "Second Sample: 4 pages created, 0 removed, 4 remaining\n"
+              "All 2 translations: 11 pages created, 0 removed, 11 remaining\n");
+    EXPECT_EQ(run.err, "") << "the completion messages are the lines of stdout";
+    EXPECT_EQ(FolderListing(work / "lib"), (std::vector<std::string>{"index.html", "second", "tiny"}));
+    EXPECT_EQ(ReadFile(work / "lib" / "index.html"), TopPageOfTheFixture("index.html"));
+
+    // Each folder holds exactly what a compile of that translation alone writes, with the root
+    // address pointing into the folder.
+    const std::pair<std::string, std::string> translations[] = {{"Tiny English, Revised", "tiny"},
+                                                                {"Second Sample", "second"}};
+    for (const auto& [name, folder] : translations) {
+        SCOPED_TRACE(name);
+        const fs::path alone = work / "alone" / folder;
+        CliRun single = Run({"compile", "--bible", name, "--output", alone.string(), "--root",
+                             "https://example.org/bible/" + folder + "/index.html"});
+        ASSERT_EQ(single.status, 0) << single.err;
+        EXPECT_EQ(FolderContents(work / "lib" / folder), FolderContents(alone));
+    }
+    EXPECT_NE(
+        ReadFile(work / "lib" / "tiny" / "genesis_1.html").find("https://example.org/bible/tiny/index.html"),
+        std::string::npos);
+}
+
+TEST_F(BatchEndToEnd, NamesTheTopPageAfterTheRootAndKeepsARelativeRootInEachFolder) {
+    CliRun run = Run({"compile", "--all-bibles", "--output", "lib", "--root", "start.htm", "--83", "--css"});
+
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(FolderListing(work / "lib"),
+              (std::vector<std::string>{"default.css", "second", "start.htm", "tiny"}))
+        << "the top page's stylesheet is beside it";
+    const std::string top = ReadFile(work / "lib" / "start.htm");
+    EXPECT_NE(
+        top.find("<h1>Bibles</h1>\r\n<blockquote>\r\n<a href=\"tiny/start.htm\">Tiny English, Revised</a><br>"
+                 "\r\n<a href=\"second/start.htm\">Second Sample</a><br>\r\n\r\n</blockquote>"),
+        std::string::npos)
+        << top;
+    EXPECT_TRUE(fs::exists(work / "lib" / "tiny" / "01_001.htm"));
+    EXPECT_NE(ReadFile(work / "lib" / "tiny" / "01_001.htm").find("href=\"start.htm\""), std::string::npos);
+    // Every message of a translation is prefixed with its name.
+    EXPECT_EQ(Count(run.err, "Tiny English, Revised: [CSS file to be used]\n"), 1) << run.err;
+    EXPECT_EQ(Count(run.err, "Second Sample: [CSS file to be used]\n"), 1) << run.err;
+}
+
+TEST_F(BatchEndToEnd, ATranslationThatFailsStopsNoOtherAndGivesTheHighestStatus) {
+    // Two more translations: one whose text file breaks off (the error report), one without a
+    // chapter index (the program ends at once).
+    WriteHostFile("Sysdefs/Translations.txt",
+                  std::string("1,1,\"Tiny English, Revised\",TINY\r\n8,4,\"Broken Text\",BROKEN\r\n") +
+                      "9,5,\"No Index\",NOINDEX\r\n7,3,\"Second Sample\",SECOND\r\n");
+    WriteHostFile("Modules/Bible/BROKEN.TXT",
+                  "x\t1\t1\t1\tIn the beginning.\r\nx\t1\t2\t1\tText.\r\nbroken\r\n");
+    fs::copy_file(host / "Index" / "TINY.TXT.INDEX", host / "Index" / "BROKEN.TXT.INDEX");
+    fs::copy_file(host / "Modules" / "Bible" / "TINY.TXT", host / "Modules" / "Bible" / "NOINDEX.TXT");
+
+    CliRun run = Run({"compile", "--all-bibles", "--output", "lib", "--root", "index.html", "--jobs", "2"});
+
+    EXPECT_EQ(run.status, 4) << run.err;
+    EXPECT_EQ(run.out,
+              "Tiny English, Revised: 7 pages created, 0 removed, 7 remaining\n"
+              "Broken Text: 3 pages created, 0 removed, 3 remaining; ended with status 3\n"
+              "No Index: 0 pages created, 0 removed, 0 remaining; ended with status 4\n"
+              "Second Sample: 4 pages created, 0 removed, 4 remaining\n"
+              "All 4 translations: 14 pages created, 0 removed, 14 remaining; 2 did not complete\n");
+    for (const auto& line : LinesOf(run.err)) {
+        SCOPED_TRACE(line);
+        EXPECT_TRUE(line.rfind("Broken Text: ", 0) == 0 || line.rfind("No Index: ", 0) == 0);
+    }
+    EXPECT_EQ(Count(run.err, "Broken Text: Module       : cmdCompile_Click.\n"), 1) << run.err;
+    EXPECT_EQ(Count(run.err, "No Index: Module       : Load Verse Count.\n"), 1) << run.err;
+    EXPECT_EQ(FolderContents(work / "lib" / "tiny").size(), 7u);
+    EXPECT_EQ(FolderContents(work / "lib" / "second").size(), 4u);
+    const std::string top = ReadFile(work / "lib" / "index.html");
+    EXPECT_EQ(Count(top, "<a href=\"tiny/index.html\">"), 1);
+    EXPECT_EQ(Count(top, "broken/"), 0) << "only translations that completed are linked";
+    EXPECT_EQ(Count(top, "noindex/"), 0);
+}
+
+TEST_F(BatchEndToEnd, AFailedCheckStopsEveryTranslationAndWritesNoTopPage) {
+    CliRun run = Run({"compile", "--all-bibles", "--output", "lib"});
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "Tiny English, Revised: 0 pages created, 0 removed, 0 remaining; ended with status 1\n"
+              "Second Sample: 0 pages created, 0 removed, 0 remaining; ended with status 1\n"
+              "All 2 translations: 0 pages created, 0 removed, 0 remaining; 2 did not complete\n");
+    EXPECT_EQ(Count(run.err,
+                    "Tiny English, Revised: [No HTTP Root]\nTiny English, Revised: No HTTP root has been "
+                    "entered.\n"),
+              1)
+        << run.err;
+    EXPECT_EQ(Count(run.err, "Second Sample: [No HTTP Root]\n"), 1) << run.err;
+    EXPECT_FALSE(fs::exists(work / "lib" / "index.html"));
+}
+
+TEST_F(BatchEndToEnd, OneThreadWritesTheSameBytesAsEight) {
+    CliRun one = Run({"compile", "--all-bibles", "--jobs", "1", "--output", "one", "--root", "index.html"});
+    CliRun eight =
+        Run({"compile", "--all-bibles", "--jobs", "8", "--output", "eight", "--root", "index.html"});
+
+    ASSERT_EQ(one.status, 0) << one.err;
+    ASSERT_EQ(eight.status, 0) << eight.err;
+    EXPECT_EQ(one.out, eight.out);
+    EXPECT_EQ(FolderContents(work / "one"), FolderContents(work / "eight"));
+}
+
+TEST_F(BatchEndToEnd, CompilesNoTranslationIntoTheFolderOfAnother) {
+    // The host matches file names without regard to case: both records name TINY's files.
+    WriteHostFile("Sysdefs/Translations.txt",
+                  "1,1,\"Tiny English, Revised\",TINY\r\n2,1,\"Tiny Again\",tiny\r\n");
+
+    CliRun run = Run({"compile", "--all-bibles", "--output", "lib", "--root", "index.html"});
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "Tiny Again: quillpress-cli: its folder " + (work / "lib").string() +
+                  "/tiny/ is the folder of \"Tiny English, Revised\"; the translation is not compiled\n");
+    EXPECT_EQ(FolderListing(work / "lib"), (std::vector<std::string>{"index.html", "tiny"}));
+    EXPECT_EQ(Count(ReadFile(work / "lib" / "index.html"), "<a href="), 1 + 2)
+        << "one entry and the credit links";
+}
+
+TEST_F(BatchEndToEnd, ShowsThePagesOfAllTranslationsAndThoseFinishedOnATerminal) {
+    CliRun run =
+        RunInProcess({"compile", "--all-bibles", "--output", "lib", "--root", "index.html"}, "", true);
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("] 9/9 2/2 translations"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.substr(run.err.size() - 4), "\r\x1b[K") << "the line is taken away at the end";
+    EXPECT_EQ(run.out.substr(run.out.rfind("All")),
+              "All 2 translations: 11 pages created, 0 removed, 11 remaining\n");
+}
+
+}  // namespace
+}  // namespace quillpress::testing
