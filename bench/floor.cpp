@@ -1,8 +1,9 @@
 // The floor of the compile benchmark: writes the bytes of a reference output into the same
 // files with nothing else to do, so that a compile can be set against what the disk allows.
 //
-//   floor pack FOLDER PACKFILE          packs the files of FOLDER into one file (not timed)
-//   floor write PACKFILE FOLDER HOW [THREADS]
+//   floor pack FOLDER PACKFILE          packs the files of FOLDER and of the folders below it
+//                                       into one file (not timed)
+//   floor write PACKFILE FOLDER HOW [THREADS [by-folder]]
 //                                       writes every packed file into FOLDER, where HOW is
 //       create          open with O_CREAT | O_TRUNC and write (into a folder that holds the
 //                       files already, this is "truncate and rewrite")
@@ -13,12 +14,18 @@
 //       unlink-tmpfile-link
 //                       write a nameless file, remove the old file, link the new one
 //   THREADS (default 1) threads write the files, each taking the next file not yet taken: the
-//   floor for a compile that writes its pages on several threads.
+//   floor for a compile that writes its pages on several threads. The folders below FOLDER
+//   that the pack names are made first, as part of the writing (a whole library's folders).
+//   With "by-folder" a thread takes the next folder's files, all of them, instead of the next
+//   file: threads then do not queue for one folder's lock, as the threads of a library compile,
+//   one translation each, do not.
 //
-// Pack format: for each file, its name, a newline, its size in decimal, a newline, its bytes.
+// Pack format: for each file, its name (relative to FOLDER, "/" between folders), a newline, its
+// size in decimal, a newline, its bytes.
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +66,24 @@ std::string ReadWhole(const std::string& path) {
     return data;
 }
 
+// The pack, mapped and its pages faulted in up front: a library's pack is hundreds of MB, and
+// copying it first would count against the floor what the compile never does.
+std::string_view MapWhole(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) Die(path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) Die(path);
+    const size_t size = static_cast<size_t>(st.st_size);
+    if (size == 0) {
+        ::close(fd);
+        return {};
+    }
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (mapped == MAP_FAILED) Die(path);
+    ::close(fd);
+    return {static_cast<const char*>(mapped), size};  // kept until the program ends
+}
+
 void WriteAll(int fd, std::string_view bytes, const std::string& path) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -75,16 +100,31 @@ void WriteFile(const std::string& path, std::string_view bytes, int flags) {
     if (::close(fd) != 0) Die(path);
 }
 
-int Pack(const std::string& folder, const std::string& packFile) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) Die(folder);
-    std::vector<std::string> names;
+// The files below `folder`, as paths relative to it, in a fixed order.
+void ListFiles(const std::string& folder, const std::string& prefix, std::vector<std::string>& names) {
+    DIR* dir = ::opendir((folder + "/" + prefix).c_str());
+    if (!dir) Die(folder + "/" + prefix);
+    std::vector<std::string> here;
     while (dirent* entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.') continue;
-        names.emplace_back(entry->d_name);
+        here.emplace_back(entry->d_name);
     }
     ::closedir(dir);
-    std::sort(names.begin(), names.end());
+    std::sort(here.begin(), here.end());
+    for (const std::string& name : here) {
+        struct stat st {};
+        const std::string relative = prefix + name;
+        if (::stat((folder + "/" + relative).c_str(), &st) != 0) Die(relative);
+        if (S_ISDIR(st.st_mode))
+            ListFiles(folder, relative + "/", names);
+        else
+            names.push_back(relative);
+    }
+}
+
+int Pack(const std::string& folder, const std::string& packFile) {
+    std::vector<std::string> names;
+    ListFiles(folder, "", names);
     std::string pack;
     for (const std::string& name : names) {
         std::string bytes = ReadWhole(folder + "/" + name);
@@ -109,15 +149,15 @@ std::vector<Entry> Unpack(std::string_view pack) {
             std::fprintf(stderr, "floor: broken pack file\n");
             std::exit(1);
         }
-        size_t size = std::strtoull(std::string(pack.substr(nameEnd + 1, sizeEnd - nameEnd - 1)).c_str(),
-                                    nullptr, 10);
+        size_t size =
+            std::strtoull(std::string(pack.substr(nameEnd + 1, sizeEnd - nameEnd - 1)).c_str(), nullptr, 10);
         entries.push_back({pack.substr(0, nameEnd), pack.substr(sizeEnd + 1, size)});
         pack.remove_prefix(sizeEnd + 1 + size);
     }
     return entries;
 }
 
-constexpr std::string_view Ways[] = {"create",       "rename-over",  "unlink-create",
+constexpr std::string_view Ways[] = {"create",        "rename-over",  "unlink-create",
                                      "unlink-rename", "tmpfile-link", "unlink-tmpfile-link"};
 
 // Writes one file the way `how` says. `temporary` is the calling thread's own temporary name.
@@ -146,28 +186,74 @@ void WriteOne(const std::string& folder, const Entry& e, std::string_view how, c
     }
 }
 
-int Write(const std::string& packFile, std::string folder, std::string_view how, unsigned threads) {
+// Every folder that holds a packed file, parents first.
+void MakeFolders(const std::string& folder, const std::vector<Entry>& entries) {
+    std::string made;
+    for (const Entry& e : entries) {
+        const size_t slash = e.name.rfind('/');
+        if (slash == std::string_view::npos) continue;
+        const std::string_view parent = e.name.substr(0, slash);
+        if (parent == made) continue;
+        for (size_t at = parent.find('/');; at = parent.find('/', at + 1)) {
+            const std::string path = folder + std::string(parent.substr(0, at));
+            if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) Die(path);
+            if (at == std::string_view::npos) break;
+        }
+        made = std::string(parent);
+    }
+}
+
+std::string_view ParentOf(std::string_view name) {
+    const size_t slash = name.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : name.substr(0, slash);
+}
+
+// The entries in runs of one folder each, as [begin, end) positions: the pack lists a folder's
+// files together.
+std::vector<std::pair<size_t, size_t>> FolderRuns(const std::vector<Entry>& entries) {
+    std::vector<std::pair<size_t, size_t>> runs;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (runs.empty() || ParentOf(entries[i].name) != ParentOf(entries[i - 1].name))
+            runs.push_back({i, i + 1});
+        else
+            runs.back().second = i + 1;
+    }
+    return runs;
+}
+
+int Write(const std::string& packFile, std::string folder, std::string_view how, unsigned threads,
+          bool byFolder) {
     if (std::find(std::begin(Ways), std::end(Ways), how) == std::end(Ways)) {
-        std::fprintf(stderr, "floor: unknown way of writing: %.*s\n", static_cast<int>(how.size()), how.data());
+        std::fprintf(stderr, "floor: unknown way of writing: %.*s\n", static_cast<int>(how.size()),
+                     how.data());
         return 2;
     }
     if (folder.empty() || folder.back() != '/') folder += '/';
-    const std::string pack = ReadWhole(packFile);
+    const std::string_view pack = MapWhole(packFile);
     const std::vector<Entry> entries = Unpack(pack);
+    MakeFolders(folder, entries);
     if (threads <= 1) {
         const std::string temporary = folder + ".floor.tmp";
         for (const Entry& e : entries) WriteOne(folder, e, how, temporary);
         return 0;
     }
-    // Files are handed out one at a time rather than in fixed shares, so a thread held up by
-    // the disk does not leave the others idle at the end.
+    // Work is handed out one piece at a time rather than in fixed shares, so a thread held up
+    // by the disk does not leave the others idle at the end. A piece is a file, or a folder's
+    // files with by-folder.
+    std::vector<std::pair<size_t, size_t>> pieces;
+    if (byFolder) {
+        pieces = FolderRuns(entries);
+    } else {
+        for (size_t i = 0; i < entries.size(); ++i) pieces.push_back({i, i + 1});
+    }
     std::atomic<size_t> next{0};
     std::vector<std::thread> writers;
     for (unsigned t = 0; t < threads; ++t) {
         writers.emplace_back([&, t] {
             const std::string temporary = folder + ".floor-" + std::to_string(t) + ".tmp";
-            for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < entries.size();)
-                WriteOne(folder, entries[i], how, temporary);
+            for (size_t p; (p = next.fetch_add(1, std::memory_order_relaxed)) < pieces.size();)
+                for (size_t i = pieces[p].first; i < pieces[p].second; ++i)
+                    WriteOne(folder, entries[i], how, temporary);
         });
     }
     for (std::thread& writer : writers) writer.join();
@@ -178,9 +264,17 @@ int Write(const std::string& packFile, std::string folder, std::string_view how,
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string_view(argv[1]) == "pack") return Pack(argv[2], argv[3]);
-    if ((argc == 5 || argc == 6) && std::string_view(argv[1]) == "write") {
+    if (argc >= 5 && argc <= 7 && std::string_view(argv[1]) == "write") {
         unsigned threads = 1;
-        if (argc == 6) {
+        bool byFolder = false;
+        if (argc == 7) {
+            if (std::string_view(argv[6]) != "by-folder") {
+                std::fprintf(stderr, "floor: unknown last argument: %s\n", argv[6]);
+                return 2;
+            }
+            byFolder = true;
+        }
+        if (argc >= 6) {
             char* end = nullptr;
             unsigned long n = std::strtoul(argv[5], &end, 10);
             if (*argv[5] == '\0' || *end != '\0' || n < 1 || n > 256) {
@@ -189,11 +283,12 @@ int main(int argc, char** argv) {
             }
             threads = static_cast<unsigned>(n);
         }
-        return Write(argv[2], argv[3], argv[4], threads);
+        return Write(argv[2], argv[3], argv[4], threads, byFolder);
     }
-    std::fprintf(stderr,
-                 "usage: floor pack FOLDER PACKFILE\n"
-                 "       floor write PACKFILE FOLDER create|rename-over|unlink-create|unlink-rename|\n"
-                 "                                   tmpfile-link|unlink-tmpfile-link [THREADS]\n");
+    std::fprintf(
+        stderr,
+        "usage: floor pack FOLDER PACKFILE\n"
+        "       floor write PACKFILE FOLDER create|rename-over|unlink-create|unlink-rename|\n"
+        "                                   tmpfile-link|unlink-tmpfile-link [THREADS [by-folder]]\n");
     return 2;
 }

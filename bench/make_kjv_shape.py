@@ -4,10 +4,13 @@
 same for the same arguments). Used when the real KJV cannot be imported, and, with --scale,
 for a translation several times the KJV's size that shows how a compile grows.
 
-usage: make_kjv_shape.py [--scale N] HOST_FOLDER [NAME]
+usage: make_kjv_shape.py [--scale N] [--translations N] HOST_FOLDER [NAME]
 The folder gets Sysdefs/Translations.txt, Sysdefs/BOOKS.TXT and its copy
 Sysdefs/BOOKS_English.txt, Bible/NAME.TXT and
 Index/NAME.TXT.INDEX; it serves as host folder and module folder alike.
+
+--translations N (default 1) makes a library: N translations, each with the same text,
+named NAME001, NAME002, ... (display names "NAME 001", ...), all listed in the catalogue.
 
 --scale N (a whole number, default 1) makes N times the KJV's verses and bytes of text. The
 format allows no more than 255 chapters to a book and 255 verses to a chapter, so every book
@@ -96,11 +99,14 @@ def check(text, index, chapters, verses):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--scale", type=int, default=1)
+    parser.add_argument("--translations", type=int, default=1)
     parser.add_argument("host")
     parser.add_argument("name", nargs="?", default="KJV")
     args = parser.parse_args()
     if args.scale < 1:
         parser.error("--scale must be 1 or more")
+    if args.translations < 1:
+        parser.error("--translations must be 1 or more")
     host, name = args.host, args.name
     rng = random.Random(1611)
 
@@ -110,8 +116,13 @@ def main():
 
     for sub in ("Sysdefs", "Bible", "Index"):
         os.makedirs(os.path.join(host, sub), exist_ok=True)
+    if args.translations == 1:
+        library = [(name, name)]
+    else:
+        library = [(f"{name} {n:03}", f"{name}{n:03}") for n in range(1, args.translations + 1)]
     with open(os.path.join(host, "Sysdefs", "Translations.txt"), "wb") as f:
-        f.write(f'1,1,"{name}",{name}\r\n'.encode())
+        for number, (display, base) in enumerate(library, 1):
+            f.write(f'{number},1,"{display}",{base}\r\n'.encode())
     for books in ("BOOKS.TXT", "BOOKS_English.txt"):
         with open(os.path.join(host, "Sysdefs", books), "wb") as f:
             for number, (short, full, _) in enumerate(BOOKS, 1):
@@ -134,11 +145,13 @@ def main():
             text += f"{line}\t{book}\t{chapter}\t{verse}\t{' '.join(words)}.\r\n".encode()
             line += 1
     check(text, index, chapters, verses)
-    with open(os.path.join(host, "Bible", name + ".TXT"), "wb") as f:
-        f.write(text)
-    with open(os.path.join(host, "Index", name + ".TXT.INDEX"), "wb") as f:
-        f.write(index)
-    print(f"{len(chapters)} chapters, {line - 1} verses, {len(text)} bytes of text")
+    for _, base in library:
+        with open(os.path.join(host, "Bible", base + ".TXT"), "wb") as f:
+            f.write(text)
+        with open(os.path.join(host, "Index", base + ".TXT.INDEX"), "wb") as f:
+            f.write(index)
+    each = f"{len(chapters)} chapters, {line - 1} verses, {len(text)} bytes of text"
+    print(each if len(library) == 1 else f"{len(library)} translations of {each} each")
 
 
 if __name__ == "__main__":

@@ -11,7 +11,8 @@
 # BENCH_BUILD (default build-bench) the build folder; BENCH_WORK (default BENCH_BUILD/bench-work)
 # where inputs and outputs go; BENCH_TORN_SECONDS (default 3) how long each torn-page check reads;
 # BENCH_RSS_RUNS (default 3) runs of each compile whose peak resident memory is taken;
-# BENCH_MICRO=0 skips the micro-benchmarks.
+# BENCH_MICRO=0 skips the micro-benchmarks; BENCH_LIBRARY (default 100) translations make the
+# library of bench/library.sh, 0 leaves it out.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -258,6 +259,12 @@ torn_row "quillpress-cli compile, rename over" "$WORK/replace/quillpress-rename-
 if ((torn_failed)); then
     echo "bench: a reader saw a half-written page of Quillpress" >&2
     exit 1
+fi
+
+# A whole library on every core (bench/library.sh); BENCH_LIBRARY=0 leaves it out.
+if [[ ${BENCH_LIBRARY:-100} != 0 ]]; then
+    echo
+    BENCH_BUILD=$BUILD BENCH_WORK=$WORK bash "$ROOT/bench/library.sh"
 fi
 
 if [[ ${BENCH_MICRO:-1} != 0 ]]; then

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# The library benchmark: a made-up library of BENCH_LIBRARY translations of the KJV's shape
+# (default 100; the generator writes one text and copies it) compiled by one
+# `quillpress-cli compile --all-bibles` on every core, side by side with the floor writing the
+# same files on as many threads; half the library in the same rounds, to show how the time
+# grows with the pages; and the peak resident memory of a single compile, of half the library
+# and of the whole, to show that it does not grow with the number of translations. Run by
+# scripts/bench.sh after the KJV's benchmark, or alone once that has built (same environment:
+# BENCH_BUILD, BENCH_WORK, BENCH_ROUNDS, BENCH_RUNS, BENCH_RSS_RUNS). Writes library.md and
+# library-*.csv to the results folder.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD=${BENCH_BUILD:-$ROOT/build-bench}
+WORK=${BENCH_WORK:-$BUILD/bench-work}
+ROUNDS=${BENCH_ROUNDS:-11}
+RUNS=${BENCH_RUNS:-1}
+RSS_RUNS=${BENCH_RSS_RUNS:-3}
+COUNT=${BENCH_LIBRARY:-100}
+HALF=$((COUNT / 2))
+THREADS=$(nproc)
+export PATH="/usr/bin:$PATH"
+
+cmake --build "$BUILD" --target quillpress-cli quillpress-floor >/dev/null
+CLI=$BUILD/bin/quillpress-cli
+FLOOR=$BUILD/bin/quillpress-floor
+RESULTS=$WORK/results
+LIB=$WORK/library
+mkdir -p "$RESULTS" "$LIB"
+
+# --- inputs, outside the timing ---------------------------------------------------------------
+HOST=$LIB/host-$COUNT
+if [[ ! -f $HOST/Sysdefs/Translations.txt || $ROOT/bench/make_kjv_shape.py -nt $HOST/Sysdefs/Translations.txt ]]; then
+    rm -rf "$HOST" "$HOST.partial"
+    echo "== generating a library of $COUNT translations in $HOST" >&2
+    python3 "$ROOT/bench/make_kjv_shape.py" --translations "$COUNT" "$HOST.partial" KJV >&2
+    mv "$HOST.partial" "$HOST"
+fi
+# Half the library: the first half of the catalogue, over the same text files.
+HOST_HALF=$LIB/host-$HALF
+rm -rf "$HOST_HALF" && mkdir -p "$HOST_HALF"
+cp -r "$HOST/Sysdefs" "$HOST_HALF/Sysdefs"
+head -n "$HALF" "$HOST/Sysdefs/Translations.txt" >"$HOST_HALF/Sysdefs/Translations.txt"
+ln -s "$HOST/Bible" "$HOST_HALF/Bible"
+ln -s "$HOST/Index" "$HOST_HALF/Index"
+
+export XDG_CONFIG_HOME=$LIB/config XDG_DATA_HOME=$LIB/data
+rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+library_args() {  # output folder host folder
+    echo "compile --all-bibles --host-path $2/ --module-path $2/ --language BOOKS_English.txt" \
+         "--root index.html --long-names --output $1"
+}
+
+echo "== reference output of the library and its pack file" >&2
+rm -rf "$LIB/reference"
+"$CLI" $(library_args "$LIB/reference" "$HOST") >/dev/null
+PACK=$LIB/reference.pack
+"$FLOOR" pack "$LIB/reference" "$PACK" >&2
+PAGES=$(find "$LIB/reference" -type f | wc -l)
+BYTES=$(du -sb --apparent-size "$LIB/reference" | cut -f1)
+rm -rf "$LIB/half" && "$CLI" $(library_args "$LIB/half" "$HOST_HALF") >/dev/null
+PAGES_HALF=$(find "$LIB/half" -type f | wc -l)
+rm -rf "$LIB/half"
+# A translation of the library is what a compile of it alone writes.
+rm -rf "$LIB/alone"
+"$CLI" compile --bible "KJV 001" --host-path "$HOST/" --module-path "$HOST/" --language BOOKS_English.txt \
+    --root index.html --long-names --output "$LIB/alone" >/dev/null
+if ! diff -r -q "$LIB/alone" "$LIB/reference/kjv001" >/dev/null; then
+    echo "bench: the library's kjv001 differs from a compile of KJV 001 alone" >&2
+    exit 1
+fi
+rm -rf "$LIB/check" && mkdir -p "$LIB/check" && "$FLOOR" write "$PACK" "$LIB/check" create "$THREADS" by-folder
+if ! diff -r -q "$LIB/reference" "$LIB/check" >/dev/null; then
+    echo "bench: the floor's library differs from the reference" >&2
+    exit 1
+fi
+rm -rf "$LIB/check" "$LIB/alone"
+
+# --- the runs: into empty folders -------------------------------------------------------------
+# The floor writes the same files on as many threads; a folder a thread is the fastest here,
+# because threads that share a folder queue for its lock (the file-at-a-time floor shows it).
+names=("quillpress-cli compile --all-bibles" "floor: create, all threads, a folder each"
+       "floor: create, all threads, a file each" "quillpress-cli compile --all-bibles, half the library")
+cmds=("$CLI $(library_args "$LIB/empty/all" "$HOST")"
+      "$FLOOR write $PACK $LIB/empty/floor create $THREADS by-folder"
+      "$FLOOR write $PACK $LIB/empty/floor-files create $THREADS"
+      "$CLI $(library_args "$LIB/empty/half" "$HOST_HALF")")
+folders=(all floor floor-files half)
+rm -f "$RESULTS"/library-round-*.json
+echo "== $ROUNDS rounds of the library ($COUNT translations, $PAGES pages, $BYTES bytes, $THREADS threads)" >&2
+for round in $(seq 1 "$ROUNDS"); do
+    warmup=0
+    [[ $round == 1 ]] && warmup=1
+    args=()
+    for i in "${!names[@]}"; do
+        d=$LIB/empty/${folders[$i]}
+        args+=(--prepare "bash -c 'rm -rf $d && mkdir -p $d'" --command-name "${names[$i]}")
+    done
+    echo "-- round $round" >&2
+    hyperfine -N --style basic --warmup "$warmup" --runs "$RUNS" "${args[@]}" \
+        --export-json "$RESULTS/library-round-$round.json" "${cmds[@]}" >>"$RESULTS/hyperfine-library.log"
+done
+rm -rf "$LIB/empty"
+
+# --- peak resident memory ----------------------------------------------------------------------
+echo "== peak resident memory, $RSS_RUNS runs of each" >&2
+: >"$RESULTS/library-rss.tsv"
+rss_runs() {  # label command...
+    local label=$1 folder=$LIB/rss
+    shift
+    for _ in $(seq 1 "$RSS_RUNS"); do
+        rm -rf "$folder"
+        /usr/bin/time -f %M -o "$RESULTS/rss.txt" "$@" >/dev/null
+        printf '%s\t%s\n' "$label" "$(tail -n 1 "$RESULTS/rss.txt")" >>"$RESULTS/library-rss.tsv"
+    done
+    rm -rf "$folder" "$RESULTS/rss.txt"
+}
+rss_runs "one translation" "$CLI" compile --bible "KJV 001" --host-path "$HOST/" --module-path "$HOST/" \
+    --language BOOKS_English.txt --root index.html --long-names --output "$LIB/rss"
+rss_runs "half the library" "$CLI" $(library_args "$LIB/rss" "$HOST_HALF")
+rss_runs "the library" "$CLI" $(library_args "$LIB/rss" "$HOST")
+
+{
+    echo "Library: $COUNT translations of the KJV's shape, $PAGES pages ($PAGES_HALF for half), $BYTES bytes;" \
+         "$THREADS cores, $THREADS threads; $(findmnt -n -o FSTYPE -T "$WORK") at $WORK; $(date -u +%Y-%m-%d);" \
+         "$ROUNDS rounds x $RUNS runs"
+    echo
+    python3 "$ROOT/bench/summarize_library.py" "$RESULTS" "$PAGES" "$PAGES_HALF"
+} | tee "$RESULTS/library.md"

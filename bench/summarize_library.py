@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""Turns the rounds of the library benchmark (bench/library.sh) into its table: the library's
+throughput against the floor writing the same files on as many threads, how the time per page
+changes from half the library to the whole, and the peak resident memory of one translation,
+half the library and the whole. Each ratio of times is taken within a round, where the
+commands ran side by side; the table gives the median of the rounds, min and max in brackets.
+Prints the table in Markdown and writes library-ratios.csv and library-memory.csv.
+
+usage: summarize_library.py RESULTS_FOLDER PAGES PAGES_OF_HALF
+The folder holds library-round-*.json (hyperfine) and library-rss.tsv (label, tab, KB).
+"""
+import csv
+import glob
+import json
+import os
+import statistics
+import sys
+
+ALL = "quillpress-cli compile --all-bibles"
+HALF = "quillpress-cli compile --all-bibles, half the library"
+FLOOR = "floor: create, all threads, a folder each"
+FLOOR_FILES = "floor: create, all threads, a file each"
+
+
+def rounds(folder):
+    """command -> [median wall time of each round]"""
+    times = {}
+    for path in sorted(glob.glob(os.path.join(folder, "library-round-*.json"))):
+        with open(path) as f:
+            for result in json.load(f)["results"]:
+                times.setdefault(result["command"], []).append(statistics.median(result["times"]))
+    return times
+
+
+def memory(folder):
+    peaks = {}
+    with open(os.path.join(folder, "library-rss.tsv")) as f:
+        for line in f:
+            if line.strip():
+                label, kb = line.rstrip("\n").split("\t")
+                peaks[label] = max(peaks.get(label, 0), int(kb))
+    return peaks
+
+
+def spread(values):
+    return statistics.median(values), min(values), max(values)
+
+
+def main():
+    folder, pages, pages_half = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+    t = rounds(folder)
+    peaks = memory(folder)
+    throughput = spread([f / a for f, a in zip(t[FLOOR], t[ALL])])
+    per_page = spread([(a / pages) / (h / pages_half) for a, h in zip(t[ALL], t[HALF])])
+    mem_ratio = peaks["the library"] / peaks["half the library"]
+    rows = [
+        ("the library's throughput / the floor's, on as many threads as cores (floor time / library time)",
+         throughput, "at least 0.8", throughput[0] >= 0.8),
+        ("time per page, the whole library / half of it", per_page, "at most 1.1", per_page[0] <= 1.1),
+    ]
+    print("| ratio | measured | target | met |")
+    print("|---|---:|---:|---|")
+    for label, (m, lo, hi), target, met in rows:
+        print(f"| {label} | {m:.2f} ({lo:.2f}-{hi:.2f}) | {target} | {'yes' if met else 'no'} |")
+    print(f"| peak memory, the whole library / half of it | {mem_ratio:.2f} | at most 1.1 | "
+          f"{'yes' if mem_ratio <= 1.1 else 'no'} |")
+    print()
+    print("| command | median wall time, s (min-max) | pages per second |")
+    print("|---|---:|---:|")
+    for name, count in ((ALL, pages), (HALF, pages_half), (FLOOR, pages), (FLOOR_FILES, pages)):
+        m, lo, hi = spread(t[name])
+        print(f"| {name} | {m:.2f} ({lo:.2f}-{hi:.2f}) | {count / m:,.0f} |")
+    print()
+    print("| peak resident memory | MB |")
+    print("|---|---:|")
+    for label, kb in peaks.items():
+        print(f"| {label} | {kb / 1024:.1f} |")
+
+    with open(os.path.join(folder, "library-ratios.csv"), "w", newline="") as f:
+        w = csv.writer(f)
+        w.writerow(["ratio", "median", "min", "max", "target", "met"])
+        for label, (m, lo, hi), target, met in rows:
+            w.writerow([label, f"{m:.3f}", f"{lo:.3f}", f"{hi:.3f}", target, met])
+        w.writerow(["peak memory, the whole library / half of it", f"{mem_ratio:.3f}", "", "", "at most 1.1",
+                    mem_ratio <= 1.1])
+    with open(os.path.join(folder, "library-memory.csv"), "w", newline="") as f:
+        w = csv.writer(f)
+        w.writerow(["run", "peak KB"])
+        for label, kb in peaks.items():
+            w.writerow([label, kb])
+
+
+if __name__ == "__main__":
+    main()
