@@ -75,6 +75,7 @@ struct Compilation {
     void EndPage();
     CompileResult Finish();
     CompileResult WriteLibraryIndex(const std::vector<LibraryEntry>& entries);
+    void EndTopPage(PageWriter& top);
     std::string FailureExtra() const;
     CompileResult Fail(const Failure& failure);
 };
@@ -234,13 +235,18 @@ CompileResult Compilation::Finish() {
 
 CompileResult Compilation::WriteLibraryIndex(const std::vector<LibraryEntry>& entries) {
     options.BibleName = std::string(LibraryCaption);
-    writer.emplace(options, files, ui, frontEnd.verseCounts(), reporter, &placer);
     Expand(options.IndexDescriptionTemplate, options.IndexKeywordsTemplate, "", "");
     PageCount = 1;
-    writer->BuildLibraryIndex(entries, description, keywords);
-    EndPage();
+    PageWriter top(options, files, ui, frontEnd.verseCounts(), reporter, &placer);
+    top.BuildLibraryIndex(entries, description, keywords);
+    EndTopPage(top);
     if (std::optional<PagePlacer::PageFailure> failed = placer.Wait()) throw failed->failure;
     return {CompileOutcome::Completed, PageCount, 0};
+}
+
+void Compilation::EndTopPage(PageWriter& top) {
+    handedOver.push_back({PageCount, description});
+    top.EndPage();
 }
 
 // Pages handed over came before whatever failed now: should one of them have failed, that is the
