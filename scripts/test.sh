@@ -47,6 +47,13 @@ check_packages() {  # <build dir>
     quietly "$LOGS/$(basename "$dir")-packages.log" "building the Debian packages in $dir" make_packages "$dir"
     echo "== lintian on the packages in $dir" >&2
     lintian --quiet --fail-on error --tag-display-limit 0 "$dir"/*.deb
+    # The compiler's package must not bring SWORD, whose library recommends a Bible front end.
+    local main
+    main=$(echo "$dir"/quillpress_*.deb)
+    if dpkg-deb -f "$main" Depends | grep -q sword || dpkg-deb -c "$main" | grep -q import-sword; then
+        echo "== $main holds or needs SWORD; the import belongs in quillpress-sword" >&2
+        return 1
+    fi
 }
 
 run_build build/gui "" -DQUILLPRESS_GUI=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
