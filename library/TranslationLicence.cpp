@@ -1,5 +1,7 @@
 #include "library/TranslationLicence.h"
 
+#include <sys/stat.h>
+
 #include <utility>
 
 #include "platform/FileSystem.h"
@@ -50,10 +52,13 @@ TranslationLicence ParseTranslationLicence(std::string_view content) {
 }
 
 TranslationLicence ReadTranslationLicence(const std::string& modulePath, std::string_view fileBaseName) {
+    const std::string path = ResolveHostPath(modulePath + TranslationLicencePath(fileBaseName));
+    // Only a file: anything else in its place (a FIFO would block the read) is no record.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     std::string content;
     int ignored = 0;
-    if (!ReadWholeFile(ResolveHostPath(modulePath + TranslationLicencePath(fileBaseName)), content, ignored))
-        return {};
+    if (!ReadWholeFile(path, content, ignored)) return {};
     return ParseTranslationLicence(content);
 }
 

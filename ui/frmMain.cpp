@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/CompileOptions.h"
+#include "library/TranslationLicence.h"
 #include "platform/FileSystem.h"
 #include "settings/Keys.h"
 #include "ui/Application.h"
@@ -557,6 +558,12 @@ void frmMain::FillRest(CompileOptions& options) {
     options.BibleName = txtBibleSel.text;
     options.BibleIndex = cboBibleName.listIndex;
     options.BibleTextFile = txtFilename.text;
+    // An imported translation's licence record gives modern pages their copyright line.
+    const auto& files = m_app.Catalogue.TranslationFiles;
+    if (options.ModernPages && cboBibleName.listIndex >= 0 &&
+        static_cast<size_t>(cboBibleName.listIndex) < files.size())
+        options.CopyrightNotice = FooterCopyright(ReadTranslationLicence(
+            m_app.HostFolders.ModulePath, files[static_cast<size_t>(cboBibleName.listIndex)]));
     options.StartBook = cboStartBook.listIndex >= 0 ? cboStartBook.listIndex + 1 : 1;
     options.StartBookName = cboStartBook.text;
     options.EndBook = cboEndBook.listIndex + 1;
