@@ -38,7 +38,9 @@ public:
     virtual int SelectedBibleIndex() const = 0;
     // Runs BooksInChapters for the selected translation (may throw ProgramEnd).
     virtual void BooksInChapters() = 0;
-    // Second filling step: everything else (book selection, tables, dialog texts, ...).
+    // Second filling step: everything else (book selection, tables, dialog texts, ...). The link
+    // back, both colours, the HTML font size and the Bible index are the driver's own: whatever
+    // the front end leaves in them is replaced.
     virtual void FillRest(CompileOptions& options) = 0;
     // The verse counts of the selected translation, for "%vs%".
     virtual const VerseCounts& verseCounts() const = 0;
@@ -56,7 +58,8 @@ struct CompileResult {
     int pagesRemoved = 0;
 };
 
-// cmdCompile_Click's work. Throws ProgramEnd only where a Part ends the program.
+// cmdCompile_Click's work. Throws ProgramEnd only where a failure ends the program at once (an
+// index file that cannot be read, for one).
 CompileResult RunCompile(CompileFrontEnd& frontEnd, UserInterface& ui, ErrorReporter& reporter);
 // The same, with every file operation on the output folder going through `files`.
 CompileResult RunCompile(CompileFrontEnd& frontEnd, UserInterface& ui, ErrorReporter& reporter,

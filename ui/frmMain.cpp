@@ -29,7 +29,7 @@ void frmMain::Design() {
     cboBibleName.text = "cboBibleName";
     Label5 = {"Selected Bible"};
     txtBibleSel = {};
-    txtBibleSel.text = "txtBibleSel";
+    txtBibleSel.text = NoBibleChosen;
     Label6 = {"File Name"};
     txtFilename = {};
     txtFilename.text = "txtFilename";
@@ -47,13 +47,13 @@ void frmMain::Design() {
     Label8 = {"Selected Output path"};
     Label7 = {"WARNING: Files in the Output Path will be overwritten."};
     txtOutputPath = {};
-    txtOutputPath.text = "txtOutputPath";
+    txtOutputPath.text = NoOutputPathChosen;
 
     Label4 = {
         "Enter the Root Address for this Bible on your Website . e.g. index.html or "
         "https://quillpress.example/bibles/kjv/index.html"};
     txthttpRoot = {};
-    txthttpRoot.text = "txthttpRoot";
+    txthttpRoot.text = NoRootChosen;
     txthttpRoot.tooltip = "Typically you will enter " + Q + "index.htm" + Q + " for 8.3 filenames or " + Q +
                           "index.html" + Q + " for long filenames.";
 
@@ -303,32 +303,36 @@ void frmMain::PopulateCombos(std::int16_t& Which) {
         if (!names.empty()) cboBibleName.text = names.front();
         for (const auto& name : names) cboBibleName.AddItem(name);
     }
-    for (const auto& name : result.books.FullNames) {
+    FillBookLists(result.books);
+}
+
+void frmMain::FillBookLists(const BookNameList& books) {
+    for (const auto& name : books.FullNames) {
         cboStartBook.AddItem(name);
         cboEndBook.AddItem(name);
     }
-    for (int book = 1; book < BookTableSize; ++book)
-        m_app.BookShortNames[book] = result.books.ShortNames[book];
+    for (int book = 1; book < BookTableSize; ++book) m_app.BookShortNames[book] = books.ShortNames[book];
     cboStartBook.Select(0);
     cboEndBook.Select(65);
     m_app.VerseCounts.SetBookList(cboStartBook.items);
 }
 
+// No selection (position -1) is outside the catalogue like any other position past its end.
+size_t frmMain::SelectedPosition() const { return static_cast<size_t>(cboBibleName.listIndex); }
+
 void frmMain::cboBibleName_Click() {
-    txtBibleSel.text = cboBibleName.text;
-    const std::string& file =
-        m_app.Catalogue.TranslationFiles.at(static_cast<size_t>(cboBibleName.listIndex));
-    txtFilename.text = TextFilePath(m_app.HostFolders, file);
-    LoadVerseCount(ChapterIndexPath(m_app.HostFolders, file), m_app.VerseCounts, m_app.ui(),
-                   m_app.reporter());
+    const TranslationSelection selection =
+        SelectTranslation(m_app.Catalogue, SelectedPosition(), m_app.HostFolders, m_app.VerseCounts,
+                          m_app.ui(), m_app.reporter());
+    txtBibleSel.text = selection.txtBibleSel;
+    txtFilename.text = selection.txtFilename;
 }
 
 void frmMain::cboLang_Click() {
     cboStartBook.Clear();
     cboEndBook.Clear();
-    WriteText(m_app.store(), keys::cboLang, cboLang.text);
-    std::int16_t which = 0;
-    PopulateCombos(which);
+    FillBookLists(
+        ChangeBookLanguage(cboLang.text, m_app.store(), m_app.HostFolders, m_app.ui(), m_app.reporter()));
 }
 
 // ---- check boxes and options ------------------------------------------------------------------
@@ -547,16 +551,13 @@ std::string frmMain::RebuildLinkBack() {
 }
 
 void frmMain::BooksInChapters() {
-    const size_t i = static_cast<size_t>(cboBibleName.listIndex);
-    const std::string path = ChapterIndexPath(m_app.HostFolders, m_app.Catalogue.TranslationFiles.at(i));
-    quillpress::BooksInChapters(path, m_app.Catalogue.TranslationNames.at(i), m_app.BookChapters, m_app.ui(),
-                                m_app.reporter());
+    quillpress::BooksInChapters(m_app.Catalogue, SelectedPosition(), m_app.HostFolders, m_app.BookChapters,
+                                m_app.ui(), m_app.reporter());
 }
 
 void frmMain::FillRest(CompileOptions& options) {
     options.OutputFolder = m_app.OutputFolder;
     options.BibleName = txtBibleSel.text;
-    options.BibleIndex = cboBibleName.listIndex;
     options.BibleTextFile = txtFilename.text;
     // An imported translation's licence record gives modern pages their copyright line.
     const auto& files = m_app.Catalogue.TranslationFiles;
@@ -579,11 +580,8 @@ void frmMain::FillRest(CompileOptions& options) {
 
     options.FontName = txtSample.FontName;
     options.FontSize = txtSample.FontSize;
-    options.HtmlSize = HtmlSizeOf(txtSample.FontSize);
     options.FontBold = txtSample.FontBold;
     options.FontItalic = txtSample.FontItalic;
-    options.BackColourHex = ColourText(txtSample.BackColor);
-    options.ForeColourHex = ColourText(txtSample.ForeColor);
     options.LinkAlignment = m_app.LinkAlignment;
 
     frmPAgeTitles& titles = m_app.pageTitles;
@@ -603,7 +601,6 @@ void frmMain::FillRest(CompileOptions& options) {
     options.LinkBackText = link.txtLinkToMain.text;
     options.AlignWord = link.AlignWord;
     options.LinkBackSize = link.cboSize.text;
-    options.LinkBackHtml = link.txtBackToString.text;
 
     options.PageLanguage = m_app.PageLanguage;
     options.PageCharset = m_app.PageCharset;

@@ -11,11 +11,13 @@
 // `path` and calls Drive1_Change or Dir1_Change; buttons call their _Click directly. The close
 // box and cmdClose both reach Form_QueryUnload.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "engine/CompileDriver.h"
+#include "library/HostLibrary.h"
 #include "ui/Controls.h"
 #include "ui/Window.h"
 
@@ -162,6 +164,10 @@ protected:
 
 private:
     void StartUp();
+    // The book lists, the short names and the verse counts' book list, from a book-name list.
+    void FillBookLists(const BookNameList& books);
+    // The position of the selection in cboBibleName, as the catalogue is indexed.
+    size_t SelectedPosition() const;
     void SelectDrive(const std::string& drive);
     void SelectFolder(const std::string& folder);
     void SetLinkAlignmentFrom(const std::string& alignment);
