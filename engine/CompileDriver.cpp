@@ -14,12 +14,10 @@
 #include "engine/SiteFiles.h"
 #include "engine/Titles.h"
 #include "errors/Failure.h"
+#include "platform/TextPieces.h"
 
 namespace quillpress {
 namespace {
-
-const std::string Q = "\"";
-const std::string CRLF = "\r\n";
 
 // The state of one compile, kept where the failure path can read it.
 struct Compilation {

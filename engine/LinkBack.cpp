@@ -1,11 +1,11 @@
 #include "engine/LinkBack.h"
 
 #include "engine/Titles.h"
+#include "platform/TextPieces.h"
 
 namespace quillpress {
 
 std::string SetString(const LinkBackInputs& inputs, const VerseCounts& verseCounts, ErrorReporter& reporter) {
-    const std::string Q = "\"";
     const std::string text =
         BuildTitles(inputs.LinkBackText, inputs.BibleName, "1", "1", verseCounts, reporter);
     if (inputs.chkCSS != 0) {

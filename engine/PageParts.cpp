@@ -1,12 +1,9 @@
 #include "engine/PageParts.h"
 
 #include "engine/PageNames.h"
+#include "platform/TextPieces.h"
 
 namespace quillpress {
-namespace {
-const std::string Q = "\"";
-const std::string CRLF = "\r\n";
-}  // namespace
 
 std::string LinkBack(const CompileOptions& options, int size, std::string_view fontName) {
     if (options.UseStyleSheet) return options.LinkBackHtml;

@@ -5,12 +5,10 @@
 #include "engine/Titles.h"
 #include "errors/Failure.h"
 #include "platform/TextCase.h"
+#include "platform/TextPieces.h"
+#include "platform/Version.h"
 
 namespace quillpress {
-namespace {
-const std::string Q = "\"";
-const std::string CRLF = "\r\n";
-}  // namespace
 
 PageWriter::PageWriter(const CompileOptions& options, OutputFiles& files, UserInterface& ui,
                        const VerseCounts& verseCounts, ErrorReporter& reporter, PagePlacer* placer)
@@ -145,7 +143,7 @@ void PageWriter::OpenIndexPage(std::string_view description, std::string_view ke
     if (!IsSafeIndexName(name)) throw Failure(FailureNumber::BadFileName);
     OpenPageFile(name);
 
-    WriteHead("5.0.3", description, keywords,
+    WriteHead(ProgramVersionText, description, keywords,
               BuildTitles(o.IndexTitleTemplate, o.BibleName, "", "", m_verseCounts, m_reporter));
     Print(o.CustomHeaderText);
     Print("<p>&nbsp;</p>");

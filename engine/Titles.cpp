@@ -1,6 +1,7 @@
 #include "engine/Titles.h"
 
 #include "errors/Failure.h"
+#include "platform/TextPieces.h"
 
 namespace quillpress {
 namespace {
@@ -29,10 +30,9 @@ std::string BuildTitles(std::string_view templateText, std::string_view bibleNam
         ReplaceEach(text, "%vs%", [&] { return "1-" + verseCounts.GetVSCnt(bookName, chapter, reporter); });
         return text;
     } catch (const Failure& failure) {
-        const std::string crlf = "\r\n";
         reporter.ReportError(failure, "Build Titles",
-                             crlf + std::string(templateText) + crlf + std::string(bibleName) + crlf +
-                                 std::string(bookName) + crlf + std::string(chapter));
+                             CRLF + std::string(templateText) + CRLF + std::string(bibleName) + CRLF +
+                                 std::string(bookName) + CRLF + std::string(chapter));
         return {};
     }
 }

@@ -16,5 +16,8 @@ bool IsValidUtf8(std::string_view text);
 // Equality that ignores the letter case of ASCII letters only, as host and settings names are
 // compared; other bytes must match exactly.
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
+// The text with its ASCII capitals made small and every other byte unchanged: the key under which
+// EqualIgnoringAsciiCase texts are the same.
+std::string ToLowerAscii(std::string_view text);
 
 }  // namespace quillpress

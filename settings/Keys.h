@@ -5,6 +5,7 @@
 // through these definitions and the typed helpers below.
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -68,25 +69,35 @@ inline constexpr KeyDefinition PageTitles{"PageTitles", KeyKind::Text,
                                           "FREE Online %bible%. %bk% Chapter %ch%:%vs%."};
 inline constexpr KeyDefinition Description{
     "Description", KeyKind::Text,
-    "Read the %bible% %bk% %ch%:%vs% Online or make your own for your Website or PC. Click on link at bottom of "
-    "page to find out how..."};
-inline constexpr KeyDefinition Keywords{
-    "Keywords", KeyKind::Text,
-    "%bible% %bk% %ch%:%vs%, Online Bible, Lumenstack, Quillpress, Free %bible% Online Bible, Free %bible% Bible, "
-    "Christian literature, how to know Jesus, Christian Bible, Holy Scripture, God's Word"};
-inline constexpr KeyDefinition DescriptionI{
-    "DescriptionI", KeyKind::Text,
-    "Read the %bible% Online or make your own for your Website or PC. Click on link at bottom of page to find out "
-    "how..."};
-inline constexpr KeyDefinition KeywordsI{
-    "KeywordsI", KeyKind::Text,
-    "%bible%, Online Bible, Lumenstack, Quillpress, Free Online Bible, Free Bible, Christian literature, how to "
-    "know Jesus, Christian Bible, Holy Scripture, God's Word"};
+    "Read the %bible% %bk% %ch%:%vs% Online or make your own for your "
+    "Website or PC. Click on link at bottom of page to find out how..."};
+inline constexpr KeyDefinition Keywords{"Keywords", KeyKind::Text,
+                                        "%bible% %bk% %ch%:%vs%, Online Bible, Lumenstack, Quillpress, Free "
+                                        "%bible% Online Bible, Free %bible% Bible, Christian literature, how "
+                                        "to know Jesus, Christian Bible, Holy Scripture, God's Word"};
+inline constexpr KeyDefinition DescriptionI{"DescriptionI", KeyKind::Text,
+                                            "Read the %bible% Online or make your own for your Website or "
+                                            "PC. Click on link at bottom of page to find out how..."};
+inline constexpr KeyDefinition KeywordsI{"KeywordsI", KeyKind::Text,
+                                         "%bible%, Online Bible, Lumenstack, Quillpress, Free Online Bible, "
+                                         "Free Bible, Christian literature, how to know Jesus, Christian "
+                                         "Bible, Holy Scripture, God's Word"};
 
 // The host program's two keys (application "Lumenstack", section "Module_Path"); read only.
 inline constexpr KeyDefinition LumenstackPath{"LumenstackPath", KeyKind::Text, ""};
 inline constexpr KeyDefinition ModulePath{"ModulePath", KeyKind::Text, ""};
 }  // namespace keys
+
+// The whole number a missing key reads as, at compile time, so that a control starts from the
+// very value the table gives (the sample box's colours and size, for one).
+constexpr std::int32_t MissingWholeNumber(const KeyDefinition& key) {
+    std::int32_t value = 0;
+    for (char c : key.missing) {
+        if (c < '0' || c > '9') throw std::invalid_argument("not a whole number");
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
 
 // Every key of section "Keys", in the order of the table above (not the host's two).
 const KeyDefinition* AllKeys(size_t& count);
@@ -103,8 +114,10 @@ std::int32_t ReadColour(const SettingsStore& store, const KeyDefinition& key);
 float ReadFontSize(const SettingsStore& store, const KeyDefinition& key);
 
 void WriteText(SettingsStore& store, const KeyDefinition& key, std::string_view value);
-void WriteNumber(SettingsStore& store, const KeyDefinition& key, long long value);  // check boxes, colours, small numbers
-void WriteBoolean(SettingsStore& store, const KeyDefinition& key, bool value);      // "True" / "False"
-void WriteFontSize(SettingsStore& store, const KeyDefinition& key, float points);   // "12", "10.5"
+// WriteNumber: check boxes, colours, small numbers; WriteBoolean: "True" / "False"; WriteFontSize:
+// "12", "10.5".
+void WriteNumber(SettingsStore& store, const KeyDefinition& key, long long value);
+void WriteBoolean(SettingsStore& store, const KeyDefinition& key, bool value);
+void WriteFontSize(SettingsStore& store, const KeyDefinition& key, float points);
 
 }  // namespace quillpress

@@ -14,6 +14,7 @@
 #include "library/BookTables.h"
 #include "library/ChapterIndex.h"
 #include "library/HostLibrary.h"
+#include "platform/Version.h"
 #include "settings/SettingsStore.h"
 #include "ui/CustomTextDialog.h"
 #include "ui/Handled.h"
@@ -31,7 +32,6 @@
 namespace quillpress {
 
 inline constexpr std::string_view ProgramTitle = "Quillpress";
-inline constexpr std::string_view ProgramVersionText = "5.0.3";
 inline constexpr const char* HelpPageName = "help.html";
 
 class Application {

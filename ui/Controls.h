@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/Keys.h"
+
 namespace quillpress {
 
 // A colour value: red in the lowest byte, green in the second, blue in the third.
@@ -75,12 +77,12 @@ struct TextBox {
 
 // The main window's sample box: its style is the page style of the plain pages.
 struct SampleBox : TextBox {
-    std::string FontName = "Verdana";
-    float FontSize = 12;
+    std::string FontName{keys::Font.missing};
+    float FontSize = MissingWholeNumber(keys::FontSize);
     bool FontBold = false;
     bool FontItalic = false;
-    ColourValue ForeColor = 8389122;
-    ColourValue BackColor = 16777215;
+    ColourValue ForeColor = MissingWholeNumber(keys::ForeColor);
+    ColourValue BackColor = MissingWholeNumber(keys::BackColor);
 };
 
 // A list with an edit field. `text` is what the edit field shows; `listIndex` is the position

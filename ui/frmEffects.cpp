@@ -1,17 +1,17 @@
 #include "ui/frmEffects.h"
 
 #include "engine/CompileOptions.h"
+#include "platform/TextPieces.h"
 #include "settings/Keys.h"
 #include "ui/Application.h"
 
 namespace quillpress {
 namespace {
 
-constexpr ColourValue DefaultHyperlink = 16711680;  // blue
-constexpr ColourValue DefaultActive = 255;          // red
-constexpr ColourValue DefaultFollowed = 8323199;    // purple
-constexpr ColourValue DefaultRollover = 255;        // red
-const std::string Q = "\"";
+constexpr ColourValue DefaultHyperlink = MissingWholeNumber(keys::lblHyperlink);  // blue
+constexpr ColourValue DefaultActive = MissingWholeNumber(keys::lblActive);        // red
+constexpr ColourValue DefaultFollowed = MissingWholeNumber(keys::lblFollowed);    // purple
+constexpr ColourValue DefaultRollover = MissingWholeNumber(keys::lblRColor);      // red
 
 bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
 

@@ -3,16 +3,12 @@
 #include "errors/Failure.h"
 #include "library/FieldReader.h"
 #include "platform/FileSystem.h"
+#include "platform/TextPieces.h"
 #include "settings/Keys.h"
 #include "ui/Application.h"
 #include "ui/Handled.h"
 
 namespace quillpress {
-namespace {
-
-const std::string Q = "\"";
-
-}  // namespace
 
 std::string CodeOf(const std::string& entry) {
     size_t blank = entry.find(' ');

@@ -1,16 +1,12 @@
 #include "ui/frmKeywords.h"
 
 #include "engine/Titles.h"
+#include "platform/TextPieces.h"
 #include "settings/Keys.h"
 #include "ui/Application.h"
 #include "ui/PlaceholderHelp.h"
 
 namespace quillpress {
-namespace {
-
-const std::string Q = "\"";
-
-}  // namespace
 
 frmKeywords::frmKeywords(Application& app) : Window(app, "frmKeywords", "META Description and Keywords") {
     Design();

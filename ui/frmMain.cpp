@@ -5,15 +5,13 @@
 #include "engine/CompileOptions.h"
 #include "library/TranslationLicence.h"
 #include "platform/FileSystem.h"
+#include "platform/TextPieces.h"
 #include "settings/Keys.h"
 #include "ui/Application.h"
 #include "ui/Handled.h"
 
 namespace quillpress {
 namespace {
-
-constexpr const char* CRLF = "\r\n";
-const std::string Q = "\"";
 
 // The text of a list entry before its first blank.
 std::string BeforeFirstBlank(const std::string& text) { return text.substr(0, text.find(' ')); }
@@ -505,12 +503,13 @@ void frmMain::cmdRestoreAll_Click() {
         m_app.pageTitles.Load();
     });
     step([&] {
-        txtSample.BackColor = 16777215;
-        txtSample.ForeColor = 8389122;
-        txtSample.FontName = "Verdana";
-        txtSample.FontSize = 12;
-        txtSample.FontBold = false;
-        txtSample.FontItalic = false;
+        const SampleBox defaults;
+        txtSample.BackColor = defaults.BackColor;
+        txtSample.ForeColor = defaults.ForeColor;
+        txtSample.FontName = defaults.FontName;
+        txtSample.FontSize = defaults.FontSize;
+        txtSample.FontBold = defaults.FontBold;
+        txtSample.FontItalic = defaults.FontItalic;
         MakeSampleText();
         GetEncoding();
     });

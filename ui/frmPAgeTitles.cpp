@@ -1,16 +1,12 @@
 #include "ui/frmPAgeTitles.h"
 
 #include "engine/Titles.h"
+#include "platform/TextPieces.h"
 #include "settings/Keys.h"
 #include "ui/Application.h"
 #include "ui/PlaceholderHelp.h"
 
 namespace quillpress {
-namespace {
-
-const std::string Q = "\"";
-
-}  // namespace
 
 frmPAgeTitles::frmPAgeTitles(Application& app) : Window(app, "frmPAgeTitles", "Page Titles Setup") {
     Design();

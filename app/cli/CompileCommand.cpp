@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "errors/Failure.h"
+#include "platform/TextCase.h"
 #include "ui/console/ConsoleToolkit.h"
 
 namespace quillpress {
@@ -22,11 +23,6 @@ std::string QuotedList(const std::vector<std::string>& items) {
     return list;
 }
 
-std::string Lowered(std::string text) {
-    for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-    return text;
-}
-
 // The position of `wanted` in `items`: the exact text first, else the one item that matches
 // without regard to ASCII letter case; -1 when there is none.
 int FindItem(const std::vector<std::string>& items, const std::string& wanted) {
@@ -34,7 +30,7 @@ int FindItem(const std::vector<std::string>& items, const std::string& wanted) {
     if (exact != items.end()) return static_cast<int>(exact - items.begin());
     int found = -1;
     for (size_t i = 0; i < items.size(); ++i) {
-        if (Lowered(items[i]) != Lowered(wanted)) continue;
+        if (!EqualIgnoringAsciiCase(items[i], wanted)) continue;
         if (found >= 0) return -1;
         found = static_cast<int>(i);
     }

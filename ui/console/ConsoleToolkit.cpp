@@ -3,15 +3,15 @@
 #include <istream>
 #include <ostream>
 
+#include "platform/TextCase.h"
 #include "ui/Window.h"
 #include "ui/frmErr.h"
 
 namespace quillpress {
 namespace {
 
-bool IsYes(std::string answer) {
-    for (char& c : answer) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-    return answer == "y" || answer == "yes";
+bool IsYes(std::string_view answer) {
+    return EqualIgnoringAsciiCase(answer, "y") || EqualIgnoringAsciiCase(answer, "yes");
 }
 
 std::string WithoutCarriageReturn(std::string line) {
