@@ -14,21 +14,26 @@
 #include "engine/Titles.h"
 #include "errors/ErrorReport.h"
 #include "library/ChapterIndex.h"
+#include "support/CompileChoices.h"
 
 namespace quillpress {
 namespace {
 
 const char* const PageTitle = "FREE Online %bible%. %bk% Chapter %ch%:%vs%.";
 const char* const Description =
-    "Read the %bible% %bk% %ch%:%vs% Online or make your own for your Website or PC. Click on link at bottom of "
+    "Read the %bible% %bk% %ch%:%vs% Online or make your own for your Website or PC. Click on link at bottom "
+    "of "
     "page to find out how...";
 const char* const Keywords =
-    "%bible% %bk% %ch%:%vs%, Online Bible, Lumenstack, Quillpress, Free %bible% Online Bible, Free %bible% Bible, "
+    "%bible% %bk% %ch%:%vs%, Online Bible, Lumenstack, Quillpress, Free %bible% Online Bible, Free %bible% "
+    "Bible, "
     "Christian literature, how to know Jesus, Christian Bible, Holy Scripture, God's Word";
 
 class SilentUserInterface : public UserInterface {
 public:
-    Answer MessageBox(std::string_view, std::string_view, MessageIcon, MessageButtons) override { return Answer::Ok; }
+    Answer MessageBox(std::string_view, std::string_view, MessageIcon, MessageButtons) override {
+        return Answer::Ok;
+    }
     std::string InputBox(std::string_view, std::string_view, std::string_view) override { return {}; }
     void StatusText(std::string_view) override {}
     void ShowErrorReport(std::string_view) override {}
@@ -57,9 +62,12 @@ public:
 struct Translation {
     Translation() {
         std::vector<VerseCountRecord> records;
+        std::vector<std::string> books;
+        for (int book = 1; book <= 66; ++book)
+            books.push_back(std::string("Book ").append(std::to_string(book)));
+        options = testing::FixtureChoices("KJV", books, "/nowhere/", "/nowhere", "/nowhere/KJV.TXT");
         for (int book = 1; book <= 66; ++book) {
             const std::string number = std::to_string(book);
-            options.BookList.push_back(std::string("Book ").append(number));
             options.BookShortNames[static_cast<size_t>(book)] = std::string("B").append(number);
             options.BookChapters[static_cast<size_t>(book)] = book == 1 ? 50 : 18;
             for (int chapter = 1; chapter <= options.BookChapters[static_cast<size_t>(book)]; ++chapter)
@@ -67,17 +75,8 @@ struct Translation {
         }
         counts.Replace(std::move(records));
         counts.SetBookList(options.BookList);
-        options.OutputFolder = "/nowhere/";
-        options.BibleName = "KJV";
-        options.RootAddress = "index.html";
-        options.StartBook = 1;
-        options.StartBookName = "Book 1";
-        options.EndBook = 66;
         options.PageTitleTemplate = PageTitle;
-        options.IndexTitleTemplate = "Read the %bible% Online.";
         options.LinkBackHtml = "Main Index: KJV";
-        options.HomePageAddress = "https://home.example/";
-        options.ProductPageAddress = "https://home.example/quillpress/";
     }
     CompileOptions options;
     VerseCounts counts;
@@ -112,7 +111,8 @@ void BM_ChapterPage(benchmark::State& state) {
     const std::string keywords = BuildTitles(Keywords, "KJV", "Book 1", "17", t.counts, t.reporter);
     for (auto _ : state) {
         writer.StartPage("Book 1", 1, 17, description, keywords);
-        for (int verse = 1; verse <= 30; ++verse) writer.WriteVerse("B1", "17", std::to_string(verse), VerseText);
+        for (int verse = 1; verse <= 30; ++verse)
+            writer.WriteVerse("B1", "17", std::to_string(verse), VerseText);
         writer.EndPage();
     }
     state.SetBytesProcessed(static_cast<int64_t>(t.files.total));

@@ -17,6 +17,7 @@
 #include "errors/ErrorReport.h"
 #include "errors/Failure.h"
 #include "library/ChapterIndex.h"
+#include "support/CompileChoices.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TempFolder.h"
 
@@ -28,42 +29,22 @@ inline std::string EngineData(const std::string& relative = "") {
 
 // What the main window would show for a compile of the tiny translation into `outputFolder`.
 inline CompileOptions TinyChoices(const std::string& outputFolder) {
-    CompileOptions o;
-    o.OutputPathText = outputFolder;
-    o.OutputFolder = outputFolder;
-    o.ProgramFolder = EngineData().substr(0, EngineData().size() - 1);
-    o.BibleSelText = o.BibleName = "Tiny";
-    o.BibleIndex = 0;
-    o.RootAddress = "index.html";
-    o.BookNameLanguage = "BOOKS.TXT";
-    o.BibleTextFile = EngineData("tiny.txt");
-    o.BookList = {"Genesis", "Song of Songs", "Exodus"};
+    CompileOptions o =
+        FixtureChoices("Tiny", {"Genesis", "Song of Songs", "Exodus"}, outputFolder,
+                       EngineData().substr(0, EngineData().size() - 1), EngineData("tiny.txt"));
     o.BookShortNames[1] = "Gen";
     o.BookShortNames[2] = "Song";
     o.BookShortNames[3] = "Exo";
     o.BookChapters[1] = 2;
     o.BookChapters[2] = 1;
     o.BookChapters[3] = 1;
-    o.StartBook = 1;
-    o.StartBookName = "Genesis";
-    o.EndBook = 3;
     o.FontName = "Verdana";
     o.FontSize = 12;
     o.LinkAlignment = "Left";
-    o.PageTitleTemplate = "%bible% %bk% %ch%:%vs%";
-    o.IndexTitleTemplate = "Read the %bible% Online.";
-    o.DescriptionTemplate = "%bk% %ch%";
-    o.KeywordsTemplate = "%bible%, %bk%";
-    o.IndexDescriptionTemplate = "All of %bible%";
-    o.IndexKeywordsTemplate = "%bible%, index";
     o.LinkBackText = "Back to %bible%";
-    o.AlignWord = "center";
     o.LinkBackSize = "2";
     o.PageLanguage = "en-us";
     o.PageCharset = "windows-1252";
-    o.StyleSheetLink = MakeStyleSheetLink();
-    o.HomePageAddress = "https://home.example/";
-    o.ProductPageAddress = "https://home.example/quillpress/";
     return o;
 }
 
@@ -75,32 +56,15 @@ inline VerseCounts TinyVerseCounts(const std::vector<std::string>& bookList) {
 }
 
 // Hands the driver `choices` in its two filling steps and records what the driver asks of it.
-class FakeFrontEnd : public CompileFrontEnd {
+class FakeFrontEnd : public FixedChoicesFrontEnd {
 public:
     FakeFrontEnd(CompileOptions choicesIn, ErrorReporter& reporter)
-        : choices(std::move(choicesIn)), counts(TinyVerseCounts(choices.BookList)), m_reporter(reporter) {}
+        : FixedChoicesFrontEnd(std::move(choicesIn)),
+          counts(TinyVerseCounts(choices.BookList)),
+          m_reporter(reporter) {}
 
-    void FillChoices(CompileOptions& o) override {
-        o.UseStyleSheet = choices.UseStyleSheet;
-        o.UseBackground = choices.UseBackground;
-        o.UseBookNames = choices.UseBookNames;
-        o.DoubleSpace = choices.DoubleSpace;
-        o.Use83 = choices.Use83;
-        o.ModernPages = choices.ModernPages;
-        o.OutputPathText = choices.OutputPathText;
-        o.BibleSelText = choices.BibleSelText;
-        o.RootAddress = choices.RootAddress;
-        o.BookNameLanguage = choices.BookNameLanguage;
-        o.OutputFolder = choices.OutputFolder;
-        o.ProgramFolder = choices.ProgramFolder;
-    }
     void SetFocus(std::string_view control) override { focus.emplace_back(control); }
-    std::string RebuildLinkBack() override {
-        LinkBackInputs inputs{choices.UseStyleSheet ? 1 : 0, choices.AlignWord, choices.RootAddress,
-                              choices.LinkBackText,          choices.BibleName, choices.FontName,
-                              choices.LinkBackSize};
-        return SetString(inputs, counts, m_reporter);
-    }
+    std::string RebuildLinkBack() override { return LinkBackOf(counts, m_reporter); }
     std::int64_t SampleBackColour() const override { return backColour; }
     std::int64_t SampleForeColour() const override { return foreColour; }
     int SelectedBibleIndex() const override { return bibleIndex; }
@@ -108,10 +72,8 @@ public:
         ++booksInChaptersCalls;
         if (endProgram) throw ProgramEnd{};
     }
-    void FillRest(CompileOptions& o) override { o = choices; }
     const VerseCounts& verseCounts() const override { return counts; }
 
-    CompileOptions choices;
     VerseCounts counts;
     std::int64_t backColour = 16777215;  // white
     std::int64_t foreColour = 8389122;   // red 2, green 2, blue 128

@@ -19,6 +19,7 @@
 #include "engine/LinkBack.h"
 #include "errors/ErrorReport.h"
 #include "library/ChapterIndex.h"
+#include "support/CompileChoices.h"
 
 namespace quillpress::reliability {
 
@@ -26,79 +27,41 @@ namespace quillpress::reliability {
 // 66 books named "Book 1" to "Book 66" and the stylesheet template in `programFolder`.
 inline CompileOptions HarnessChoices(const std::string& outputFolder, const std::string& programFolder,
                                      const std::string& textFile) {
-    CompileOptions o;
-    o.OutputPathText = o.OutputFolder = outputFolder;
-    o.ProgramFolder = programFolder;
-    o.BibleSelText = o.BibleName = "Harness";
-    o.BibleIndex = 0;
-    o.RootAddress = "index.html";
-    o.BookNameLanguage = "BOOKS.TXT";
-    o.BibleTextFile = textFile;
-    for (int book = 1; book <= 66; ++book) {
-        o.BookList.push_back("Book " + std::to_string(book));
+    std::vector<std::string> books;
+    for (int book = 1; book <= 66; ++book) books.push_back("Book " + std::to_string(book));
+    CompileOptions o = testing::FixtureChoices("Harness", books, outputFolder, programFolder, textFile);
+    for (int book = 1; book <= 66; ++book)
         o.BookShortNames[static_cast<size_t>(book)] = "B" + std::to_string(book);
-    }
-    o.StartBook = 1;
-    o.StartBookName = o.BookList[0];
-    o.EndBook = 66;
     o.UseBookNames = true;
-    o.PageTitleTemplate = "%bible% %bk% %ch%:%vs%";
-    o.IndexTitleTemplate = "Read the %bible% Online.";
-    o.DescriptionTemplate = "%bk% %ch%";
-    o.KeywordsTemplate = "%bible%, %bk%";
-    o.IndexDescriptionTemplate = "All of %bible%";
-    o.IndexKeywordsTemplate = "%bible%, index";
     o.LinkBackText = "Main Index: %bible%";
-    o.AlignWord = "center";
     o.LinkBackSize = "3";
-    o.StyleSheetLink = MakeStyleSheetLink();
-    o.HomePageAddress = "https://home.example/";
-    o.ProductPageAddress = "https://home.example/quillpress/";
     return o;
 }
 
 // Hands the driver `choices`; BooksInChapters and the verse counts come from the index file at
 // `indexPath`, read with the library's readers as the main window reads them. The constructor
 // loads the verse counts, which throws ProgramEnd for an index file that cannot be read.
-class HarnessFrontEnd : public CompileFrontEnd {
+class HarnessFrontEnd : public testing::FixedChoicesFrontEnd {
 public:
     HarnessFrontEnd(CompileOptions choicesIn, std::string indexPath, UserInterface& ui,
                     ErrorReporter& reporter)
-        : choices(std::move(choicesIn)), m_indexPath(std::move(indexPath)), m_ui(ui), m_reporter(reporter) {
+        : FixedChoicesFrontEnd(std::move(choicesIn)),
+          m_indexPath(std::move(indexPath)),
+          m_ui(ui),
+          m_reporter(reporter) {
         m_counts.SetBookList(choices.BookList);
         LoadVerseCount(m_indexPath, m_counts, m_ui, m_reporter);
     }
 
-    void FillChoices(CompileOptions& o) override {
-        o.UseStyleSheet = choices.UseStyleSheet;
-        o.UseBackground = choices.UseBackground;
-        o.UseBookNames = choices.UseBookNames;
-        o.DoubleSpace = choices.DoubleSpace;
-        o.Use83 = choices.Use83;
-        o.OutputPathText = choices.OutputPathText;
-        o.BibleSelText = choices.BibleSelText;
-        o.RootAddress = choices.RootAddress;
-        o.BookNameLanguage = choices.BookNameLanguage;
-        o.OutputFolder = choices.OutputFolder;
-        o.ProgramFolder = choices.ProgramFolder;
-    }
     void SetFocus(std::string_view) override {}
-    std::string RebuildLinkBack() override {
-        LinkBackInputs inputs{choices.UseStyleSheet ? 1 : 0, choices.AlignWord, choices.RootAddress,
-                              choices.LinkBackText,          choices.BibleName, choices.FontName,
-                              choices.LinkBackSize};
-        return SetString(inputs, m_counts, m_reporter);
-    }
+    std::string RebuildLinkBack() override { return LinkBackOf(m_counts, m_reporter); }
     std::int64_t SampleBackColour() const override { return 16777215; }
     std::int64_t SampleForeColour() const override { return 8389122; }
     int SelectedBibleIndex() const override { return choices.BibleIndex; }
     void BooksInChapters() override {
         quillpress::BooksInChapters(m_indexPath, choices.BibleName, choices.BookChapters, m_ui, m_reporter);
     }
-    void FillRest(CompileOptions& o) override { o = choices; }
     const VerseCounts& verseCounts() const override { return m_counts; }
-
-    CompileOptions choices;
 
 private:
     std::string m_indexPath;
