@@ -204,24 +204,22 @@ void HostInstallation::CopyExistingInstallation() {
     struct stat st;
     if (::stat(m_targetFolder.c_str(), &st) != 0) throw FileFailure("cannot read", m_hostFolder, errno);
     m_targetMode = st.st_mode & 07777;
-    std::vector<std::pair<fs::path, mode_t>> folders;  // given their modes once filled
     std::error_code error;
     fs::recursive_directory_iterator it(m_targetFolder, error), end;
     for (; !error && it != end; it.increment(error)) {
-        const fs::path relative = fs::relative(it->path(), m_targetFolder);
+        // Lexically: fs::relative would resolve a link to the name of its target.
+        const fs::path relative = it->path().lexically_relative(m_targetFolder);
         const fs::path to = fs::path(m_stagingFolder) / relative;
         const std::string shownName = m_hostFolder + relative.string();
         if (it->is_directory(error) && !it->is_symlink(error)) {
             if (::stat(it->path().c_str(), &st) != 0) throw FileFailure("cannot read", shownName, errno);
             if (::mkdir(to.c_str(), 0700) != 0) throw FileFailure("cannot copy", shownName, errno);
-            folders.emplace_back(to, st.st_mode & 07777);
+            m_folderModes.emplace_back(to.string(), st.st_mode & 07777);
         } else {
             CopyEntry(it->path(), to, shownName);
         }
     }
     if (error) throw FileFailure("cannot read the host folder", m_hostFolder, error);
-    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
-        ::chmod(folder->first.c_str(), folder->second | S_IRWXU);
 }
 
 std::string HostInstallation::StagedPathOf(const std::string& relative) const {
@@ -301,6 +299,11 @@ void HostInstallation::CommitWhole() {
 
 void HostInstallation::CommitByExchange() {
     std::string staging = m_stagingFolder.substr(0, m_stagingFolder.size() - 1);
+    // The copied folders get their modes once nothing more is written into them; deepest first.
+    for (auto folder = m_folderModes.rbegin(); folder != m_folderModes.rend(); ++folder) {
+        if (::chmod(folder->first.c_str(), folder->second) != 0)
+            throw FileFailure("cannot give its permissions to", ShownName(folder->first), errno);
+    }
     if (::chmod(staging.c_str(), m_targetMode) != 0)
         throw FileFailure("cannot give the new installation the permissions of", m_hostFolder, errno);
     // Two renames would leave an instant with no installation under the name: a kill there loses

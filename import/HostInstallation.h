@@ -25,6 +25,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "import/HostFiles.h"
@@ -87,8 +88,9 @@ private:
     std::string m_scratchFolder;  // "" until asked for
     int m_scratchLock = -1;
     bool m_copied = false;
-    unsigned m_targetMode = 0755;  // permissions of the folder replaced
-    bool m_whole = true;           // the host folder is built whole (it did not exist)
+    std::vector<std::pair<std::string, unsigned>> m_folderModes;  // copied folders and their modes
+    unsigned m_targetMode = 0755;                                 // permissions of the folder replaced
+    bool m_whole = true;  // the host folder is built whole (it did not exist)
     bool m_committed = false;
     std::vector<std::string> m_createdParents;  // deepest last
     std::vector<CatalogueRecord> m_catalogue;

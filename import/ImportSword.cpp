@@ -18,14 +18,22 @@ namespace {
 std::string LibraryFolder(const ImportSwordRequest& request, const std::string& swordLibraryPath,
                           HostInstallation& installation) {
     if (request.from.empty()) return swordLibraryPath;
-    std::string folder = request.from;
-    if (IsModulePackage(request.from)) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(request.from, error);
+    std::string folder;
+    if (fs::is_directory(status)) {
+        folder = fs::absolute(request.from).string();
+    } else if (fs::is_regular_file(status)) {
         folder = installation.ScratchFolder();
         UnpackModulePackage(request.from, folder);
-    } else if (!std::filesystem::is_directory(request.from)) {
+    } else if (fs::exists(status)) {
+        // A FIFO or a device would block or never end.
+        throw Failure(FailureNumber::BadFileName, request.from + " is neither a module package nor a folder");
+    } else {
         throw Failure(FailureNumber::FileNotFound, "no module package or SWORD library " + request.from);
     }
-    if (!std::filesystem::is_directory(std::filesystem::path(folder) / "mods.d"))
+    if (!fs::is_directory(fs::path(folder) / "mods.d"))
         throw Failure(FailureNumber::FileNotFound,
                       request.from + " holds no SWORD module (no mods.d/ folder)");
     return folder;

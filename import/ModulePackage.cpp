@@ -140,11 +140,6 @@ void UnpackFile(zip_t* archive, const Entry& entry, const std::string& path, con
 
 }  // namespace
 
-bool IsModulePackage(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
 void UnpackModulePackage(const std::string& packagePath, const std::string& folder) {
     int error = 0;
     // ZIP_CHECKCONS compares the central directory with the local headers, which finds most

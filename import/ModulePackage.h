@@ -21,7 +21,4 @@ inline constexpr std::uint64_t MaxUnpackedPackageSize = std::uint64_t{4} << 30;
 // system otherwise. Folder and file permissions of the package are not carried over.
 void UnpackModulePackage(const std::string& packagePath, const std::string& folder);
 
-// True when `path` names a file (not a folder) that the import reads as a module package.
-bool IsModulePackage(const std::string& path);
-
 }  // namespace quillpress

@@ -188,6 +188,27 @@ TEST_F(HostInstallationTest, LeavesTheStagingFolderOfARunningImportAlone) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.path()), {}), 1);
 }
 
+TEST_F(HostInstallationTest, TheNewInstallationKeepsTheOldOnesFolderPermissionsAndLinks) {
+    namespace fs = std::filesystem;
+    Put("host/Bible/OTHER.TXT", "kept");
+    Put("host/notes/mine.txt", "the user's");
+    fs::create_symlink("notes/mine.txt", At("host/link-to-mine"));
+    const auto groupOnly = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
+    fs::permissions(At("host/Bible"), groupOnly);
+    fs::permissions(At("host/notes"), fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        HostInstallation installation(At("host"), true);
+        AddEverything(installation);
+        installation.Commit();
+    }
+    EXPECT_EQ(fs::status(At("host/Bible")).permissions(), groupOnly);
+    EXPECT_EQ(fs::status(At("host/notes")).permissions(), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(ReadFile(At("host/Bible/SMALL.TXT")), "1\t1\t1\t1\tnew\r\n");
+    EXPECT_TRUE(fs::is_symlink(At("host/link-to-mine")));
+    EXPECT_EQ(ReadFile(At("host/link-to-mine")), "the user's");
+    fs::permissions(At("host/notes"), fs::perms::owner_all);
+}
+
 TEST_F(HostInstallationTest, ReplacesWhatALinkedHostFolderPointsToAndKeepsTheLink) {
     namespace fs = std::filesystem;
     Put("real/Bible/OTHER.TXT", "kept");
