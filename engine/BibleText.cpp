@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "errors/Failure.h"
 #include "platform/FileSystem.h"
@@ -70,23 +72,33 @@ std::int16_t ToInteger16(std::string_view text) {
     return static_cast<std::int16_t>(value);
 }
 
-BibleTextFile::BibleTextFile(const std::string& path) {
+BibleTextFile::BibleTextFile(const std::string& path, size_t blockSize) {
+    int error = 0;
     // The host names its files without regard to letter case.
-    m_fd = ::open(ResolveHostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0) throw FailureFromErrno(errno);
-    m_buffer.resize(1 << 16);
+    m_fd = OpenRegularFile(ResolveHostPath(path), error);
+    if (m_fd < 0) throw FailureFromErrno(error);
+    m_buffer.resize(std::max<size_t>(blockSize, 1));
 }
 
 BibleTextFile::~BibleTextFile() { Close(); }
 
 bool BibleTextFile::Fill() {
     if (m_atEnd) return false;
-    // What is left goes to the front; a line longer than the buffer makes it grow.
+    // What is left goes to the front. A line that fills more than half the buffer makes it grow,
+    // so that every read brings at least half a buffer and a long line costs amortised linear time.
     std::copy(m_buffer.begin() + static_cast<std::ptrdiff_t>(m_next),
               m_buffer.begin() + static_cast<std::ptrdiff_t>(m_filled), m_buffer.begin());
     m_filled -= m_next;
     m_next = 0;
-    if (m_filled == m_buffer.size()) m_buffer.resize(m_buffer.size() * 2);
+    if (m_filled > m_buffer.size() / 2) {
+        try {
+            m_buffer.resize(m_buffer.size() * 2);
+        } catch (const std::bad_alloc&) {
+            throw Failure(FailureNumber::OutOfMemory);
+        } catch (const std::length_error&) {
+            throw Failure(FailureNumber::OutOfMemory);
+        }
+    }
     for (;;) {
         const ssize_t n = ::read(m_fd, m_buffer.data() + m_filled, m_buffer.size() - m_filled);
         if (n < 0 && errno == EINTR) continue;
@@ -99,19 +111,20 @@ bool BibleTextFile::Fill() {
 
 bool BibleTextFile::ReadLine(std::string_view& line) {
     if (m_fd < 0) throw Failure(FailureNumber::BadFileName);
-    size_t searched = m_next;  // where the search for the line end goes on after a Fill
+    // Where the search for the line end goes on: the bytes before it hold none.
+    size_t searched = m_next;
     for (;;) {
-        const char* start = m_buffer.data() + m_next;
         const void* end = ::memchr(m_buffer.data() + searched, '\n', m_filled - searched);
         std::string_view read;
         if (end) {
+            const char* start = m_buffer.data() + m_next;
             read = std::string_view(start, static_cast<size_t>(static_cast<const char*>(end) - start));
             m_next += read.size() + 1;
         } else {
-            const size_t offset = searched - m_next;
+            // Every byte left has been searched; Fill moves them to the front.
             const size_t pending = m_filled - m_next;
             if (Fill()) {
-                searched = offset + pending;  // m_next is 0 now
+                searched = pending;
                 continue;
             }
             if (m_next == m_filled) return false;
@@ -127,6 +140,8 @@ bool BibleTextFile::ReadLine(std::string_view& line) {
 void BibleTextFile::Close() {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
+    std::vector<char>().swap(m_buffer);
+    m_next = m_filled = 0;
 }
 
 }  // namespace quillpress

@@ -29,19 +29,25 @@ VerseLine SplitVerseLine(std::string_view line);
 // Failure 13 (Type mismatch) for a text that is not a number and 6 (Overflow) outside the range.
 std::int16_t ToInteger16(std::string_view text);
 
-// The translation's text file, open for reading line by line. The line end (CR LF or LF) is
-// not part of the line; a last line without a line end is read as well.
+// The translation's text file, open for reading line by line. A line ends at LF, and a CR just
+// before that LF is not part of the line; a CR anywhere else (a file with CR-only line ends, say)
+// is an ordinary character of the line. A last line without a line end is read as well. Lines of
+// any length are read exactly, as far as memory allows.
 class BibleTextFile {
 public:
-    // Throws Failure (53 File not found, 70 Permission denied, ...) when it cannot be opened.
-    explicit BibleTextFile(const std::string& path);
+    // The file is read in blocks of `blockSize` bytes. Throws Failure (53 File not found, 70
+    // Permission denied, 52 for anything but a regular file, ...) when it cannot be opened.
+    explicit BibleTextFile(const std::string& path, size_t blockSize = DefaultBlockSize);
     ~BibleTextFile();
     BibleTextFile(const BibleTextFile&) = delete;
     BibleTextFile& operator=(const BibleTextFile&) = delete;
 
+    static constexpr size_t DefaultBlockSize = 1 << 16;
+
     // The next line, valid until the next call; false at the end of the file. Throws Failure
-    // when reading fails.
+    // when reading fails, and Failure 7 (Out of memory) for a line that does not fit in memory.
     bool ReadLine(std::string_view& line);
+    // Closes the file and gives back the memory of its lines.
     void Close();
 
 private:
@@ -49,7 +55,7 @@ private:
 
     int m_fd = -1;
     // The file is read in large blocks and its lines are handed out where they stand: the bytes
-    // from m_next to m_filled are read and not yet handed out.
+    // from m_next to m_filled are read and not yet handed out, and none of them is a line end.
     std::vector<char> m_buffer;
     size_t m_next = 0;
     size_t m_filled = 0;

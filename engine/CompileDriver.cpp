@@ -1,7 +1,9 @@
 #include "engine/CompileDriver.h"
 
 #include <memory>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/BibleText.h"
@@ -313,6 +315,11 @@ CompileResult RunCompile(CompileFrontEnd& frontEnd, UserInterface& ui, ErrorRepo
         return c.Finish();
     } catch (const Failure& failure) {
         return c.Fail(failure);
+    } catch (const std::bad_alloc&) {
+        // The memory of the failed step is given back by the unwinding, so the report can be made.
+        return c.Fail(Failure(FailureNumber::OutOfMemory));
+    } catch (const std::length_error&) {
+        return c.Fail(Failure(FailureNumber::OutOfMemory));
     }
 }
 

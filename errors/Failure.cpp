@@ -8,6 +8,7 @@ std::string_view StandardDescription(int number) {
     switch (number) {
         case 5: return "Invalid procedure call or argument";
         case 6: return "Overflow";
+        case 7: return "Out of memory";
         case 9: return "Subscript out of range";
         case 13: return "Type mismatch";
         case 52: return "Bad file name or number";
@@ -42,6 +43,7 @@ Failure FailureFromErrno(int errnoValue) {
         case EISDIR:
         case ELOOP: return Failure(FailureNumber::BadFileName);
         case EIO: return Failure(FailureNumber::DeviceIoError);
+        case ENOMEM: return Failure(FailureNumber::OutOfMemory);
         default: return Failure(FailureNumber::PathFileAccessError);
     }
 }

@@ -11,6 +11,7 @@ namespace quillpress {
 namespace FailureNumber {
 inline constexpr int InvalidCall = 5;           // Invalid procedure call or argument
 inline constexpr int Overflow = 6;              // Overflow
+inline constexpr int OutOfMemory = 7;           // Out of memory
 inline constexpr int SubscriptOutOfRange = 9;   // Subscript out of range
 inline constexpr int TypeMismatch = 13;         // Type mismatch
 inline constexpr int BadFileName = 52;          // Bad file name or number

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 
 namespace quillpress {
@@ -49,13 +51,34 @@ bool WriteAll(int fd, std::string_view content) {
 
 }  // namespace
 
-bool FileExists(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+int OpenRegularFile(const std::string& path, int& errnoValue) {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer, possibly forever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        errnoValue = errno;
+        return -1;
+    }
     struct stat st;
-    bool isFile = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    if (::fstat(fd, &st) != 0) {
+        errnoValue = errno;
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        errnoValue = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool FileExists(const std::string& path) {
+    int ignored = 0;
+    const int fd = OpenRegularFile(path, ignored);
+    if (fd < 0) return false;
     ::close(fd);
-    return isFile;
+    return true;
 }
 
 bool FolderExists(const std::string& path) {
@@ -63,34 +86,41 @@ bool FolderExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& content, int& errnoValue) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        errnoValue = errno;
-        return false;
-    }
+namespace {
+
+bool ReadAll(int fd, std::string& content, int& errnoValue) {
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        errnoValue = EISDIR;
-        return false;
-    }
     content.clear();
-    if (st.st_size > 0) content.reserve(static_cast<size_t>(st.st_size));
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) content.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
             errnoValue = errno;
-            ::close(fd);
             return false;
         }
-        if (n == 0) break;
+        if (n == 0) return true;
         content.append(buffer, static_cast<size_t>(n));
     }
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& content, int& errnoValue) {
+    const int fd = OpenRegularFile(path, errnoValue);
+    if (fd < 0) return false;
+    bool ok = false;
+    try {
+        ok = ReadAll(fd, content, errnoValue);
+    } catch (const std::bad_alloc&) {
+        errnoValue = ENOMEM;
+    } catch (const std::length_error&) {
+        errnoValue = ENOMEM;
+    }
     ::close(fd);
-    return true;
+    if (!ok) std::string().swap(content);
+    return ok;
 }
 
 std::string ResolveHostPath(const std::string& path) {

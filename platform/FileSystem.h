@@ -9,14 +9,21 @@
 
 namespace quillpress {
 
-// True when the file can be opened for reading (opened and closed at once; a folder is not a
-// file). Never fails.
+// Opens a regular file for reading and returns its descriptor (close-on-exec), or -1 with
+// errnoValue set. Anything else under the name is refused at once, without reading or waiting:
+// a folder (EISDIR), a FIFO, a device or a socket (EINVAL), so a FIFO with no writer or
+// /dev/zero is met like a file that cannot be read.
+int OpenRegularFile(const std::string& path, int& errnoValue);
+
+// True when the file can be opened for reading (opened and closed at once; only a regular file
+// counts). Never fails.
 bool FileExists(const std::string& path);
 
 // True when the path names an existing folder.
 bool FolderExists(const std::string& path);
 
-// The whole content of a file. On failure returns false and sets errnoValue.
+// The whole content of a regular file (OpenRegularFile). On failure returns false and sets
+// errnoValue (ENOMEM when it does not fit in memory).
 bool ReadWholeFile(const std::string& path, std::string& content, int& errnoValue);
 
 // Host files are named by the host without regard to letter case. Gives the path of the

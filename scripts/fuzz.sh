@@ -41,8 +41,13 @@ for t in $TARGETS; do
     work="$BUILD/fuzz-corpus/$t"   # what the run learns; the seeds stay untouched
     findings="$BUILD/findings/$t"
     mkdir -p "$work" "$findings"
+    # The text-file reader refills a 64 KiB buffer: its inputs must reach well beyond that.
+    case $t in
+        text_file) max_len=262144 ;;
+        *) max_len=8192 ;;
+    esac
     "$BUILD/fuzz/fuzz_$t" "$work" "tests/fuzz/corpus/$t" \
-        -max_total_time="$SECONDS_TO_RUN" -timeout=25 -rss_limit_mb=2048 -max_len=8192 \
+        -max_total_time="$SECONDS_TO_RUN" -timeout=25 -rss_limit_mb=2048 -max_len="$max_len" \
         -artifact_prefix="$findings/" -print_final_stats=1 >"$BUILD/findings/$t.log" 2>&1 &
     pids+=($!)
 done

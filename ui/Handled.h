@@ -25,7 +25,7 @@ bool Handled(ErrorReporter& reporter, std::string_view label, Body&& body, Extra
     } catch (const std::out_of_range&) {
         reporter.ReportError(Failure(FailureNumber::SubscriptOutOfRange), label, extra());
     } catch (const std::bad_alloc&) {
-        reporter.ReportError(Failure(7, "Out of memory"), label, extra());
+        reporter.ReportError(Failure(FailureNumber::OutOfMemory), label, extra());
     }
     return false;
 }

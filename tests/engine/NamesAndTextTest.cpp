@@ -170,6 +170,84 @@ TEST(BibleTextFile, ReadsCrLfAndLfLinesAndALastLineWithoutEnd) {
     }
 }
 
+// The lines as the text-file rules cut them: at LF, less one CR just before it.
+std::vector<std::string> ReferenceLines(const std::string& content) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < content.size()) {
+        size_t end = content.find('\n', start);
+        std::string line = content.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end == std::string::npos ? content.size() : end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> ReadAllLines(const std::string& path, size_t blockSize) {
+    BibleTextFile file(path, blockSize);
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (file.ReadLine(line)) lines.emplace_back(line);
+    return lines;
+}
+
+// A long line that spans a refill used to make the search count bytes twice: the lines after it
+// merged into it, or the search ran off the buffer.
+TEST(BibleTextFile, ReadsLinesOfEveryLengthAroundTheBlockSize) {
+    TempFolder folder;
+    constexpr size_t block = BibleTextFile::DefaultBlockSize;
+    struct Case {
+        const char* why;
+        size_t length;
+        std::string lineEnd;
+    };
+    const Case cases[] = {
+        {"the line and its end one byte short of a block", block - 3, "\r\n"},
+        {"the line end fills the block", block - 2, "\r\n"},
+        {"CR on the block's last byte, LF in the next", block - 1, "\r\n"},
+        {"exactly a block", block, "\r\n"},
+        {"one byte into the next block", block + 1, "\r\n"},
+        {"LF only, a block", block, "\n"},
+        {"the 66,000 bytes that merged chapters", 66000, "\r\n"},
+        {"the 70,000 bytes that ran off the buffer", 70000, "\r\n"},
+        {"two blocks less one", 2 * block - 1, "\r\n"},
+        {"two blocks", 2 * block, "\n"},
+        {"two blocks and one", 2 * block + 1, "\r\n"},
+        {"five blocks and a half", 5 * block + block / 2, "\r\n"},
+    };
+    // Short lines after the long one: each must stay a line of its own.
+    std::string shortLines;
+    for (int i = 0; i < 2000; ++i) shortLines += "x\t1\t" + std::to_string(i) + "\t1\tv\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string content =
+            "a" + std::string(c.length - 2, '-') + "z" + c.lineEnd + shortLines + "end";
+        const std::string path = folder.Write("text.txt", content);
+        EXPECT_EQ(ReadAllLines(path, block), ReferenceLines(content));
+    }
+}
+
+// Small blocks put every line end, CR LF pair and last line on every refill boundary.
+TEST(BibleTextFile, ReadsExactlyWhateverTheBlockBoundaries) {
+    TempFolder folder;
+    const std::string contents[] = {
+        "a\r\nbb\r\n\r\nccc\nd",
+        "\n\n\r\n\r",
+        std::string(37, 'q') + "\r\n" + std::string(5, 'w') + "\n" + std::string(64, 'e'),
+        // CR without LF is part of the line: a file with CR-only line ends is one line.
+        "x\t1\t1\t1\ta\rx\t1\t1\t2\tb\r",
+    };
+    for (const auto& content : contents) {
+        const std::string path = folder.Write("text.txt", content);
+        for (size_t blockSize = 1; blockSize <= 9; ++blockSize) {
+            SCOPED_TRACE(::testing::Message()
+                         << "block " << blockSize << ", content " << ::testing::PrintToString(content));
+            EXPECT_EQ(ReadAllLines(path, blockSize), ReferenceLines(content));
+        }
+    }
+}
+
 TEST(BibleTextFile, MissingFileIsFileNotFound) {
     TempFolder folder;
     try {

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
+#include "support/SpecialFiles.h"
 #include "support/TempFolder.h"
 
 namespace quillpress {
 namespace {
 
+using testing::BoundSocket;
+using testing::HangGuard;
+using testing::MakeFifo;
 using testing::ReadFile;
 using testing::TempFolder;
 
@@ -58,6 +64,59 @@ TEST(FileExists, IsFalseForFoldersAndMissingFiles) {
     EXPECT_TRUE(FileExists(file));
     EXPECT_FALSE(FileExists(temp.folder() + "a"));
     EXPECT_FALSE(FileExists(temp.folder() + "a/c.txt"));
+}
+
+// A FIFO used to make every open wait for a writer, and /dev/zero to read until memory ran out.
+TEST(OpenRegularFile, RefusesAnythingButARegularFileAtOnce) {
+    TempFolder temp;
+    HangGuard guard;
+    BoundSocket socket(temp.folder() + "socket");
+    struct Case {
+        const char* why;
+        std::string path;
+        int error;  // 0: opens
+    };
+    const Case cases[] = {
+        {"a regular file", temp.Write("file.txt", "text"), 0},
+        {"an empty regular file", temp.Write("empty.txt", ""), 0},
+        {"a folder", temp.folder() + "folder", EISDIR},
+        {"a FIFO with no writer", MakeFifo(temp.folder() + "fifo"), EINVAL},
+        {"a device that never ends", "/dev/zero", EINVAL},
+        {"a device that is always empty", "/dev/null", EINVAL},
+        {"a socket", temp.folder() + "socket", ENXIO},
+        {"a missing file", temp.folder() + "missing.txt", ENOENT},
+    };
+    std::filesystem::create_directory(temp.path() / "folder");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        int error = 0;
+        const int fd = OpenRegularFile(c.path, error);
+        if (fd >= 0) ::close(fd);
+        EXPECT_EQ(fd >= 0, c.error == 0);
+        if (c.error != 0) {
+            EXPECT_EQ(error, c.error);
+        }
+        EXPECT_EQ(FileExists(c.path), c.error == 0);
+        std::string content = "left over";
+        int readError = 0;
+        EXPECT_EQ(ReadWholeFile(c.path, content, readError), c.error == 0);
+        if (c.error != 0) {
+            EXPECT_EQ(readError, c.error);
+        }
+    }
+}
+
+TEST(OpenRegularFile, FollowsASymbolicLinkToARegularFileOnly) {
+    TempFolder temp;
+    HangGuard guard;
+    std::filesystem::create_symlink(temp.Write("file.txt", "text"), temp.path() / "to-file");
+    std::filesystem::create_symlink(MakeFifo(temp.folder() + "fifo"), temp.path() / "to-fifo");
+    std::string content;
+    int error = 0;
+    EXPECT_TRUE(ReadWholeFile(temp.folder() + "to-file", content, error));
+    EXPECT_EQ(content, "text");
+    EXPECT_FALSE(ReadWholeFile(temp.folder() + "to-fifo", content, error));
+    EXPECT_EQ(error, EINVAL);
 }
 
 }  // namespace
