@@ -210,6 +210,23 @@ bool ReplaceFileContent(const std::string& path, std::string_view content, int& 
     return ok;
 }
 
+void RemoveStaleReplacements(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string prefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp-";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    std::vector<std::string> stale;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        // mkostemp's six characters, nothing more: another file that merely starts alike stays.
+        if (name.size() == prefix.size() + 6 && name.substr(0, prefix.size()) == prefix)
+            stale.emplace_back(name);
+    }
+    ::closedir(dir);
+    for (const auto& name : stale) ::unlink((folder + name).c_str());
+}
+
 bool AppendToFile(const std::string& path, std::string_view content, int& errnoValue) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) {

@@ -39,9 +39,14 @@ bool ListMatchingFiles(const std::string& folder, std::string_view prefix, std::
                        std::vector<std::string>& names, int& errnoValue);
 
 // Replaces a file's content so that a crash or a full disk leaves either the old or the new
-// content: the text goes to a temporary file in the same folder, is flushed to disk, then
-// renamed over the old name. On failure returns false, sets errnoValue and leaves the old file.
+// content: the text goes to a temporary file in the same folder (<path>.tmp-XXXXXX), is flushed
+// to disk, then renamed over the old name. On failure returns false, sets errnoValue and leaves
+// the old file.
 bool ReplaceFileContent(const std::string& path, std::string_view content, int& errnoValue);
+
+// Deletes the temporary files of ReplaceFileContent for `path` that a killed process left
+// behind. Only for a caller that holds a lock under which no other replacement of `path` runs.
+void RemoveStaleReplacements(const std::string& path);
 
 // Appends to a file, creating it when missing. On failure returns false and sets errnoValue.
 bool AppendToFile(const std::string& path, std::string_view content, int& errnoValue);

@@ -8,7 +8,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "errors/Failure.h"
@@ -112,14 +115,75 @@ std::string Unescape(std::string_view text) {
     return out;
 }
 
-// One line of the file as the store understands it.
-struct IniLine {
+// What a line is to the store; the views point into the line's text.
+struct LineShape {
     enum class Kind { Other, Section, DamagedSection, Entry };
     Kind kind = Kind::Other;
-    std::string text;      // the line as it stands, without its line end
+    std::string_view name;   // Section: the stored name between the brackets; Entry: the stored key
+    std::string_view value;  // Entry: the stored value, edge blanks included
+};
+
+LineShape ShapeOf(std::string_view text) {
+    LineShape shape;
+    std::string_view content = Trimmed(text);
+    if (content.empty() || content.front() == ';' || content.front() == '#') return shape;
+    if (content.front() == '[') {
+        size_t close = content.find(']');
+        if (close == std::string_view::npos) {
+            shape.kind = LineShape::Kind::DamagedSection;
+        } else {
+            shape.kind = LineShape::Kind::Section;
+            shape.name = content.substr(1, close - 1);
+        }
+        return shape;
+    }
+    size_t equals = content.find('=');
+    if (equals == std::string_view::npos) return shape;
+    shape.kind = LineShape::Kind::Entry;
+    shape.name = content.substr(0, equals);
+    // The value keeps its own edge blanks until DecodeIniValue; `content` lost the trailing ones.
+    shape.value = text.substr(text.find('=') + 1);
+    return shape;
+}
+
+// Calls visit(text, lineEnd, shape, section, readable) for every line of the content, in order:
+// `lineEnd` is the line's own end as it stands ("\r\n", "\n", or "" for a last line without one),
+// `section` the decoded name of the section the line belongs to, `readable` false below a section
+// header that cannot be read.
+template <class Visit>
+bool WalkLines(std::string_view content, Visit&& visit) {
+    const bool byteOrderMark = content.substr(0, kByteOrderMark.size()) == kByteOrderMark;
+    if (byteOrderMark) content.remove_prefix(kByteOrderMark.size());
+    std::string section;
+    bool readable = true;
+    while (!content.empty()) {
+        const size_t end = content.find('\n');
+        const size_t length = end == std::string_view::npos ? content.size() : end + 1;
+        std::string_view text = content.substr(0, end);
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        const std::string_view lineEnd = content.substr(text.size(), length - text.size());
+        content.remove_prefix(length);
+        const LineShape shape = ShapeOf(text);
+        if (shape.kind == LineShape::Kind::Section) {
+            section = DecodeIniName(shape.name);
+            readable = true;
+        } else if (shape.kind == LineShape::Kind::DamagedSection) {
+            // Entries below a header that cannot be read belong to no known section.
+            readable = false;
+        }
+        visit(text, lineEnd, shape, section, readable);
+    }
+    return byteOrderMark;
+}
+
+// One line of the file, kept as it stands so that a write gives back every line it did not
+// change byte for byte, line end included.
+struct IniLine {
+    LineShape::Kind kind = LineShape::Kind::Other;
+    std::string text;      // without its line end
+    std::string lineEnd;   // as it stood; "" only for a last line without one
     std::string section;   // Section: its name; Entry: the section it belongs to
     std::string key;       // Entry only
-    std::string value;     // Entry only, stored form
     bool readable = true;  // Entry: false below a damaged section header
 };
 
@@ -128,65 +192,35 @@ struct IniDocument {
     std::vector<IniLine> lines;
 };
 
-IniLine ParseLine(std::string text, const std::string& section, bool sectionReadable) {
-    IniLine line;
-    line.text = std::move(text);
-    std::string_view content = Trimmed(line.text);
-    if (content.empty() || content.front() == ';' || content.front() == '#') return line;
-    if (content.front() == '[') {
-        size_t close = content.find(']');
-        if (close == std::string_view::npos) {
-            line.kind = IniLine::Kind::DamagedSection;
-        } else {
-            line.kind = IniLine::Kind::Section;
-            line.section = DecodeIniName(content.substr(1, close - 1));
-        }
-        return line;
-    }
-    size_t equals = content.find('=');
-    if (equals == std::string_view::npos) return line;
-    line.kind = IniLine::Kind::Entry;
-    line.section = section;
-    line.readable = sectionReadable;
-    line.key = DecodeIniName(content.substr(0, equals));
-    // The value keeps its own edge blanks until DecodeIniValue; `content` lost the trailing ones.
-    std::string_view full = line.text;
-    line.value = std::string(full.substr(full.find('=') + 1));
-    return line;
-}
-
 IniDocument Parse(std::string_view content) {
     IniDocument document;
-    if (content.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-        document.byteOrderMark = true;
-        content.remove_prefix(kByteOrderMark.size());
-    }
-    std::string section;
-    bool readable = true;
-    while (!content.empty()) {
-        size_t end = content.find('\n');
-        std::string_view raw = content.substr(0, end);
-        content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-        IniLine line = ParseLine(std::string(raw), section, readable);
-        if (line.kind == IniLine::Kind::Section) {
-            section = line.section;
-            readable = true;
-        } else if (line.kind == IniLine::Kind::DamagedSection) {
-            // Entries below a header that cannot be read belong to no known section.
-            readable = false;
-        }
-        document.lines.push_back(std::move(line));
-    }
+    document.byteOrderMark =
+        WalkLines(content, [&](std::string_view text, std::string_view lineEnd, const LineShape& shape,
+                               const std::string& section, bool readable) {
+            IniLine line;
+            line.kind = shape.kind;
+            line.text = std::string(text);
+            line.lineEnd = std::string(lineEnd);
+            line.readable = readable;
+            if (shape.kind == LineShape::Kind::Section) line.section = section;
+            if (shape.kind == LineShape::Kind::Entry) {
+                line.section = section;
+                line.key = DecodeIniName(shape.name);
+            }
+            document.lines.push_back(std::move(line));
+        });
     return document;
 }
 
 std::string Serialize(const IniDocument& document) {
     std::string out;
     if (document.byteOrderMark) out += kByteOrderMark;
-    for (const auto& line : document.lines) {
+    for (size_t i = 0; i < document.lines.size(); ++i) {
+        const IniLine& line = document.lines[i];
         out += line.text;
-        out += "\r\n";
+        // A last line that had no line end gets one only when a line now follows it.
+        out += line.lineEnd.empty() && i + 1 < document.lines.size() ? std::string_view("\r\n")
+                                                                     : std::string_view(line.lineEnd);
     }
     return out;
 }
@@ -194,43 +228,50 @@ std::string Serialize(const IniDocument& document) {
 std::optional<size_t> FindEntry(const IniDocument& document, std::string_view section, std::string_view key) {
     for (size_t i = 0; i < document.lines.size(); ++i) {
         const IniLine& line = document.lines[i];
-        if (line.kind == IniLine::Kind::Entry && line.readable && EqualIgnoringAsciiCase(line.section, section) &&
-            EqualIgnoringAsciiCase(line.key, key))
+        if (line.kind == LineShape::Kind::Entry && line.readable &&
+            EqualIgnoringAsciiCase(line.section, section) && EqualIgnoringAsciiCase(line.key, key))
             return i;
     }
     return std::nullopt;
 }
 
+IniLine OwnLine(LineShape::Kind kind, std::string text) {
+    IniLine line;
+    line.kind = kind;
+    line.text = std::move(text);
+    line.lineEnd = "\r\n";
+    return line;
+}
+
 void SetEntry(IniDocument& document, std::string_view section, std::string_view key, std::string_view value) {
-    IniLine entry;
-    entry.kind = IniLine::Kind::Entry;
+    IniLine entry = OwnLine(LineShape::Kind::Entry, EncodeIniName(key) + "=" + EncodeIniValue(value));
     entry.section = std::string(section);
     entry.key = std::string(key);
-    entry.value = EncodeIniValue(value);
-    entry.text = EncodeIniName(key) + "=" + entry.value;
 
     if (auto at = FindEntry(document, section, key)) {
+        // The line is ours now, but it keeps the line end the file gave it.
+        entry.lineEnd = document.lines[*at].lineEnd;
         document.lines[*at] = std::move(entry);
         return;
     }
     // A new key goes after the last entry of the section's first group.
     auto& lines = document.lines;
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind != IniLine::Kind::Section || !EqualIgnoringAsciiCase(lines[i].section, section)) continue;
+        if (lines[i].kind != LineShape::Kind::Section || !EqualIgnoringAsciiCase(lines[i].section, section))
+            continue;
         size_t insertAt = i + 1;
         for (size_t j = i + 1; j < lines.size(); ++j) {
-            if (lines[j].kind == IniLine::Kind::Section || lines[j].kind == IniLine::Kind::DamagedSection)
+            if (lines[j].kind == LineShape::Kind::Section || lines[j].kind == LineShape::Kind::DamagedSection)
                 break;
-            if (lines[j].kind == IniLine::Kind::Entry) insertAt = j + 1;
+            if (lines[j].kind == LineShape::Kind::Entry) insertAt = j + 1;
         }
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(entry));
         return;
     }
-    if (!lines.empty() && !Trimmed(lines.back().text).empty()) lines.push_back(IniLine{});
-    IniLine header;
-    header.kind = IniLine::Kind::Section;
+    if (!lines.empty() && !Trimmed(lines.back().text).empty())
+        lines.push_back(OwnLine(LineShape::Kind::Other, ""));
+    IniLine header = OwnLine(LineShape::Kind::Section, "[" + EncodeIniName(section) + "]");
     header.section = std::string(section);
-    header.text = "[" + EncodeIniName(section) + "]";
     lines.push_back(std::move(header));
     lines.push_back(std::move(entry));
 }
@@ -252,11 +293,13 @@ bool MakeFolders(const std::string& folder, int& errnoValue) {
     return true;
 }
 
-// Holds the exclusive lock of one settings file for as long as it lives.
-class FileLock {
+// Holds the exclusive lock of a settings folder for as long as it lives. The lock is taken on
+// the folder itself, so that no lock file is left beside the settings (nor made through a
+// symbolic link planted under its name).
+class FolderLock {
 public:
-    explicit FileLock(const std::string& lockPath) {
-        m_fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    explicit FolderLock(const std::string& folder) {
+        m_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (m_fd < 0) throw FailureFromErrno(errno);
         while (::flock(m_fd, LOCK_EX) != 0) {
             if (errno == EINTR) continue;
@@ -265,9 +308,9 @@ public:
             throw FailureFromErrno(saved);
         }
     }
-    ~FileLock() { ::close(m_fd); }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
+    ~FolderLock() { ::close(m_fd); }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
 
 private:
     int m_fd = -1;
@@ -285,7 +328,11 @@ std::string ReadForChange(const std::string& path) {
     return content;
 }
 
-std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 // The file a write replaces: the target of a symbolic link (a settings file kept elsewhere by a
 // dotfile manager stays a link), the path itself otherwise.
@@ -297,6 +344,19 @@ std::string ReplacedFile(const std::string& path) {
     std::string resolved = target;
     std::free(target);
     return resolved;
+}
+
+std::string AsciiLower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    return lower;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
 }  // namespace
@@ -359,14 +419,71 @@ std::string IniSettingsStore::FilePath(std::string_view application) const {
     return m_configFolder + "/" + std::string(application) + "/" + std::string(kFileName);
 }
 
+// One reading of a settings file: its content and, for every readable entry, the first stored
+// value of its (section, key), names lower-cased. The views point into `content`.
+struct IniSettingsStore::FileView {
+    struct stat identity {};
+    std::string content;
+    std::map<std::pair<std::string, std::string>, std::string_view> entries;
+};
+
+const IniSettingsStore::FileView* IniSettingsStore::CurrentView(std::string_view application) const {
+    const std::string path = FilePath(application);
+    const std::string name(application);
+    struct stat now;
+    if (::stat(path.c_str(), &now) != 0) {
+        // Nothing is stored: no file, or no folder where its folder would be.
+        if (errno == ENOENT || errno == ENOTDIR) {
+            m_views.erase(name);
+            return nullptr;
+        }
+        throw FailureFromErrno(errno);
+    }
+    auto known = m_views.find(name);
+    if (known != m_views.end() && SameFile(known->second->identity, now)) return known->second.get();
+
+    int error = 0;
+    const int fd = OpenRegularFile(path, error);
+    if (fd < 0) {
+        if (error == ENOENT) {
+            m_views.erase(name);
+            return nullptr;
+        }
+        throw FailureFromErrno(error);
+    }
+    auto view = std::make_shared<FileView>();
+    // The identity of what is read, not of what was looked at: the file may have been replaced
+    // in between.
+    const bool identified = ::fstat(fd, &view->identity) == 0;
+    ::close(fd);
+    if (!identified || !ReadWholeFile(path, view->content, error)) throw FailureFromErrno(identified ? error : errno);
+    WalkLines(view->content, [&](std::string_view, std::string_view, const LineShape& shape,
+                                 const std::string& section, bool readable) {
+        if (shape.kind != LineShape::Kind::Entry || !readable) return;
+        view->entries.emplace(std::make_pair(AsciiLower(section), AsciiLower(DecodeIniName(shape.name))),
+                              shape.value);
+    });
+    ++m_fileReads;
+    return (m_views[name] = std::move(view)).get();
+}
+
+void IniSettingsStore::CheckReadable(std::string_view application) const {
+    // Opening it is enough: what reading could still meet later is reported where it is met.
+    int error = 0;
+    const int fd = OpenRegularFile(FilePath(application), error);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    if (error != ENOENT && error != ENOTDIR) throw FailureFromErrno(error);
+}
+
 std::string IniSettingsStore::Read(std::string_view application, std::string_view section,
                                    std::string_view key, std::string_view missing) const {
-    std::string content;
-    int error = 0;
-    if (!ReadWholeFile(FilePath(application), content, error)) return std::string(missing);
-    IniDocument document = Parse(content);
-    auto at = FindEntry(document, section, key);
-    return at ? DecodeIniValue(document.lines[*at].value) : std::string(missing);
+    const FileView* view = CurrentView(application);
+    if (!view) return std::string(missing);
+    auto at = view->entries.find({AsciiLower(section), AsciiLower(key)});
+    return at == view->entries.end() ? std::string(missing) : DecodeIniValue(at->second);
 }
 
 void IniSettingsStore::Write(std::string_view application, std::string_view section, std::string_view key,
@@ -374,17 +491,23 @@ void IniSettingsStore::Write(std::string_view application, std::string_view sect
     const std::string path = FilePath(application);
     int error = 0;
     if (!MakeFolders(FolderOf(path), error)) throw FailureFromErrno(error);
-    FileLock lock(path + ".lock");
     const std::string file = ReplacedFile(path);
+    // Every replacement of the file runs under the lock of the folder that holds it, so what a
+    // killed writer left there can go.
+    FolderLock lock(FolderOf(file));
+    RemoveStaleReplacements(file);
     IniDocument document = Parse(ReadForChange(file));
     SetEntry(document, section, key, value);
     if (!ReplaceFileContent(file, Serialize(document), error)) throw FailureFromErrno(error);
+    m_views.erase(std::string(application));
 }
 
 void IniSettingsStore::Remove(std::string_view application) {
     const std::string path = FilePath(application);
     if (!FolderExists(FolderOf(path))) return;
-    FileLock lock(path + ".lock");
+    FolderLock lock(FolderOf(path));
+    RemoveStaleReplacements(path);
+    m_views.erase(std::string(application));
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw FailureFromErrno(errno);
 }
 

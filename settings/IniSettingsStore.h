@@ -5,14 +5,24 @@
 //
 // - Reading never creates anything; a missing file, section or key gives the reader's default.
 //   Section and key names match without regard to ASCII letter case, the first entry winning.
-// - Every write locks <file>.lock (flock), re-reads the file, changes the one key and replaces
-//   the file through a temporary file in the same folder, so several running copies never lose
-//   each other's keys and a crash or a full disk leaves the previous file whole. Lines the
-//   store does not understand (comments, damaged lines) are kept as they stand.
+//   A file that exists but cannot be read (no permission, a folder or a FIFO in its place, ...)
+//   is not taken for an empty one: reading throws the Failure (70, 52, ...).
+// - The file is read once for as long as it stays the same file with the same size and times:
+//   a run that reads many keys reads and parses it once, and sees another program's write at
+//   its next read after the write.
+// - Every write locks the folder that holds the file (flock on the folder: no lock file), re-reads
+//   the file, changes the one key and replaces the file through a temporary file in the same
+//   folder, so several running copies never lose each other's keys and a crash or a full disk
+//   leaves the previous file whole; temporary files of killed writers are removed under the same
+//   lock. Every line the store does not change is written back byte for byte, its line end
+//   included; a line the store writes ends in CR LF (a replaced one keeps its line end). A
+//   symbolic link in place of the file is followed and stays a link.
 // - A write that fails throws Failure (70 Permission denied, 61 Disk full, 75 ...) and leaves
 //   the previous file as it was; so does a write when the existing file cannot be read.
 // - Values are escaped so that any byte string round-trips (docs/library.md).
 
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,15 +42,30 @@ public:
                      std::string_view missing) const override;
     void Write(std::string_view application, std::string_view section, std::string_view key,
                std::string_view value) override;
-    // Deletes the application's settings file (its lock file stays, empty).
+    // Deletes the application's settings file.
     void Remove(std::string_view application) override;
+
+    // Opens the application's file now (reading nothing), so that a program can refuse to start
+    // on settings it cannot read: throws the Failure that opening meets. A missing file is no
+    // failure.
+    void CheckReadable(std::string_view application) const;
+
+    // How many times a settings file was read and parsed so far.
+    size_t fileReads() const { return m_fileReads; }
 
     // The settings file of an application. Throws Failure (52 Bad file name) for a name that
     // is empty, "." or "..", or holds "/" or a NUL byte.
     std::string FilePath(std::string_view application) const;
 
 private:
+    struct FileView;
+    // The application's file as last read; null when nothing is stored. Throws when the file
+    // exists but cannot be read.
+    const FileView* CurrentView(std::string_view application) const;
+
     std::string m_configFolder;
+    mutable std::map<std::string, std::shared_ptr<const FileView>> m_views;  // by application name
+    mutable size_t m_fileReads = 0;
 };
 
 // The text forms of the file, for tests and tools.

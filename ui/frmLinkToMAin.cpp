@@ -9,19 +9,14 @@
 #include "ui/Application.h"
 
 namespace quillpress {
-namespace {
 
-// The size list's text as a whole number. Anything else is a type mismatch, reported by the
-// handler that converts it.
-std::int16_t SizeOf(const std::string& text) {
+std::int16_t LinkBackSizeOf(const std::string& text) {
     std::int16_t value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
         throw Failure(FailureNumber::TypeMismatch);
     return value;
 }
-
-}  // namespace
 
 frmLinkToMAin::frmLinkToMAin(Application& app) : Window(app, "frmLinkToMAin", "Link Text back to main page") {
     Design();
@@ -71,7 +66,7 @@ void frmLinkToMAin::Form_Load() {
     }
     SetJustification(n);
     cboSize.text = ReadText(store, keys::LinkBackSize);
-    SetFontSize(SizeOf(cboSize.text));
+    SetFontSize(LinkBackSizeOf(cboSize.text));
 }
 
 void frmLinkToMAin::SetJustification(std::int16_t Justification) {
@@ -124,7 +119,7 @@ void frmLinkToMAin::OLeft_Click() { Align(1, "left"); }
 void frmLinkToMAin::OCenter_Click() { Align(2, "center"); }
 void frmLinkToMAin::ORight_Click() { Align(3, "right"); }
 
-void frmLinkToMAin::cboSize_Click() { SetFontSize(SizeOf(cboSize.text)); }
+void frmLinkToMAin::cboSize_Click() { SetFontSize(LinkBackSizeOf(cboSize.text)); }
 
 void frmLinkToMAin::cmdRefresh_Click() {
     const frmMain& main = m_app.main;

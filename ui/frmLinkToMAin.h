@@ -12,6 +12,11 @@
 
 namespace quillpress {
 
+// The size list's text as a whole number, the way the dialog reads it and the stored
+// "LinkBackSize". Anything else throws Failure 13 (Type mismatch), reported by the handler that
+// converts it.
+std::int16_t LinkBackSizeOf(const std::string& text);
+
 class frmLinkToMAin : public Window {
 public:
     explicit frmLinkToMAin(Application& app);

@@ -116,7 +116,7 @@ void frmMain::Start() {
 }
 
 void frmMain::Form_Load() {
-    Handled(
+    m_startUpStopped = !Handled(
         m_app.reporter(), "Form Load - MAIN", [&] { StartUp(); }, [&] { return txtFilename.text; });
 }
 

@@ -146,6 +146,9 @@ public:
 
     // What the last compile ended in (for front ends that report an exit status).
     const CompileResult& lastCompile() const { return m_lastCompile; }
+    // True when start-up ended through its error report ("Form Load - MAIN") and so skipped the
+    // rest of its steps: the window does not hold what was saved.
+    bool startUpStopped() const { return m_startUpStopped; }
 
     // CompileFrontEnd: what the compile driver reads.
     void FillChoices(CompileOptions& options) override;
@@ -176,6 +179,7 @@ private:
     void BackgroundChanged();
 
     CompileResult m_lastCompile;
+    bool m_startUpStopped = false;
 };
 
 }  // namespace quillpress

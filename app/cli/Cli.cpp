@@ -19,6 +19,21 @@ int RunImport(const std::vector<std::string>& args, const CliEnvironment& enviro
     return ExitUsage;
 }
 
+// The program's settings file, and the host's unless both of its folders are given.
+bool CompileSettingsReadable(const CompileChoices& choices, const CliEnvironment& environment) {
+    const IniSettingsStore store(environment.configFolder);
+    if (!SettingsReadable(store, ProgramApplication, environment)) return false;
+    return (choices.hostPath && choices.modulePath) || SettingsReadable(store, HostApplication, environment);
+}
+
+int RunSettingsCommand(const CommandLine& line, const CliEnvironment& environment) {
+    IniSettingsStore store(environment.configFolder);
+    if (!SettingsReadable(store, ProgramApplication, environment)) return ExitStopped;
+    if (line.kind == CommandKind::SettingsList) return ListSettings(store, environment);
+    if (line.kind == CommandKind::SettingsGet) return GetSetting(store, line.key, environment);
+    return SetSetting(store, line.key, line.value, environment);
+}
+
 int RunCommand(const CommandLine& line, const CliEnvironment& environment) {
     switch (line.kind) {
         case CommandKind::Help:
@@ -28,16 +43,13 @@ int RunCommand(const CommandLine& line, const CliEnvironment& environment) {
             environment.out << "quillpress-cli " << ProgramVersionText << '\n';
             return ExitDone;
         case CommandKind::Compile:
+            if (!CompileSettingsReadable(line.choices, environment)) return ExitStopped;
             if (line.choices.allBibles) return RunBatchCompile(line.choices, environment);
             return RunCompileCommand(line.choices, environment);
         case CommandKind::SettingsList:
-            return ListSettings(IniSettingsStore(environment.configFolder), environment);
         case CommandKind::SettingsGet:
-            return GetSetting(IniSettingsStore(environment.configFolder), line.key, environment);
-        case CommandKind::SettingsSet: {
-            IniSettingsStore store(environment.configFolder);
-            return SetSetting(store, line.key, line.value, environment);
-        }
+        case CommandKind::SettingsSet:
+            return RunSettingsCommand(line, environment);
         case CommandKind::Reset:
             return ResetSettings(line.yes, environment);
         case CommandKind::ImportSword:

@@ -254,6 +254,12 @@ int CompileInProgram(const CompileChoices& choices, Application& app, ConsoleToo
                      std::ostream& err) {
     return StatusOfSteps(console, err, [&] {
         app.Start();
+        // Start-up skips its remaining steps after its report, so the windows do not hold what
+        // was saved: a compile now would write pages of a half-restored state.
+        if (app.main.startUpStopped()) {
+            err << "quillpress-cli: start-up ended through the error report; nothing was compiled\n";
+            return ExitReported;
+        }
         ApplyChoices(choices, app, console);
         app.main.cmdCompile_Click();
         return ExitStatusOf(app.main.lastCompile().outcome);

@@ -1,9 +1,11 @@
 #include "app/cli/SettingsCommands.h"
 
 #include <iomanip>
+#include <optional>
 #include <ostream>
 
 #include "app/cli/OverlaySettingsStore.h"
+#include "engine/CompileOptions.h"
 #include "errors/Failure.h"
 #include "settings/IniSettingsStore.h"
 #include "settings/Keys.h"
@@ -67,11 +69,14 @@ const char* KindName(KeyKind kind) {
     return "";
 }
 
-// True when the text reads back as a value of the key's kind.
+// True when the windows can read the text as the key's value: the same conversions run as at
+// start-up and in a compile, so that no stored value makes every later run fail.
 bool Converts(const KeyDefinition& key, const std::string& value) {
     MemorySettingsStore probe;
     probe.Write(ProgramApplication, ProgramSection, key.name, value);
     try {
+        // The link-back dialog reads its size as text, more strictly than a small number.
+        if (key.name == keys::LinkBackSize.name) LinkBackSizeOf(ReadText(probe, key));
         switch (key.kind) {
             case KeyKind::CheckBox: {
                 const auto state = ReadCheckBox(probe, key);
@@ -84,7 +89,8 @@ bool Converts(const KeyDefinition& key, const std::string& value) {
                 ReadColour(probe, key);
                 break;
             case KeyKind::FontSize:
-                ReadFontSize(probe, key);
+                // The sample text and the pages give the size as an HTML font size.
+                HtmlSizeOf(ReadFontSize(probe, key));
                 break;
             case KeyKind::SmallNumber:
                 ReadSmallNumber(probe, key);
@@ -98,7 +104,47 @@ bool Converts(const KeyDefinition& key, const std::string& value) {
     return true;
 }
 
+// Passes everything on to the store and keeps the failure of a removal, which Restore ALL
+// Defaults itself ignores (it goes on with its next step).
+class RemovalWatch : public SettingsStore {
+public:
+    explicit RemovalWatch(SettingsStore& store) : m_store(store) {}
+    std::string Read(std::string_view application, std::string_view section, std::string_view key,
+                     std::string_view missing) const override {
+        return m_store.Read(application, section, key, missing);
+    }
+    void Write(std::string_view application, std::string_view section, std::string_view key,
+               std::string_view value) override {
+        m_store.Write(application, section, key, value);
+    }
+    void Remove(std::string_view application) override {
+        try {
+            m_store.Remove(application);
+        } catch (const Failure& failure) {
+            removalFailure = failure;
+            throw;
+        }
+    }
+
+    std::optional<Failure> removalFailure;
+
+private:
+    SettingsStore& m_store;
+};
+
 }  // namespace
+
+bool SettingsReadable(const IniSettingsStore& store, std::string_view application,
+                      const CliEnvironment& environment) {
+    try {
+        store.CheckReadable(application);
+        return true;
+    } catch (const Failure& failure) {
+        environment.err << "quillpress-cli: cannot read the settings file \"" << store.FilePath(application)
+                        << "\": " << failure.description() << " (error " << failure.number() << ")\n";
+        return false;
+    }
+}
 
 int ListSettings(const SettingsStore& store, const CliEnvironment& environment) {
     size_t count = 0;
@@ -143,9 +189,10 @@ int SetSetting(SettingsStore& store, const std::string& name, const std::string&
 }
 
 int ResetSettings(bool yes, const CliEnvironment& environment) {
-    IniSettingsStore store(environment.configFolder);
+    IniSettingsStore iniStore(environment.configFolder);
+    RemovalWatch store(iniStore);
     // The host's settings are only read; the override keeps them from any write.
-    HostFolderOverride hostStore(store, std::nullopt, std::nullopt);
+    HostFolderOverride hostStore(iniStore, std::nullopt, std::nullopt);
     ConsoleToolkit console({environment.in, environment.out, environment.err, environment.inIsTerminal,
                             environment.errIsTerminal, environment.terminalWidth});
     if (yes) console.PresetAnswer("Restore Factory Settings", Answer::Yes);
@@ -155,7 +202,12 @@ int ResetSettings(bool yes, const CliEnvironment& environment) {
     try {
         app.main.cmdRestoreAll_Click();
     } catch (const ProgramEnd&) {
-        return ExitDone;
+        if (!store.removalFailure) return ExitDone;
+        const Failure& failure = *store.removalFailure;
+        environment.err << "quillpress-cli: the settings were not reset: cannot remove \""
+                        << iniStore.FilePath(ProgramApplication) << "\": " << failure.description()
+                        << " (error " << failure.number() << ")\n";
+        return ExitStopped;
     }
     environment.err << "quillpress-cli: nothing was reset\n";
     return ExitStopped;

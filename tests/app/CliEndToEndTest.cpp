@@ -146,12 +146,11 @@ TEST_F(CliEndToEnd, ReportsEveryFailureWithItsStatusAndMessage) {
         return args;
     };
     const Case cases[] = {
-        {"the saved drive is gone and no folder is given: start-up stops before the folder, then the first "
-         "check",
+        {"the saved drive is gone: start-up stops before the folder and nothing is compiled",
          [](CliEndToEnd& f) { f.Save("Drive1", "/no/such/drive"); },
          {"compile", "--root", "index.html"},
-         1,
-         {"Module       : Form Load - MAIN.", "[No Path]\nNo Output path Selected.\n"}},
+         3,
+         {"Module       : Form Load - MAIN.", "nothing was compiled"}},
         {"a root address whose extension does not suit long names",
          nullptr,
          {"compile", "--output", "site", "--root", "index.htm"},

@@ -295,7 +295,7 @@ TEST_F(SettingsFaults, AFullDiskKeepsThePreviousFileWhole) {
     });
     EXPECT_EQ(status, 0) << "1: the write passed the limit; 2: another failure number";
     EXPECT_EQ(ReadFile(file()), before);
-    EXPECT_EQ(Names(file().parent_path()), (std::vector<std::string>{"settings.ini", "settings.ini.lock"}))
+    EXPECT_EQ(Names(file().parent_path()), (std::vector<std::string>{"settings.ini"}))
         << "no temporary file stays behind";
     IniSettingsStore store((temp.path() / "config").string());
     EXPECT_EQ(store.Read(ProgramApplication, ProgramSection, "Font", ""), "Verdana");

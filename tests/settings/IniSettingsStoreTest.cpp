@@ -6,10 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "errors/Failure.h"
 #include "support/Failures.h"
+#include "support/SpecialFiles.h"
 #include "support/TempFolder.h"
 
 namespace quillpress {
@@ -21,6 +25,8 @@ using testing::TempFolder;
 using testing::FolderListing;
 
 using testing::FailureOf;
+using testing::HangGuard;
+using testing::MakeFifo;
 
 TEST(IniSettingsStore, ReadingGivesTheDefaultAndCreatesNothing) {
     TempFolder temp;
@@ -165,17 +171,12 @@ TEST(IniSettingsStore, DamagedFileIsReadAsFarAsItMakesSenseAndKeptOnWrite) {
     store.Write("Quillpress", "Keys", "Lang", "en-us English USA");
     check();
     EXPECT_EQ(store.Read("Quillpress", "Keys", "Lang", ""), "en-us English USA");
-    // Nothing the user wrote is dropped: every original line is still there.
-    std::string after = ReadFile(file);
-    for (std::string line :
-         {"; written by hand", "orphan=before any section", "this line has no equals sign",
-          "\x01\xFF binary junk", "Font=second copy is ignored", "[Broken", "ForeColor=255"}) {
-        SCOPED_TRACE(line);
-        EXPECT_NE(after.find(line + "\r\n"), std::string::npos);
-    }
-    EXPECT_EQ(after.substr(0, 3), "\xEF\xBB\xBF");
-    // The new key went into the first Keys group, right after its last entry.
-    EXPECT_NE(after.find("Font=second copy is ignored\r\nLang=en-us English USA\r\n"), std::string::npos);
+    // Every line the store did not write stays byte for byte, its LF, CR LF or missing line end
+    // included; the new key went into the first Keys group, right after its last entry.
+    std::string expected = damaged;
+    const std::string after = "Font=second copy is ignored\n";
+    expected.insert(expected.find(after) + after.size(), "Lang=en-us English USA\r\n");
+    EXPECT_EQ(ReadFile(file), expected);
 }
 
 TEST(IniSettingsStore, ConcurrentWritersLoseNoKeys) {
@@ -211,8 +212,7 @@ TEST(IniSettingsStore, ConcurrentWritersLoseNoKeys) {
             EXPECT_EQ(
                 store.Read("Quillpress", "Keys", "w" + std::to_string(w) + "k" + std::to_string(k), "lost"),
                 std::to_string(w * 1000 + k));
-    EXPECT_EQ(FolderListing(temp.path() / "Quillpress"),
-              (std::vector<std::string>{"settings.ini", "settings.ini.lock"}));
+    EXPECT_EQ(FolderListing(temp.path() / "Quillpress"), (std::vector<std::string>{"settings.ini"}));
 }
 
 TEST(IniSettingsStore, WriteThatFailsBeforeItsRenameKeepsTheOldFileWhole) {
@@ -239,8 +239,7 @@ TEST(IniSettingsStore, WriteThatFailsBeforeItsRenameKeepsTheOldFileWhole) {
     EXPECT_EQ(WEXITSTATUS(status), FailureNumber::DiskFull);
     EXPECT_EQ(ReadFile(store.FilePath("Quillpress")), before);
     EXPECT_EQ(store.Read("Quillpress", "Keys", "Font", ""), "Arial");
-    EXPECT_EQ(FolderListing(temp.path() / "Quillpress"),
-              (std::vector<std::string>{"settings.ini", "settings.ini.lock"}));
+    EXPECT_EQ(FolderListing(temp.path() / "Quillpress"), (std::vector<std::string>{"settings.ini"}));
 }
 
 TEST(IniSettingsStore, WriteFailsRatherThanReplaceAFileItCannotRead) {
@@ -250,7 +249,9 @@ TEST(IniSettingsStore, WriteFailsRatherThanReplaceAFileItCannotRead) {
     temp.Write("Quillpress/settings.ini/precious", "data");
     EXPECT_NE(FailureOf([&] { store.Write("Quillpress", "Keys", "Font", "Arial"); }), 0);
     EXPECT_EQ(ReadFile(temp.path() / "Quillpress/settings.ini/precious"), "data");
-    EXPECT_EQ(store.Read("Quillpress", "Keys", "Font", "Verdana"), "Verdana");
+    EXPECT_EQ(FailureOf([&] { store.Read("Quillpress", "Keys", "Font", "Verdana"); }),
+              FailureNumber::BadFileName)
+        << "a folder is not an empty settings file";
 
     // The application's folder cannot be made: a file stands in its way.
     temp.Write("Blocked", "not a folder");
@@ -269,6 +270,153 @@ TEST(IniSettingsStore, ReadOnlyFolderFailsWithPermissionDenied) {
               FailureNumber::PermissionDenied);
     EXPECT_EQ(store.Read("Quillpress", "Keys", "Font", ""), "Arial");
     std::filesystem::permissions(temp.path() / "Quillpress", std::filesystem::perms::owner_all);
+}
+
+// A symbolic link to a file written with LF line ends used to get a CR added to every line.
+TEST(IniSettingsStore, KeepsEveryLineItDoesNotWriteByteForByteThroughASymbolicLink) {
+    TempFolder temp;
+    const std::string original =
+        "# kept by a dotfile manager\n"
+        "[Keys]\n"
+        "Font=Arial\n"
+        "\tindented = foreign\r\r\n"
+        "Dir1=/old\n"
+        "trailing blanks   \n"
+        "[Other]\n"
+        "x=1";
+    const std::string target = temp.Write("dotfiles/quillpress.ini", original);
+    std::filesystem::create_directories(temp.path() / "config/Quillpress");
+    std::filesystem::create_symlink(target, temp.path() / "config/Quillpress/settings.ini");
+    IniSettingsStore store(temp.folder() + "config");
+
+    store.Write("Quillpress", "Keys", "Dir1", "/new");    // replaced: keeps its own LF
+    store.Write("Quillpress", "Keys", "FontSize", "14");  // new: after the last entry, CR LF
+    store.Write("Quillpress", "Added", "k", "v");         // a new section after a last line without end
+    EXPECT_EQ(ReadFile(target),
+              "# kept by a dotfile manager\n"
+              "[Keys]\n"
+              "Font=Arial\n"
+              "\tindented = foreign\r\r\n"
+              "Dir1=/new\n"
+              "FontSize=14\r\n"
+              "trailing blanks   \n"
+              "[Other]\n"
+              "x=1\r\n"
+              "\r\n"
+              "[Added]\r\n"
+              "k=v\r\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(temp.path() / "config/Quillpress/settings.ini"));
+    EXPECT_EQ(FolderListing(temp.path() / "config/Quillpress"), (std::vector<std::string>{"settings.ini"}));
+    EXPECT_EQ(FolderListing(temp.path() / "dotfiles"), (std::vector<std::string>{"quillpress.ini"}));
+}
+
+// The lock used to be a file beside the settings, opened with O_CREAT: it stayed behind, and a
+// symbolic link planted under its name made a file wherever it pointed.
+TEST(IniSettingsStore, LeavesNoLockFileAndCreatesNothingThroughAPlantedLink) {
+    TempFolder temp;
+    std::filesystem::create_directories(temp.path() / "Lumenstack");
+    std::filesystem::create_symlink(temp.path() / "elsewhere" / "made-through-link",
+                                    temp.path() / "Lumenstack" / "settings.ini.lock");
+    std::filesystem::create_directories(temp.path() / "elsewhere");
+    IniSettingsStore store(temp.folder());
+    store.Write("Lumenstack", "Module_Path", "LumenstackPath", "/host/");
+    store.Write("Quillpress", "Keys", "Font", "Arial");
+    EXPECT_EQ(FolderListing(temp.path() / "Quillpress"), (std::vector<std::string>{"settings.ini"}));
+    EXPECT_TRUE(FolderListing(temp.path() / "elsewhere").empty());
+    store.Remove("Quillpress");
+    EXPECT_TRUE(FolderListing(temp.path() / "Quillpress").empty());
+}
+
+TEST(IniSettingsStore, RemovesWhatKilledWritersLeftAndNothingElse) {
+    TempFolder temp;
+    temp.Write("Quillpress/settings.ini", "[Keys]\r\nFont=Arial\r\n");
+    temp.Write("Quillpress/settings.ini.tmp-Ab3dE9", "half a file");  // a killed writer's
+    temp.Write("Quillpress/settings.ini.tmp-notmine", "the user's");  // not a name the store makes
+    temp.Write("Quillpress/notes.txt", "the user's");
+    IniSettingsStore store(temp.folder());
+    store.Write("Quillpress", "Keys", "FontSize", "14");
+    EXPECT_EQ(FolderListing(temp.path() / "Quillpress"),
+              (std::vector<std::string>{"notes.txt", "settings.ini", "settings.ini.tmp-notmine"}));
+}
+
+// 519 kills used to leave 96 temporary files for ever.
+TEST(IniSettingsStore, WritersKilledAtRandomMomentsLeaveAWholeFileAndNoTemporaryFile) {
+    TempFolder temp;
+    IniSettingsStore(temp.folder()).Write("Quillpress", "Keys", "existing", "kept");
+    std::srand(20261218);
+    for (int round = 0; round < 30; ++round) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            IniSettingsStore store(temp.folder());
+            for (int k = 0;; ++k)
+                store.Write("Quillpress", "Keys", "k" + std::to_string(k % 50), std::string(4000, 'x'));
+        }
+        ::usleep(static_cast<useconds_t>(500 + std::rand() % 4000));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    }
+    IniSettingsStore store(temp.folder());
+    EXPECT_EQ(store.Read("Quillpress", "Keys", "existing", "lost"), "kept");
+    store.Write("Quillpress", "Keys", "after", "1");
+    EXPECT_EQ(FolderListing(temp.path() / "Quillpress"), (std::vector<std::string>{"settings.ini"}));
+}
+
+// A file that exists but cannot be read used to read as an empty one, giving every default.
+TEST(IniSettingsStore, AFileThatCannotBeReadIsAFailureNotAnEmptyStore) {
+    TempFolder temp;
+    HangGuard guard;
+    struct Case {
+        const char* why;
+        std::function<void(const std::filesystem::path&)> spoil;
+        int number;
+    };
+    const Case cases[] = {
+        {"a FIFO with no writer", [](const std::filesystem::path& file) { MakeFifo(file.string()); },
+         FailureNumber::BadFileName},
+        {"a folder",
+         [](const std::filesystem::path& file) { std::filesystem::create_directories(file / "x"); },
+         FailureNumber::BadFileName},
+        {"no permission to read",
+         [](const std::filesystem::path& file) {
+             std::ofstream(file) << "[Keys]\r\nFont=Arial\r\n";
+             ::chmod(file.c_str(), 0);
+         },
+         ::geteuid() == 0 ? 0 : FailureNumber::PermissionDenied},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string folder = temp.folder() + std::to_string(&c - cases);
+        std::filesystem::create_directories(folder + "/Quillpress");
+        c.spoil(folder + "/Quillpress/settings.ini");
+        IniSettingsStore store(folder);
+        if (c.number == 0) continue;  // the super-user reads it anyway
+        EXPECT_EQ(FailureOf([&] { store.CheckReadable("Quillpress"); }), c.number);
+        EXPECT_EQ(FailureOf([&] { store.Read("Quillpress", "Keys", "Font", "Verdana"); }), c.number);
+        EXPECT_EQ(FailureOf([&] { store.Write("Quillpress", "Keys", "Font", "Times"); }), c.number);
+        EXPECT_EQ(FailureOf([&] { store.CheckReadable("Elsewhere"); }), 0) << "a missing file is fine";
+    }
+}
+
+// A 50 MB line used to make every key read parse the whole file again.
+TEST(IniSettingsStore, ReadsTheFileOncePerVersionNotOncePerKey) {
+    TempFolder temp;
+    temp.Write("Quillpress/settings.ini",
+               "[Keys]\r\nFont=Arial\r\nnoise=" + std::string(100000, 'n') + "\r\n");
+    IniSettingsStore store(temp.folder());
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(store.Read("Quillpress", "Keys", "Font", ""), "Arial");
+    EXPECT_EQ(store.Read("Quillpress", "KEYS", "font", ""), "Arial");
+    EXPECT_EQ(store.fileReads(), 1u);
+
+    // Another program's write is seen at the next read; the store's own writes too.
+    IniSettingsStore(temp.folder()).Write("Quillpress", "Keys", "Font", "Times");
+    EXPECT_EQ(store.Read("Quillpress", "Keys", "Font", ""), "Times");
+    EXPECT_EQ(store.fileReads(), 2u);
+    store.Write("Quillpress", "Keys", "Font", "Courier");
+    EXPECT_EQ(store.Read("Quillpress", "Keys", "Font", ""), "Courier");
+    store.Remove("Quillpress");
+    EXPECT_EQ(store.Read("Quillpress", "Keys", "Font", "Verdana"), "Verdana");
 }
 
 }  // namespace
