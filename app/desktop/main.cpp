@@ -14,6 +14,7 @@
 #include "settings/IniSettingsStore.h"
 #include "settings/MemorySettingsStore.h"
 #include "ui/Application.h"
+#include "ui/SettingsCheck.h"
 #include "ui/qt/QtToolkit.h"
 #include "ui/qt/Screenshots.h"
 
@@ -65,10 +66,14 @@ int main(int argc, char** argv) {
     quillpress::IniSettingsStore hostStore(configFolder);
     // Screenshots leave no trace in the user's settings.
     std::unique_ptr<quillpress::SettingsStore> store;
-    if (screenshots.empty())
-        store = std::make_unique<quillpress::IniSettingsStore>(configFolder);
-    else
+    const quillpress::IniSettingsStore* savedStore = nullptr;
+    if (screenshots.empty()) {
+        auto saved = std::make_unique<quillpress::IniSettingsStore>(configFolder);
+        savedStore = saved.get();
+        store = std::move(saved);
+    } else {
         store = std::make_unique<quillpress::MemorySettingsStore>();
+    }
 
     const std::string programFolder = quillpress::ProgramFolder();
     quillpress::qt::QtToolkit toolkit;
@@ -76,6 +81,14 @@ int main(int argc, char** argv) {
     if (!screenshots.empty()) {
         // Nobody is there to answer: every box and chooser is cancelled.
         toolkit.onModalShown = [](QWidget& widget) { widget.close(); };
+    }
+
+    // Settings that cannot be read are never taken for empty ones.
+    if ((savedStore &&
+         !quillpress::SettingsReadableAtStart(toolkit, *savedStore, quillpress::ProgramApplication)) ||
+        !quillpress::SettingsReadableAtStart(toolkit, hostStore, quillpress::HostApplication)) {
+        toolkit.Shutdown();
+        return 1;
     }
 
     int status = 0;
