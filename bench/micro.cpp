@@ -1,9 +1,14 @@
 // Micro-benchmarks of the page writers and the placeholder expansion, on a translation of the
 // King James Version's shape and the default page texts. Pages are built in memory and dropped,
-// so these figures leave the disk out.
+// so these figures leave the disk out. Also the settings store's reading of every key at
+// start-up from a file that holds one huge line.
 
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +19,8 @@
 #include "engine/Titles.h"
 #include "errors/ErrorReport.h"
 #include "library/ChapterIndex.h"
+#include "settings/IniSettingsStore.h"
+#include "settings/Keys.h"
 #include "support/CompileChoices.h"
 
 namespace quillpress {
@@ -150,6 +157,28 @@ void BM_IndexPage(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(t.files.total));
 }
 BENCHMARK(BM_IndexPage);
+
+// What start-up reads (every key of section "Keys") from a settings file that also holds one
+// 50 MB line the program does not know; a fresh store per round, as in a program run. The file
+// used to be parsed again for every key: 40 parses of 50 MB per start.
+void BM_SettingsEveryKeyBesideA50MegabyteLine(benchmark::State& state) {
+    std::string folder = (std::filesystem::temp_directory_path() / "quillpress-bench-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    std::filesystem::create_directories(folder + "/Quillpress");
+    std::ofstream(folder + "/Quillpress/settings.ini", std::ios::binary)
+        << "[Keys]\r\nFont=Arial\r\n; " << std::string(50 << 20, 'n') << "\r\nFontSize=14\r\n";
+    size_t count = 0;
+    const KeyDefinition* keys = AllKeys(count);
+    for (auto _ : state) {
+        IniSettingsStore store(folder);
+        for (size_t i = 0; i < count; ++i) benchmark::DoNotOptimize(ReadText(store, keys[i]));
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_SettingsEveryKeyBesideA50MegabyteLine)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillpress
