@@ -1,7 +1,7 @@
 // A whole compile of a fuzzed text file and chapter index, with fuzzed book names, root address
 // and image name, into an output folder nested in a sentinel folder. Whatever happens, nothing
-// outside the output folder changes, no temporary file stays behind, and every page is whole
-// except, after a failure, the one page that was being written.
+// outside the output folder changes, no temporary file stays behind, and every page is whole: a
+// failed compile drops the page it was writing.
 // Input: flags, NUL, text file, NUL, chapter index, NUL, book names (one per line), NUL, root
 // address, NUL, image name.
 
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
             content << in.rdbuf();
             if (!content.str().ends_with(PageEnd)) ++incomplete;
         }
-        FUZZ_CHECK(incomplete == 0 || (result.outcome == CompileOutcome::Failed && incomplete == 1));
+        FUZZ_CHECK(incomplete == 0);
         if (result.outcome == CompileOutcome::Failed) FUZZ_CHECK(user.ui.reports.size() >= 1);
     } catch (const ProgramEnd&) {
         // An index file that cannot be read ends the program before the compile starts.
