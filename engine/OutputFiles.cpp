@@ -91,11 +91,14 @@ int OpenForComparing(PosixOutputFiles::Folder& folder, const std::string& name) 
     return ::openat(folder.fd, name.c_str(), flags);
 }
 
-// True when `name` is a regular file holding exactly `content`. Its size decides only that the
-// two differ; sameness is decided by every byte, read to the file's end.
-bool HoldsExactly(PosixOutputFiles::Folder& folder, const std::string& name, std::string_view content) {
+enum class Found { Nothing, Other, Same };
+
+// What `name` holds: nothing, anything but `content`, or a regular file holding exactly
+// `content`. Its size decides only that the two differ; sameness is decided by every byte, read
+// to the file's end.
+Found Compare(PosixOutputFiles::Folder& folder, const std::string& name, std::string_view content) {
     const int fd = OpenForComparing(folder, name);
-    if (fd < 0) return false;
+    if (fd < 0) return errno == ENOENT ? Found::Nothing : Found::Other;
     struct stat st;
     bool same =
         ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) == content.size();
@@ -113,7 +116,7 @@ bool HoldsExactly(PosixOutputFiles::Folder& folder, const std::string& name, std
         at += got;
     }
     ::close(fd);
-    return same;
+    return same ? Found::Same : Found::Other;
 }
 
 // Links the nameless file open as `fd` under `name` in `folder`.
@@ -139,11 +142,12 @@ public:
     void Write(std::string_view content) override {
         if (m_started) throw Failure(FailureNumber::BadFileName);
         m_started = true;
-        if (HoldsExactly(*m_folder, m_target, content)) {
+        const Found found = Compare(*m_folder, m_target, content);
+        if (found == Found::Same) {
             m_same = m_written = true;
             return;
         }
-        int errnoValue = MakeFile();
+        int errnoValue = MakeFile(found == Found::Nothing);
         if (errnoValue == 0) WriteAll(m_fd, content, errnoValue);
         if (errnoValue != 0) throw FailureFromErrno(errnoValue);
         m_written = true;
@@ -169,11 +173,13 @@ public:
     }
 
 private:
-    // The fresh file: nameless where the file system allows, else under the temporary name.
-    // Returns 0 or the errno of the failure.
-    int MakeFile() {
+    // The fresh file: nameless for a name that holds nothing, where the file system allows; else
+    // under the temporary name, ready to be exchanged with the old file (linking a nameless file
+    // beside it first costs a third more than making it with that name: measured). Returns 0 or
+    // the errno of the failure.
+    int MakeFile(bool nameFree) {
         PosixOutputFiles::Folder& folder = *m_folder;
-        if (folder.placement == PosixOutputFiles::Placement::Nameless && folder.nameless.load()) {
+        if (nameFree && folder.placement == PosixOutputFiles::Placement::Nameless && folder.nameless.load()) {
             m_fd = ::openat(folder.fd, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
             if (m_fd >= 0) return 0;
             // A file system without nameless files: the named file below is tried, and its

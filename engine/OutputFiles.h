@@ -88,17 +88,18 @@ using PlacingHook = std::function<void(PlacingStep)>;
 //
 // A file is compared first: when its name holds a regular file (never a link followed) with
 // exactly the bytes to be written, nothing is made or written and the file keeps its inode and
-// times. Otherwise it is written as a nameless file (O_TMPFILE), made when the content is written,
-// and linked under its name when put in place; where a file of that name exists, the new file is
-// linked under a temporary name, the two names are exchanged in one step (renameat2
-// RENAME_EXCHANGE) and the old file, now under the temporary name, is removed. So every name
-// holds the whole old file or the whole new one at every instant, and renaming over the old
-// file (which makes ext4 write the new data back early) is avoided. Where the file system has no
-// nameless files, the file is written under its temporary name (O_CREAT | O_EXCL | O_NOFOLLOW)
-// and exchanged likewise; where it cannot exchange names, the file is renamed over the old one.
-// Files get the usual permissions (0666 less the umask), so a web server can read them. A killed
-// compile may leave a file under a temporary name (".quillpress-" 16 hexadecimal digits ".tmp",
-// which no page name can be); the next Claim of the folder removes it.
+// times. A name that holds nothing gets a nameless file (O_TMPFILE), made when the content is
+// written and linked under the name when put in place. A name that holds anything else (an old
+// page, a link, a FIFO) gets a file written under a temporary name beside it (O_CREAT | O_EXCL |
+// O_NOFOLLOW); putting it in place exchanges the two names in one step (renameat2
+// RENAME_EXCHANGE) and removes the old file, now under the temporary name. So every name holds
+// the whole old file or the whole new one at every instant, and renaming over the old file
+// (which makes ext4 write the new data back early) is avoided. Where the file system has no
+// nameless files, every file is written under a temporary name; where it cannot exchange names,
+// the file is renamed over the old one. Files get the usual permissions (0666 less the umask),
+// so a web server can read them. A killed compile may leave a file under a temporary name
+// (".quillpress-" 16 hexadecimal digits ".tmp", which no page name can be); the next Claim of
+// the folder removes it.
 //
 // Create checks through the folder's path that the folder is there and can be written, so a
 // folder that has gone or cannot be written fails the file being started. Files are made, compared
