@@ -13,6 +13,12 @@
 //       tmpfile-link    write a nameless file (O_TMPFILE) and link it under the name
 //       unlink-tmpfile-link
 //                       write a nameless file, remove the old file, link the new one
+//       exchange        write a temporary file, exchange its name with the old file's in one
+//                       step (renameat2 RENAME_EXCHANGE), remove the old file
+//       tmpfile-exchange
+//                       write a nameless file, link it under the name or, where the name is
+//                       taken, under a temporary name, exchange the two, remove the old file
+//   Of these, rename-over, exchange and tmpfile-exchange never leave a name without a whole file.
 //   THREADS (default 1) threads write the files, each taking the next file not yet taken: the
 //   floor for a compile that writes its pages on several threads. The folders below FOLDER
 //   that the pack names are made first, as part of the writing (a whole library's folders).
@@ -157,8 +163,18 @@ std::vector<Entry> Unpack(std::string_view pack) {
     return entries;
 }
 
-constexpr std::string_view Ways[] = {"create",        "rename-over",  "unlink-create",
-                                     "unlink-rename", "tmpfile-link", "unlink-tmpfile-link"};
+constexpr std::string_view Ways[] = {"create",        "rename-over",     "unlink-create",
+                                     "unlink-rename", "tmpfile-link",    "unlink-tmpfile-link",
+                                     "exchange",      "tmpfile-exchange"};
+
+// The file under `temporary` takes the name `target`; the old file of that name goes.
+void Exchange(const std::string& temporary, const std::string& target) {
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        if (::unlink(temporary.c_str()) != 0) Die(temporary);
+    } else if (errno != ENOENT || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        Die(target);
+    }
+}
 
 // Writes one file the way `how` says. `temporary` is the calling thread's own temporary name.
 void WriteOne(const std::string& folder, const Entry& e, std::string_view how, const std::string& temporary) {
@@ -175,6 +191,21 @@ void WriteOne(const std::string& folder, const Entry& e, std::string_view how, c
         WriteFile(temporary, e.bytes, O_EXCL);
         if (::unlink(target.c_str()) != 0 && errno != ENOENT) Die(target);
         if (::rename(temporary.c_str(), target.c_str()) != 0) Die(target);
+    } else if (how == "exchange") {
+        WriteFile(temporary, e.bytes, O_EXCL);
+        Exchange(temporary, target);
+    } else if (how == "tmpfile-exchange") {
+        int fd = ::open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+        if (fd < 0) Die(folder);
+        WriteAll(fd, e.bytes, target);
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno != EEXIST) Die(target);
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0)
+                Die(temporary);
+            Exchange(temporary, target);
+        }
+        if (::close(fd) != 0) Die(target);
     } else {  // tmpfile-link, unlink-tmpfile-link
         int fd = ::open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
         if (fd < 0) Die(folder);
@@ -285,10 +316,10 @@ int main(int argc, char** argv) {
         }
         return Write(argv[2], argv[3], argv[4], threads, byFolder);
     }
-    std::fprintf(
-        stderr,
-        "usage: floor pack FOLDER PACKFILE\n"
-        "       floor write PACKFILE FOLDER create|rename-over|unlink-create|unlink-rename|\n"
-        "                                   tmpfile-link|unlink-tmpfile-link [THREADS [by-folder]]\n");
+    std::fprintf(stderr,
+                 "usage: floor pack FOLDER PACKFILE\n"
+                 "       floor write PACKFILE FOLDER create|rename-over|unlink-create|unlink-rename|\n"
+                 "                                   tmpfile-link|unlink-tmpfile-link|exchange|\n"
+                 "                                   tmpfile-exchange [THREADS [by-folder]]\n");
     return 2;
 }

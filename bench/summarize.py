@@ -7,7 +7,10 @@ table in Markdown and writes the same figures as CSV files into the folder: comm
 ratios.csv and memory.csv.
 
 usage: summarize.py RESULTS_FOLDER
-The folder holds round-*-empty.json and round-*-replace.json, and peak-rss.tsv if memory was
+The folder holds round-*-empty.json, round-*-changed.json (into a folder holding a previous
+output whose every page differs) and round-*-same.json (into one holding the same output);
+unchanged.tsv, what an unchanged re-compile changed ("names", "changed", "bytes", a tab between
+name and number); and peak-rss.tsv if memory was
 measured: one line per run, the command's label, a tab, its peak resident memory in KB; and
 window-compile.tsv if the desktop program's compile was timed: one line per compile, "window" or
 "console", a tab, its seconds, the two alternating, one pair a round.
@@ -23,10 +26,13 @@ FLOOR_EMPTY = "floor: create"
 FLOOR_EMPTY_NAMELESS = "floor: nameless file, link"
 FLOOR_EMPTY_THREADS = "floor: create, 4 threads"
 FLOOR_REPLACE = ("floor: truncate and rewrite", "floor: rename over", "floor: unlink, create",
-                 "floor: unlink, rename", "floor: unlink, link nameless file")
+                 "floor: unlink, rename", "floor: unlink, link nameless file", "floor: exchange",
+                 "floor: nameless file, exchange")
+# The ways that never leave a name without a whole file.
+FLOOR_SAFE = ("floor: rename over", "floor: exchange", "floor: nameless file, exchange")
 QUILLPRESS = "quillpress-cli compile"
 QUILLPRESS_10X = "quillpress-cli compile, 10x translation"
-QUILLPRESS_UNLINK_RENAME = "quillpress-cli compile, unlink then rename"
+QUILLPRESS_NAMED = "quillpress-cli compile, named temporary file"
 QUILLPRESS_RENAME_OVER = "quillpress-cli compile, rename over"
 HUGO = "hugo"
 
@@ -72,6 +78,23 @@ def load_window(folder):
                     r["wall"].append(float(seconds))
                     r["rounds"].append(float(seconds))
     return runs
+
+
+def load_unchanged(folder):
+    """"names"/"changed"/"bytes" -> number; empty when not measured."""
+    figures = {}
+    path = os.path.join(folder, "unchanged.tsv")
+    if os.path.exists(path):
+        with open(path) as f:
+            for line in f:
+                if line.strip():
+                    key, value = line.split("\t")
+                    figures[key] = int(value)
+    return figures
+
+
+def fastest_of(runs, names):
+    return min((n for n in names if n in runs), key=lambda n: med(runs[n]["wall"]), default=None)
 
 
 def med(values):
@@ -146,34 +169,44 @@ def main():
         sys.exit(__doc__)
     folder = sys.argv[1]
     empty = load(folder, "empty")
-    replace = load(folder, "replace")
+    changed = load(folder, "changed")
+    same = load(folder, "same")
+    unchanged = load_unchanged(folder)
     memory = load_memory(folder)
     window = load_window(folder)
     lines = []
     command_rows = []
     table("Into an empty folder", "empty folder", empty, lines, command_rows)
-    table("Into a folder holding the previous output", "previous output", replace, lines, command_rows)
+    table("Into a folder holding the previous output, every page changed", "previous output", changed, lines,
+          command_rows)
+    table("Into a folder holding the same output (an unchanged re-compile)", "same output", same, lines,
+          command_rows)
 
     ratios = []  # (label, ratio or None, target)
-    fastest = min((n for n in FLOOR_REPLACE if n in replace), key=lambda n: med(replace[n]["wall"]),
-                  default=None)
+    fastest = fastest_of(changed, FLOOR_REPLACE)
+    safest = fastest_of(changed, FLOOR_SAFE)
     ratios.append(("empty folder: Quillpress / floor (create), wall", ratio(empty, QUILLPRESS, FLOOR_EMPTY),
                    "at most 1.25"))
+    if safest:
+        ratios.append((f"previous output: Quillpress / the cheapest floor that never leaves a name empty "
+                       f"({safest}), wall", ratio(changed, QUILLPRESS, safest), "at most 1.5"))
+        for name, label in ((QUILLPRESS_NAMED, "named temporary file"), (QUILLPRESS_RENAME_OVER, "rename over")):
+            ratios.append((f"previous output: Quillpress, {label} / the same floor, wall",
+                           ratio(changed, name, safest), "-"))
     if fastest:
-        ratios.append((f"previous output: Quillpress / floor's fastest ({fastest}), wall",
-                       ratio(replace, QUILLPRESS, fastest), "at most 2"))
-        for name, label in ((QUILLPRESS_UNLINK_RENAME, "unlink then rename"), (QUILLPRESS_RENAME_OVER, "rename over")):
-            ratios.append((f"previous output: Quillpress, {label} / floor's fastest, wall",
-                           ratio(replace, name, fastest), "-"))
-    ratios.append(("previous output: Quillpress, rename over / unlink then rename, wall",
-                   ratio(replace, QUILLPRESS_RENAME_OVER, QUILLPRESS_UNLINK_RENAME), "-"))
+        ratios.append((f"previous output: Quillpress / floor's fastest of all ways ({fastest}), wall",
+                       ratio(changed, QUILLPRESS, fastest), "at most 2"))
+    ratios.append(("previous output: Quillpress, rename over / Quillpress, wall",
+                   ratio(changed, QUILLPRESS_RENAME_OVER, QUILLPRESS), "-"))
+    rewrite = fastest_of(same, FLOOR_REPLACE)
+    if rewrite:
+        ratios.append((f"same output: Quillpress / floor's fastest way of rewriting the same files ({rewrite}), "
+                       f"wall", ratio(same, QUILLPRESS, rewrite), "at most 0.3"))
     ratios.append(("empty folder: Quillpress / floor (nameless file, link), wall",
                    ratio(empty, QUILLPRESS, FLOOR_EMPTY_NAMELESS), "-"))
     if FLOOR_EMPTY_THREADS in empty:
         ratios.append(("empty folder: Quillpress / floor (create, 4 threads), wall",
                        ratio(empty, QUILLPRESS, FLOOR_EMPTY_THREADS), "-"))
-    ratios.append(("previous output: Quillpress / floor (unlink, link nameless file), wall",
-                   ratio(replace, QUILLPRESS, FLOOR_REPLACE[-1]), "-"))
     if QUILLPRESS_10X in empty:
         ratios.append(("empty folder: Quillpress, 10x translation / KJV, wall", ratio(empty, QUILLPRESS_10X, QUILLPRESS),
                        "at most 11"))
@@ -185,9 +218,9 @@ def main():
         ratios.append(("empty folder: Hugo / floor (create, 4 threads), wall",
                        ratio(empty, HUGO, FLOOR_EMPTY_THREADS), "-"))
     ratios.append(("empty folder: Hugo / floor (create), CPU", ratio(empty, HUGO, FLOOR_EMPTY, "cpu"), "-"))
-    if HUGO in replace:
-        ratios.append(("previous output: Hugo / Quillpress, wall", ratio(replace, HUGO, QUILLPRESS), "-"))
-        ratios.append(("previous output: Hugo / Quillpress, CPU", ratio(replace, HUGO, QUILLPRESS, "cpu"), "-"))
+    if HUGO in same:
+        ratios.append(("same output: Hugo / Quillpress, wall", ratio(same, HUGO, QUILLPRESS), "-"))
+        ratios.append(("same output: Hugo / Quillpress, CPU", ratio(same, HUGO, QUILLPRESS, "cpu"), "-"))
 
     if window:
         ratios.append(("one process, start-up left out: a compile pressed in the window / the same compile "
@@ -212,6 +245,16 @@ def main():
             w = window.get(name, {"wall": []})["wall"]
             if w:
                 lines.append(f"| {label} | {len(w)} | {med(w):.3f} ({min(w):.3f}-{max(w):.3f}) |")
+
+    if unchanged:
+        lines.append("")
+        lines.append("| an unchanged re-compile of the KJV | names | replaced or written | page bytes written | "
+                     "target | met |")
+        lines.append("|---|---:|---:|---:|---:|---|")
+        verdict = "yes" if unchanged.get("changed", 1) == 0 and unchanged.get("bytes", 1) == 0 else "no"
+        lines.append(f"| inode, size, modification and change time of every name, before and after | "
+                     f"{unchanged.get('names', 0)} | {unchanged.get('changed', 0)} | {unchanged.get('bytes', 0)} | "
+                     f"0 | {verdict} |")
 
     memory_rows = []
     if memory:

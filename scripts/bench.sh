@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The compile benchmark: the whole KJV compiled by quillpress-cli into an empty folder and into
-# a folder holding the previous output, side by side with the floor (a program that only writes
+# The compile benchmark: the whole KJV compiled by quillpress-cli into an empty folder, into a
+# folder holding a previous output whose every page differs, and into one holding the same output
+# (an unchanged re-compile, which must write no page), side by side with the floor (a program that only writes
 # the same bytes into the same files, on one thread and on four) and with Hugo rendering the same
 # chapters; a made-up translation ten times the KJV's size compiled in the same rounds, to show
 # how a compile grows; the peak resident memory of both compiles. Installs what it needs, builds
@@ -75,6 +76,16 @@ rm -rf "$WORK/reference"
 PACK=$WORK/reference.pack
 "$FLOOR" pack "$WORK/reference" "$PACK" >&2
 PAGES=$(find "$WORK/reference" -type f | wc -l)
+# The same site with double spacing: every page differs, the names are the same. Replacing the
+# previous output is measured by replacing this one, so that every page must really be replaced.
+rm -rf "$WORK/reference-other"
+"$CLI" $(compile_args "$WORK/reference-other") --double-space >/dev/null
+PACK_OTHER=$WORK/reference-other.pack
+"$FLOOR" pack "$WORK/reference-other" "$PACK_OTHER" >&2
+if [[ $(ls -A "$WORK/reference") != $(ls -A "$WORK/reference-other") ]]; then
+    echo "bench: the double-spaced output has other file names" >&2
+    exit 1
+fi
 BYTES=$(du -sb --apparent-size "$WORK/reference" | cut -f1)
 
 echo "== the 10x translation's output" >&2
@@ -105,7 +116,8 @@ check_same() {  # folder
     fi
 }
 rm -rf "$WORK/check" && mkdir -p "$WORK/check"
-for way in create rename-over unlink-create unlink-rename unlink-tmpfile-link; do
+for way in create rename-over unlink-create unlink-rename unlink-tmpfile-link exchange tmpfile-exchange; do
+    "$FLOOR" write "$PACK_OTHER" "$WORK/check" "$way"
     "$FLOOR" write "$PACK" "$WORK/check" "$way"
     check_same "$WORK/check"
 done
@@ -117,15 +129,16 @@ done
 rm -rf "$WORK/check" && mkdir -p "$WORK/check"
 "$FLOOR" write "$PACK" "$WORK/check" create 4
 check_same "$WORK/check"
-for way in "" unlink-rename rename-over; do
+for way in "" named rename-over; do  # Quillpress's own ways, over the other output
+    "$FLOOR" write "$PACK_OTHER" "$WORK/check" tmpfile-exchange
     QUILLPRESS_REPLACE=$way "$CLI" $(compile_args "$WORK/check") >/dev/null
     check_same "$WORK/check"
 done
 
 # --- the runs ---------------------------------------------------------------------------------
 RESULTS=$WORK/results
-rm -rf "$RESULTS" "$WORK/empty" "$WORK/replace"
-mkdir -p "$RESULTS" "$WORK/empty" "$WORK/replace"
+rm -rf "$RESULTS" "$WORK/empty" "$WORK/replace" "$WORK/changed" "$WORK/same"
+mkdir -p "$RESULTS" "$WORK/empty" "$WORK/changed" "$WORK/same"
 
 # Into an empty folder: each run starts from a folder made empty by its prepare step.
 # "quillpress-cli --version" shows what starting the program costs before any compile. The floor
@@ -142,28 +155,36 @@ empty_cmds=("$FLOOR write $PACK $WORK/empty/floor create"
             "$CLI --version")
 empty_folders=(floor floor-nameless floor-threads quillpress quillpress-10x hugo version)
 
-# Into a folder holding the previous output: the folder keeps what the command's last run wrote.
-# Quillpress's own ways of replacing a page: the default (a nameless file linked in place after
-# removing the old page), and a named temporary file renamed after removing the old page or
-# renamed over it.
-replace_names=("floor: truncate and rewrite" "floor: rename over" "floor: unlink, create"
-               "floor: unlink, rename" "floor: unlink, link nameless file"
-               "quillpress-cli compile" "quillpress-cli compile, unlink then rename"
-               "quillpress-cli compile, rename over" "hugo")
-replace_folders=(truncate rename-over unlink-create unlink-rename unlink-nameless
-                 quillpress quillpress-unlink-rename quillpress-rename-over hugo)
-replace_cmds=("$FLOOR write $PACK $WORK/replace/truncate create"
-              "$FLOOR write $PACK $WORK/replace/rename-over rename-over"
-              "$FLOOR write $PACK $WORK/replace/unlink-create unlink-create"
-              "$FLOOR write $PACK $WORK/replace/unlink-rename unlink-rename"
-              "$FLOOR write $PACK $WORK/replace/unlink-nameless unlink-tmpfile-link"
-              "$CLI $(compile_args "$WORK/replace/quillpress")"
-              "env QUILLPRESS_REPLACE=unlink-rename $CLI $(compile_args "$WORK/replace/quillpress-unlink-rename")"
-              "env QUILLPRESS_REPLACE=rename-over $CLI $(compile_args "$WORK/replace/quillpress-rename-over")"
-              "$HUGO $WORK/replace/hugo")
-for i in "${!replace_cmds[@]}"; do  # the previous output of every command
-    mkdir -p "$WORK/replace/${replace_folders[$i]}"
-    ${replace_cmds[$i]} >/dev/null
+# Into a folder holding the previous output, every page changed: before each run the folder gets
+# the double-spaced output, outside the timing, so that every file is really replaced. The floor's
+# ways of replacing a file, of which rename over and the two exchanges never leave a name without
+# a whole file; Quillpress's own ways: the default (a nameless file, exchanged with the old page),
+# a named temporary file exchanged with it, and a named temporary file renamed over it.
+floor_ways=(create rename-over unlink-create unlink-rename unlink-tmpfile-link exchange tmpfile-exchange)
+floor_names=("floor: truncate and rewrite" "floor: rename over" "floor: unlink, create"
+             "floor: unlink, rename" "floor: unlink, link nameless file" "floor: exchange"
+             "floor: nameless file, exchange")
+changed_names=("${floor_names[@]}" "quillpress-cli compile" "quillpress-cli compile, named temporary file"
+               "quillpress-cli compile, rename over")
+changed_folders=("${floor_ways[@]}" quillpress quillpress-named quillpress-rename-over)
+changed_cmds=()
+for way in "${floor_ways[@]}"; do changed_cmds+=("$FLOOR write $PACK $WORK/changed/$way $way"); done
+changed_cmds+=("$CLI $(compile_args "$WORK/changed/quillpress")"
+               "env QUILLPRESS_REPLACE=named $CLI $(compile_args "$WORK/changed/quillpress-named")"
+               "env QUILLPRESS_REPLACE=rename-over $CLI $(compile_args "$WORK/changed/quillpress-rename-over")")
+for folder in "${changed_folders[@]}"; do mkdir -p "$WORK/changed/$folder"; done
+
+# Into a folder holding the same output: an unchanged re-compile. Each folder keeps what its
+# command's last run wrote (a first fill before the rounds); the floor rewrites the same bytes,
+# Quillpress finds every page the same and leaves it alone.
+same_names=("${floor_names[@]}" "quillpress-cli compile" "hugo")
+same_folders=("${floor_ways[@]}" quillpress hugo)
+same_cmds=()
+for way in "${floor_ways[@]}"; do same_cmds+=("$FLOOR write $PACK $WORK/same/$way $way"); done
+same_cmds+=("$CLI $(compile_args "$WORK/same/quillpress")" "$HUGO $WORK/same/hugo")
+for i in "${!same_cmds[@]}"; do  # the previous output of every command
+    mkdir -p "$WORK/same/${same_folders[$i]}"
+    ${same_cmds[$i]} >/dev/null
 done
 
 echo "== $ROUNDS rounds of $RUNS runs of every command ($PAGES pages, $BYTES bytes)" >&2
@@ -179,15 +200,43 @@ for round in $(seq 1 "$ROUNDS"); do
     echo "-- round $round: into an empty folder" >&2
     hyperfine -N --style basic --warmup "$warmup" --runs "$RUNS" "${prepares[@]}" "${names[@]}" \
         --export-json "$RESULTS/round-$round-empty.json" "${empty_cmds[@]}" >>"$RESULTS/hyperfine.log"
+    prepares=() names=()
+    for i in "${!changed_names[@]}"; do
+        prepares+=(--prepare "$FLOOR write $PACK_OTHER $WORK/changed/${changed_folders[$i]} tmpfile-exchange")
+        names+=(--command-name "${changed_names[$i]}")
+    done
+    echo "-- round $round: into a folder holding the previous output, every page changed" >&2
+    hyperfine -N --style basic --warmup "$warmup" --runs "$RUNS" "${prepares[@]}" "${names[@]}" \
+        --export-json "$RESULTS/round-$round-changed.json" "${changed_cmds[@]}" >>"$RESULTS/hyperfine.log"
     names=()
-    for name in "${replace_names[@]}"; do names+=(--command-name "$name"); done
-    echo "-- round $round: into a folder holding the previous output" >&2
+    for name in "${same_names[@]}"; do names+=(--command-name "$name"); done
+    echo "-- round $round: into a folder holding the same output" >&2
     hyperfine -N --style basic --warmup "$warmup" --runs "$RUNS" "${names[@]}" \
-        --export-json "$RESULTS/round-$round-replace.json" "${replace_cmds[@]}" >>"$RESULTS/hyperfine.log"
+        --export-json "$RESULTS/round-$round-same.json" "${same_cmds[@]}" >>"$RESULTS/hyperfine.log"
 done
-for folder in quillpress quillpress-unlink-rename quillpress-rename-over; do
-    check_same "$WORK/replace/$folder"
+for folder in quillpress quillpress-named quillpress-rename-over; do
+    check_same "$WORK/changed/$folder"
 done
+check_same "$WORK/same/quillpress"
+
+# An unchanged re-compile writes no page: every name keeps its inode, size, modification and
+# change time (a write into a file or a new file under its name would move them).
+stamps() {  # folder
+    python3 -c 'import os, sys
+for n in sorted(os.listdir(sys.argv[1])):
+    s = os.lstat(os.path.join(sys.argv[1], n))
+    print(n, s.st_ino, s.st_size, s.st_mtime_ns, s.st_ctime_ns)' "$1"
+}
+stamps "$WORK/same/quillpress" >"$RESULTS/stamps-before.txt"
+"$CLI" $(compile_args "$WORK/same/quillpress") >/dev/null
+stamps "$WORK/same/quillpress" >"$RESULTS/stamps-after.txt"
+python3 -c 'import sys
+before = {l.split()[0]: l.split()[1:] for l in open(sys.argv[1])}
+after = {l.split()[0]: l.split()[1:] for l in open(sys.argv[2])}
+changed = [n for n in after if before.get(n) != after[n]] + [n for n in before if n not in after]
+print("names\t%d\nchanged\t%d\nbytes\t%d" % (len(after), len(changed),
+      sum(int(after[n][1]) for n in changed if n in after)))' \
+    "$RESULTS/stamps-before.txt" "$RESULTS/stamps-after.txt" >"$RESULTS/unchanged.tsv"
 
 # --- a compile from the window ---------------------------------------------------------------
 # In one process, start-up left out: a compile pressed in the main window (Qt, offscreen unless
@@ -231,33 +280,43 @@ echo "== written: $RESULTS/table.md, $RESULTS/commands.csv, $RESULTS/ratios.csv,
 # A reader reads every page over and over while the writer rewrites the folder. The floor's
 # truncating and its unlinking before creating are there to show that the reader does catch
 # half-written pages; Quillpress's ways must show none.
-torn_row() {  # label folder command...
-    local label=$1 folder=$2 reads whole missing torn
-    shift 2
-    "$TORN" "$PACK" "$folder" "${BENCH_TORN_SECONDS:-3}" >"$RESULTS/torn.txt" &
+# Every rewrite alternates between the two outputs, so that every page really changes each time;
+# a whole page is either output's. Quillpress's ways must show neither a torn page nor a name
+# without a page.
+pack_of() { if (($1)); then echo "$PACK_OTHER"; else echo "$PACK"; fi; }
+floor_writer() { "$FLOOR" write "$(pack_of "$1")" "$2" "$3"; }  # version folder way
+quillpress_writer() {  # version folder way
+    local spacing=()
+    (($1)) && spacing=(--double-space)
+    env QUILLPRESS_REPLACE="$3" "$CLI" $(compile_args "$2") "${spacing[@]}"
+}
+torn_row() {  # label folder writer way
+    local label=$1 folder=$2 writer=$3 way=$4 reads whole missing torn version=0
+    "$TORN" "$PACK" "$folder" "${BENCH_TORN_SECONDS:-3}" "$PACK_OTHER" >"$RESULTS/torn.txt" &
     local reader=$!
-    while kill -0 "$reader" 2>/dev/null; do "$@" >/dev/null; done
+    while kill -0 "$reader" 2>/dev/null; do
+        version=$((1 - version))
+        "$writer" "$version" "$folder" "$way" >/dev/null
+    done
     wait "$reader"
+    "$writer" 0 "$folder" "$way" >/dev/null  # back to the reference, for later checks
     read -r _ reads _ whole _ missing _ torn <"$RESULTS/torn.txt"
     echo "| $label | $reads | $whole | $missing | $torn |" | tee -a "$RESULTS/torn.md"
-    [[ $label != quillpress* || $torn == 0 ]] || torn_failed=1
+    [[ $label != quillpress* || ($torn == 0 && $missing == 0) ]] || torn_failed=1
 }
 torn_failed=0
 {
     echo
-    echo "| a reader of the folder during rewrites | reads | whole page | no page | torn page |"
+    echo "| a reader of the folder during rewrites, every page changing each time | reads | whole page | no page | torn page |"
     echo "|---|---:|---:|---:|---:|"
 } | tee "$RESULTS/torn.md"
-torn_row "floor: truncate and rewrite" "$WORK/replace/truncate" $FLOOR write "$PACK" "$WORK/replace/truncate" create
-torn_row "floor: unlink, create" "$WORK/replace/unlink-create" \
-    $FLOOR write "$PACK" "$WORK/replace/unlink-create" unlink-create
-torn_row "quillpress-cli compile" "$WORK/replace/quillpress" $CLI $(compile_args "$WORK/replace/quillpress")
-torn_row "quillpress-cli compile, unlink then rename" "$WORK/replace/quillpress-unlink-rename" \
-    env QUILLPRESS_REPLACE=unlink-rename $CLI $(compile_args "$WORK/replace/quillpress-unlink-rename")
-torn_row "quillpress-cli compile, rename over" "$WORK/replace/quillpress-rename-over" \
-    env QUILLPRESS_REPLACE=rename-over $CLI $(compile_args "$WORK/replace/quillpress-rename-over")
+torn_row "floor: truncate and rewrite" "$WORK/changed/create" floor_writer create
+torn_row "floor: unlink, create" "$WORK/changed/unlink-create" floor_writer unlink-create
+torn_row "quillpress-cli compile" "$WORK/changed/quillpress" quillpress_writer ""
+torn_row "quillpress-cli compile, named temporary file" "$WORK/changed/quillpress-named" quillpress_writer named
+torn_row "quillpress-cli compile, rename over" "$WORK/changed/quillpress-rename-over" quillpress_writer rename-over
 if ((torn_failed)); then
-    echo "bench: a reader saw a half-written page of Quillpress" >&2
+    echo "bench: a reader saw a half-written page of Quillpress, or a name without a page" >&2
     exit 1
 fi
 
