@@ -10,6 +10,7 @@
 #include "engine/CleanUp.h"
 #include "engine/ModernPageWriter.h"
 #include "engine/OutputFiles.h"
+#include "engine/PageNames.h"
 #include "engine/PageParts.h"
 #include "engine/PagePlacer.h"
 #include "engine/PageWriter.h"
@@ -76,6 +77,7 @@ struct Compilation {
     CompileResult Finish();
     CompileResult WriteLibraryIndex(const std::vector<LibraryEntry>& entries);
     void EndTopPage(PageWriter& top);
+    void WriteModernLibraryIndex(const std::vector<LibraryEntry>& entries);
     std::string FailureExtra() const;
     CompileResult Fail(const Failure& failure);
 };
@@ -237,11 +239,29 @@ CompileResult Compilation::WriteLibraryIndex(const std::vector<LibraryEntry>& en
     options.BibleName = std::string(LibraryCaption);
     Expand(options.IndexDescriptionTemplate, options.IndexKeywordsTemplate, "", "");
     PageCount = 1;
+    if (options.ModernPages) {
+        WriteModernLibraryIndex(entries);
+        return {CompileOutcome::Completed, PageCount, 0};
+    }
     PageWriter top(options, files, ui, frontEnd.verseCounts(), reporter, &placer);
     top.BuildLibraryIndex(entries, description, keywords);
     EndTopPage(top);
     if (std::optional<PagePlacer::PageFailure> failed = placer.Wait()) throw failed->failure;
     return {CompileOutcome::Completed, PageCount, 0};
+}
+
+void Compilation::WriteModernLibraryIndex(const std::vector<LibraryEntry>& entries) {
+    CopyModernCSS(options, files);
+    const std::string name = IndexFileName(options.RootAddress);
+    if (!IsSafeIndexName(name)) throw Failure(FailureNumber::BadFileName);
+    ModernHead head;
+    head.title =
+        BuildTitles(options.IndexTitleTemplate, options.BibleName, "", "", frontEnd.verseCounts(), reporter);
+    head.description = description;
+    head.keywords = keywords;
+    head.generator = "5.0.3";
+    if (IsAbsoluteWebAddress(options.RootAddress)) head.canonical = AddressInSite(options.RootAddress, name);
+    files.Create(options.OutputFolder, name)->Commit(ModernLibraryPage(options, head, entries));
 }
 
 void Compilation::EndTopPage(PageWriter& top) {

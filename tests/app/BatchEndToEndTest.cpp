@@ -116,6 +116,32 @@ TEST_F(BatchEndToEnd, NamesTheTopPageAfterTheRootAndKeepsARelativeRootInEachFold
     EXPECT_EQ(Count(run.err, "Second Sample: [CSS file to be used]\n"), 1) << run.err;
 }
 
+TEST_F(BatchEndToEnd, WritesTheTopPageInTheModernFormatWhenModernPagesAreOn) {
+    CliRun run = Run({"compile", "--all-bibles", "--modern", "--output", "lib", "--root",
+                      "https://example.org/bible/index.html"});
+
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(FolderListing(work / "lib"),
+              (std::vector<std::string>{"index.html", "modern.css", "second", "tiny"}))
+        << "the top page's stylesheet is beside it";
+    const std::string top = ReadFile(work / "lib" / "index.html");
+    EXPECT_EQ(top.rfind("<!DOCTYPE html>\r\n", 0), 0u) << top;
+    EXPECT_NE(top.find("<title>Read the Bibles Online.</title>\r\n"), std::string::npos) << top;
+    EXPECT_NE(top.find("<link rel=\"canonical\" href=\"https://example.org/bible/index.html\">"),
+              std::string::npos)
+        << top;
+    EXPECT_NE(top.find("<main>\r\n<h1>Bibles</h1>\r\n<nav class=\"chapters\" aria-label=\"Translations\">\r\n"
+                       "<a href=\"tiny/index.html\">Tiny English, Revised</a>\r\n"
+                       "<a href=\"second/index.html\">Second Sample</a>\r\n</nav>\r\n</main>\r\n"),
+              std::string::npos)
+        << top;
+    EXPECT_EQ(top.substr(top.size() - 9), "</html>\r\n");
+    // Each translation's own pages are modern too, with addresses in its folder.
+    EXPECT_NE(
+        ReadFile(work / "lib" / "tiny" / "sitemap.xml").find("https://example.org/bible/tiny/genesis_1.html"),
+        std::string::npos);
+}
+
 TEST_F(BatchEndToEnd, ATranslationThatFailsStopsNoOtherAndGivesTheHighestStatus) {
     // Two more translations: one whose text file breaks off (the error report), one without a
     // chapter index (the program ends at once).
