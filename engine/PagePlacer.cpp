@@ -14,6 +14,9 @@ constexpr std::size_t kMostWaiting = 64;
 // building a page does: a thread is woken once four pages wait for it (measured best against
 // one, two and eight). Waiting for the pages wakes them all.
 constexpr std::size_t kPagesPerWakeUp = 4;
+// The compile waits for room once kMostWaiting pages wait, and no thread wakes before
+// kPagesPerWakeUp do: the other way round, both would wait for ever.
+static_assert(kPagesPerWakeUp <= kMostWaiting, "a thread must wake before the compile waits for room");
 
 // A file operation that fails with anything but a Failure (no memory for a path, say) is
 // reported as the device failing.

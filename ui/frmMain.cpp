@@ -4,6 +4,7 @@
 
 #include "engine/CompileOptions.h"
 #include "library/TranslationLicence.h"
+#include "platform/Drives.h"
 #include "platform/FileSystem.h"
 #include "platform/TextPieces.h"
 #include "settings/Keys.h"
@@ -236,8 +237,7 @@ void frmMain::SaveDefaults() {
 // ---- output folder ----------------------------------------------------------------------------
 
 void frmMain::SelectDrive(const std::string& stored) {
-    // Settings written on Windows name the system drive "C:"; here that is the root.
-    std::string drive = (stored == "C:" || stored == "c:") ? "/" : stored;
+    const std::string drive = RootOfStoredDrive(stored);
     if (std::find(Drive1.drives.begin(), Drive1.drives.end(), drive) == Drive1.drives.end())
         throw Failure(68, "Device unavailable");
     Drive1.drive = drive;
@@ -261,20 +261,8 @@ void frmMain::Drive1_Change() {
         [&] {
             const std::string& drive = Drive1.drive;
             if (drive.empty() || !FolderExists(drive)) throw Failure(71, "Disk not ready");
-            // The folder list shows the drive's current folder: the working folder when it lies
-            // on that drive (the deepest mounted root that holds it), the drive's root otherwise.
-            std::string current = CurrentFolder();
-            std::string owner = "/";
-            for (const auto& root : Drive1.drives) {
-                std::string prefix = root.back() == '/' ? root : root + "/";
-                if (current.rfind(prefix, 0) == 0 && prefix.size() > owner.size()) owner = root;
-            }
-            std::string folder = drive;
-            if (owner == drive) {
-                folder = current;
-                if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-            }
-            Dir1.path = folder;
+            // The folder list shows the drive's current folder.
+            Dir1.path = FolderOnDrive(Drive1.drives, drive, CurrentFolder());
             Dir1_Change();
         },
         [] { return std::string("Drive not Ready or Drive not Available."); });
