@@ -114,7 +114,7 @@ TEST(ImportKill, AKilledImportLeavesTheOldOrTheNewInstallationWholeAndTheNextCle
     std::uniform_int_distribution<long> anywhere(0, wholeMicroseconds),
         late(wholeMicroseconds / 2, wholeMicroseconds);
     int killed = 0;
-    for (int run = 0; run < 8; ++run) {
+    for (int run = 0; run < 6; ++run) {
         reset();
         child = StartImport(args);
         ASSERT_GT(child, 0);

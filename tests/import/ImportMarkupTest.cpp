@@ -45,29 +45,36 @@ VerseTexts ImportKjv(const std::vector<std::string>& flags, const testing::TempF
 
 class ImportMarkup : public ::testing::Test {
 protected:
+    // One plain import and one with both flags: each kind of markup is checked with the other's
+    // markers taken out, which also shows that they do not disturb each other.
     static void SetUpTestSuite() {
         testing::TempFolder folder;
         plain = new VerseTexts(ImportKjv({}, folder));
-        testing::TempFolder red;
-        redLetters = new VerseTexts(ImportKjv({"--red-letters"}, red));
-        testing::TempFolder withNotes;
-        notes = new VerseTexts(ImportKjv({"--notes"}, withNotes));
+        testing::TempFolder marked;
+        both = new VerseTexts(ImportKjv({"--red-letters", "--notes"}, marked));
     }
     static void TearDownTestSuite() {
         delete plain;
-        delete redLetters;
-        delete notes;
+        delete both;
+    }
+    // The marked verses without one kind of markup.
+    static VerseTexts Without(const std::regex& markup) {
+        VerseTexts verses;
+        for (const auto& [verse, text] : *both) verses[verse] = std::regex_replace(text, markup, "");
+        return verses;
     }
     static VerseTexts* plain;
-    static VerseTexts* redLetters;
-    static VerseTexts* notes;
+    static VerseTexts* both;
 };
 
 VerseTexts* ImportMarkup::plain = nullptr;
-VerseTexts* ImportMarkup::redLetters = nullptr;
-VerseTexts* ImportMarkup::notes = nullptr;
+VerseTexts* ImportMarkup::both = nullptr;
 
-TEST_F(ImportMarkup, RedLettersSpanTheWordsOfJesusWithBalancedMarkupInEveryVerse) {
+const std::regex NoteMarker("<sup class=\"fn\" title=\"[^\"]*\">[a-z]+</sup>");
+const std::regex WordsOfJesusTag("<span class=\"wj\">|</span>");
+
+void ExpectRedLettersSpanTheWordsOfJesusWithBalancedMarkupInEveryVerse(const VerseTexts* redLetters,
+                                                                       const VerseTexts* plain) {
     EXPECT_EQ(redLetters->at("43 3 16"), "<span class=\"wj\">" + plain->at("43 3 16") + "</span>");
     EXPECT_EQ(redLetters->at("43 3 16"),
               "<span class=\"wj\">¶ For God so loved the world, that he gave his only begotten Son, that "
@@ -117,7 +124,7 @@ int FootnotesOf(sword::SWModule& module, sword::VerseKey& key) {
     return count;
 }
 
-TEST_F(ImportMarkup, NotesGiveOneLetteredMarkerPerFootnoteOfTheModule) {
+void ExpectOneLetteredMarkerPerFootnoteOfTheModule(const VerseTexts* notes, const VerseTexts* plain) {
     sword::SWMgr manager(DebianLibrary, true, nullptr, false, false);
     manager.setGlobalOption("Footnotes", "On");
     sword::SWModule* module = manager.getModule("engKJV2006eb");
@@ -162,9 +169,23 @@ TEST_F(ImportMarkup, NotesGiveOneLetteredMarkerPerFootnoteOfTheModule) {
     }
 
     // Without its markers, every verse is the plain text.
-    const std::regex anyMarker("<sup class=\"fn\" title=\"[^\"]*\">[a-z]+</sup>");
     for (const auto& [verse, text] : *notes) {
-        ASSERT_EQ(std::regex_replace(text, anyMarker, ""), plain->at(verse)) << verse << ": " << text;
+        ASSERT_EQ(std::regex_replace(text, NoteMarker, ""), plain->at(verse)) << verse << ": " << text;
+    }
+}
+
+// One test, so that the two imports of the KJV are made once: each test runs in a process of its
+// own.
+TEST_F(ImportMarkup, KeepsTheWordsOfJesusAndTheFootnotesOfEveryVerse) {
+    const VerseTexts redLetters = Without(NoteMarker);
+    {
+        SCOPED_TRACE("--red-letters");
+        ExpectRedLettersSpanTheWordsOfJesusWithBalancedMarkupInEveryVerse(&redLetters, plain);
+    }
+    const VerseTexts notes = Without(WordsOfJesusTag);
+    {
+        SCOPED_TRACE("--notes");
+        ExpectOneLetteredMarkerPerFootnoteOfTheModule(&notes, plain);
     }
 }
 

@@ -35,22 +35,6 @@ struct CommandRun {
 
 class ImportPackage : public ::testing::Test {
 protected:
-    // The KJV as imported from the installed module: what every good package must give.
-    static void SetUpTestSuite() {
-        reference = new testing::TempFolder;
-        MemorySettingsStore settings;
-        ImportSwordEnvironment environment{DebianLibrary, &settings};
-        std::ostringstream out, err;
-        ASSERT_EQ(
-            RunImportSwordCommand({"KJV", "--host", reference->folder() + "host"}, out, err, environment), 0)
-            << err.str();
-        referenceText = new std::string(ReadFile(reference->path() / "host/Bible/engKJV2006eb.TXT"));
-    }
-    static void TearDownTestSuite() {
-        delete referenceText;
-        delete reference;
-    }
-
     CommandRun Import(std::vector<std::string> args) {
         std::ostringstream out, err;
         ImportSwordEnvironment environment{DebianLibrary, &settings};
@@ -88,33 +72,32 @@ protected:
 
     std::string Host() const { return (hosts.path() / "host").string(); }
 
-    static testing::TempFolder* reference;
-    static std::string* referenceText;
     testing::TempFolder packages;
     testing::TempFolder hosts;
     MemorySettingsStore settings;
 };
 
-testing::TempFolder* ImportPackage::reference = nullptr;
-std::string* ImportPackage::referenceText = nullptr;
-
-TEST_F(ImportPackage, APackageAndALibraryFolderGiveTheInstalledModulesText) {
+TEST_F(ImportPackage, APackageAndALibraryFolderGiveTheSameWholeText) {
     testing::TempFolder folder;
     for (const auto& entry : KjvEntries()) folder.Write(entry.name, entry.content);
     struct Case {
         const char* why;
         std::string from;
         std::vector<std::string> modules;
+        std::string host;
     };
     const Case cases[] = {
-        {"a package, the module named by its abbreviation", Package("kjv.zip", KjvEntries()), {"KJV"}},
-        {"a SWORD library folder, every Bible in it", folder.path().string(), {}},
+        {"a package, the module named by its abbreviation",
+         Package("kjv.zip", KjvEntries()),
+         {"KJV"},
+         "package"},
+        {"a SWORD library folder, every Bible in it", folder.path().string(), {}, "folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        fs::remove_all(Host());
+        const std::string host = (hosts.path() / c.host).string();
         std::vector<std::string> args = c.modules;
-        args.insert(args.end(), {"--from", c.from, "--host", Host()});
+        args.insert(args.end(), {"--from", c.from, "--host", host});
         CommandRun run = Import(args);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out,
@@ -122,16 +105,23 @@ TEST_F(ImportPackage, APackageAndALibraryFolderGiveTheInstalledModulesText) {
                   "  Copyright: PUBLIC DOMAIN\n"
                   "  Licence: Public Domain\n"
                   "Host installation: " +
-                      Host() + "/\n");
-        EXPECT_TRUE(ReadFile(Host() + "/Bible/engKJV2006eb.TXT") == *referenceText);
+                      host + "/\n");
         EXPECT_EQ(
-            ReadFile(Host() + "/Licence/engKJV2006eb.txt"),
+            ReadFile(host + "/Licence/engKJV2006eb.txt"),
             "DistributionLicense=Public Domain\r\nCopyright=PUBLIC DOMAIN\r\nShortCopyright=PUBLIC "
             "DOMAIN\r\nCopyrightNotes=This work is not copyrighted. It is in the Public Domain. You may copy "
             "and publish this work freely, but you may not claim copyright on it.\r\n");
-        // Nothing was unpacked anywhere but in the import's own scratch folder, which is gone.
-        EXPECT_EQ(std::distance(fs::directory_iterator(hosts.path()), {}), 1);
     }
+    // The folder is read as SWORD reads its own library; the package must give the same bytes.
+    const std::string text = ReadFile(hosts.path() / "folder/Bible/engKJV2006eb.TXT");
+    EXPECT_TRUE(ReadFile(hosts.path() / "package/Bible/engKJV2006eb.TXT") == text);
+    EXPECT_EQ(testing::CrLfLines(text).size(), 31102u);
+    EXPECT_NE(
+        text.find("\t43\t3\t16\t\xC2\xB6 For God so loved the world, that he gave his only begotten Son, "),
+        std::string::npos);
+    // Nothing was unpacked anywhere but in the import's own scratch folder, which is gone.
+    EXPECT_EQ(TreeOf(hosts.path()).count("package"), 1u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(hosts.path()), {}), 2);
 }
 
 TEST_F(ImportPackage, RefusesAHostileEntryWithOneLineAndWritesNothing) {
@@ -238,28 +228,18 @@ TEST_F(ImportPackage, RefusesAConfWithoutDataAndAModuleThatIsNoBibleNamingTheCon
     }
 }
 
-TEST_F(ImportPackage, ARestrictedLicenceNeedsHavePermissionAndIsRecorded) {
+// The import with --have-permission is in ImportSwordCommandTest, on a small module.
+TEST_F(ImportPackage, RefusesARestrictedLicenceNamingItAndTheFlag) {
     const std::string licence = "Copyrighted; Permission to distribute granted to CrossWire";
-    std::string conf = KjvConfWith("DistributionLicense=Public Domain", "DistributionLicense=" + licence);
-    conf = conf.substr(0, conf.find("ShortCopyright=")) + "ShortCopyright=(c) 2026 A Publisher\n" +
-           conf.substr(conf.find('\n', conf.find("ShortCopyright=")) + 1);
-    const std::string zip = Package("restricted.zip", KjvEntries(conf));
-
+    const std::string zip = Package(
+        "restricted.zip",
+        KjvEntries(KjvConfWith("DistributionLicense=Public Domain", "DistributionLicense=" + licence)));
     ExpectRefused({"--from", zip, "--host", Host()},
                   "import-sword: " + zip +
                       ": mods.d/engKJV2006eb.conf: SWORD module \"engKJV2006eb\" has the licence \"" +
                       licence +
                       "\", which does not let you publish it on a site of your own; import it with "
                       "--have-permission only if its copyright holder allows you to\n");
-
-    CommandRun run = Import({"--from", zip, "--host", Host(), "--have-permission"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("\n  Copyright: (c) 2026 A Publisher\n  Licence: " + licence +
-                           " (imported with --have-permission)\n"),
-              std::string::npos)
-        << run.out;
-    EXPECT_NE(ReadFile(Host() + "/Licence/engKJV2006eb.txt").find("DistributionLicense=" + licence + "\r\n"),
-              std::string::npos);
 }
 
 }  // namespace

@@ -221,6 +221,33 @@ TEST_F(ImportSwordCommand, RefusesBadInputWithOneLineAndLeavesNothing) {
     }
 }
 
+TEST_F(ImportSwordCommand, HavePermissionImportsARestrictedLicenceAndSaysSo) {
+    testing::TestBible restricted;
+    restricted.name = "RESTRICTED";
+    restricted.verses = {{"Gen 1:1", "In the beginning."}};
+    restricted.licenceConf =
+        "DistributionLicense=Copyrighted; Permission to distribute granted to CrossWire\nCopyright=(c) 2026 "
+        "A "
+        "Publisher\n";
+    library.AddBible(restricted);
+
+    CommandRun refused = Import({"RESTRICTED", "--host", Host()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(Host()));
+
+    CommandRun run = Import({"RESTRICTED", "--host", Host(), "--have-permission"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(
+        run.out.find("\n  Copyright: (c) 2026 A Publisher\n  Licence: Copyrighted; Permission to distribute "
+                     "granted to CrossWire (imported with --have-permission)\n"),
+        std::string::npos)
+        << run.out;
+    EXPECT_EQ(ReadFile(Host("Licence/RESTRICTED.txt")),
+              "DistributionLicense=Copyrighted; Permission to distribute granted to "
+              "CrossWire\r\nCopyright=(c) 2026 A "
+              "Publisher\r\nShortCopyright=\r\nCopyrightNotes=\r\n");
+}
+
 TEST_F(ImportSwordCommand, NamesTheBadArgumentOfAUsageError) {
     struct Case {
         const char* why;
