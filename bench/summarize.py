@@ -33,6 +33,8 @@ FLOOR_SAFE = ("floor: rename over", "floor: exchange", "floor: nameless file, ex
 QUILLPRESS = "quillpress-cli compile"
 QUILLPRESS_10X = "quillpress-cli compile, 10x translation"
 QUILLPRESS_NAMED = "quillpress-cli compile, named temporary file"
+QUILLPRESS_MODERN = "quillpress-cli compile --modern"
+FLOOR_EMPTY_MODERN = "floor: create, modern pages"
 QUILLPRESS_RENAME_OVER = "quillpress-cli compile, rename over"
 HUGO = "hugo"
 
@@ -207,6 +209,9 @@ def main():
     if FLOOR_EMPTY_THREADS in empty:
         ratios.append(("empty folder: Quillpress / floor (create, 4 threads), wall",
                        ratio(empty, QUILLPRESS, FLOOR_EMPTY_THREADS), "-"))
+    if QUILLPRESS_MODERN in empty and FLOOR_EMPTY_MODERN in empty:
+        ratios.append(("empty folder: Quillpress, modern pages / floor (create) writing the same bytes, wall",
+                       ratio(empty, QUILLPRESS_MODERN, FLOOR_EMPTY_MODERN), "at most 1.3"))
     if QUILLPRESS_10X in empty:
         ratios.append(("empty folder: Quillpress, 10x translation / KJV, wall", ratio(empty, QUILLPRESS_10X, QUILLPRESS),
                        "at most 11"))

@@ -114,11 +114,13 @@ std::string ModernPageWriter::ChapterAddress(const ChapterPlace& place) const {
 }
 
 // The link back to the index page, at the top of a chapter page.
-std::string ModernPageWriter::LinkBackNav() const {
+const std::string& ModernPageWriter::LinkBackNav() {
+    if (!m_linkBackNav.empty()) return m_linkBackNav;
     const CompileOptions& o = m_options;
     const std::string back = BuildTitles(o.LinkBackText, o.BibleName, "1", "1", m_verseCounts, m_reporter);
-    return "<nav class=\"pager\"><a href=\"" + EscapeHtml(o.RootAddress) + "\">" + EscapeHtml(back) +
-           "</a></nav>" + CRLF;
+    m_linkBackNav = "<nav class=\"pager\"><a href=\"" + EscapeHtml(o.RootAddress) + "\">" + EscapeHtml(back) +
+                    "</a></nav>" + CRLF;
+    return m_linkBackNav;
 }
 
 // The previous and the next chapter, below the verses (the arrows turn with right-to-left text);
@@ -140,14 +142,27 @@ std::string ModernPageWriter::ChapterPager(int book, int chapter) const {
     return links.empty() ? std::string() : "<nav class=\"pager\">" + links + "</nav>" + CRLF;
 }
 
-std::string ModernPageWriter::ChapterList(std::string_view bookName, int book, int current) const {
+// The links of a book are the same on each of its pages but for the one marked current; their
+// halves are built once per book ("<a href="name"" and ">3</a>" CR LF), as file names are cased.
+std::string ModernPageWriter::ChapterList(std::string_view bookName, int book, int current) {
+    if (m_listBook != bookName || m_listNumber != book) {
+        m_listStarts.clear();
+        m_listEnds.clear();
+        const int chapters = BookEntry(m_options.BookChapters, book);
+        for (int chapter = 1; chapter <= chapters; ++chapter) {
+            m_listStarts.push_back("<a href=\"" +
+                                   PercentEncodeName(PageFileName(bookName, book, chapter, m_options.Use83)) +
+                                   "\"");
+            m_listEnds.push_back(">" + std::to_string(chapter) + "</a>" + CRLF);
+        }
+        m_listBook = std::string(bookName);
+        m_listNumber = book;
+    }
     std::string text = "<nav class=\"chapters\">" + CRLF;
-    const int chapters = BookEntry(m_options.BookChapters, book);
-    for (int chapter = 1; chapter <= chapters; ++chapter) {
-        text +=
-            "<a href=\"" + PercentEncodeName(PageFileName(bookName, book, chapter, m_options.Use83)) + "\"";
-        if (chapter == current) text += " aria-current=\"page\"";
-        text += ">" + std::to_string(chapter) + "</a>" + CRLF;
+    for (size_t i = 0; i < m_listStarts.size(); ++i) {
+        text += m_listStarts[i];
+        if (static_cast<int>(i) + 1 == current) text += " aria-current=\"page\"";
+        text += m_listEnds[i];
     }
     return text + "</nav>" + CRLF;
 }
@@ -179,18 +194,21 @@ void ModernPageWriter::StartPage(std::string_view bookName, int bookNumber, int 
 void ModernPageWriter::WriteVerse(std::string_view shortName, std::string_view chapter,
                                   std::string_view verseNumber, std::string_view verseText) {
     if (!m_file) throw Failure(FailureNumber::BadFileName);
-    // An id holds no blanks: a verse field with one (a text file with a tab too many) still gets
-    // an anchor of its own.
-    std::string id = "v" + EscapeHtml(verseNumber);
-    for (char& c : id)
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f') c = '_';
     // The verse anchors go unquoted where HTML allows it, and the paragraph's end tag is left to the
     // next paragraph: with quotes and end tags a chapter of short verses (Lamentations 3) would
     // weigh more than a quarter above its legacy page.
-    if (IsPlainAttributeValue(id))
-        m_text.append("<p id=").append(id).append("><a href=#").append(id).append(">");
-    else
-        m_text.append("<p id=\"").append(id).append("\"><a href=\"#").append(id).append("\">");
+    if (IsPlainAttributeValue(verseNumber)) {
+        m_text.append("<p id=v").append(verseNumber).append("><a href=#v").append(verseNumber).append(">");
+    } else {
+        // An id holds no blanks: a verse field with one (a text file with a tab too many) still
+        // gets an anchor of its own.
+        std::string id = "v" + EscapeHtml(verseNumber);
+        for (char& c : id)
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f') c = '_';
+        const char* quote = IsPlainAttributeValue(id) ? "" : "\"";
+        m_text.append("<p id=").append(quote).append(id).append(quote).append("><a href=").append(quote);
+        m_text.append("#").append(id).append(quote).append(">");
+    }
     if (m_options.UseBookNames) {
         // Every verse of a page has the same book; its short name is cased once.
         if (shortName != m_verseBook) {
@@ -199,7 +217,11 @@ void ModernPageWriter::WriteVerse(std::string_view shortName, std::string_view c
         }
         m_text.append(m_verseBookUpper).append(" ").append(chapter).append(":");
     }
-    m_text.append(EscapeHtml(verseNumber)).append("</a> ").append(verseText).append(CRLF);
+    if (IsPlainAttributeValue(verseNumber))
+        m_text.append(verseNumber);
+    else
+        m_text.append(EscapeHtml(verseNumber));
+    m_text.append("</a> ").append(verseText).append(CRLF);
 }
 
 void ModernPageWriter::EndPage() {

@@ -45,7 +45,7 @@ public:
     // folder, 9 for a book number with no entry in the book tables.
     void StartPage(std::string_view bookName, int bookNumber, int chapter, std::string_view description,
                    std::string_view keywords) override;
-    // "<p id="v16"><a href="#v16">16</a> text</p>"; with book names the link reads "JOHN 3:16".
+    // "<p id=v16><a href=#v16>16</a> text"; with book names the link reads "JOHN 3:16".
     void WriteVerse(std::string_view shortName, std::string_view chapter, std::string_view verseNumber,
                     std::string_view verseText) override;
     void EndPage() override;
@@ -63,9 +63,9 @@ private:
     void Print(std::string_view text);
     std::string Canonical(const std::string& name) const;
     std::string ChapterAddress(const ChapterPlace& place) const;
-    std::string LinkBackNav() const;
+    const std::string& LinkBackNav();
     std::string ChapterPager(int book, int chapter) const;
-    std::string ChapterList(std::string_view bookName, int book, int current) const;
+    std::string ChapterList(std::string_view bookName, int book, int current);
 
     const CompileOptions& m_options;
     OutputFiles& m_files;
@@ -78,6 +78,13 @@ private:
     std::string m_name;                  // its name
     std::string m_text;                  // what it holds so far
     std::string m_beforeFooter;          // what the open page writes after its verses or books
+
+    std::string m_linkBackNav;  // the same on every page; built at the first
+
+    // The chapter list's links of the last book, in halves: before and after the current mark.
+    std::string m_listBook;
+    int m_listNumber = -1;
+    std::vector<std::string> m_listStarts, m_listEnds;
 
     std::vector<std::string> m_written;
     std::unordered_set<std::string> m_writtenNames;

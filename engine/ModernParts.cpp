@@ -177,6 +177,16 @@ std::string ModernPageOpening(const CompileOptions& o, const ModernHead& head) {
     return text;
 }
 
+std::string ModernListPage(const CompileOptions& options, const ModernHead& head, std::string_view heading,
+                           const std::vector<ModernListEntry>& entries) {
+    std::string text = ModernPageOpening(options, head) + "<main>" + CRLF + "<h1>" + EscapeHtml(heading) +
+                       "</h1>" + CRLF + "<ul class=\"list\">" + CRLF;
+    for (const auto& entry : entries)
+        text += "<li><a href=\"" + EscapeHtml(entry.address) + "\">" + EscapeHtml(entry.text) + "</a></li>" +
+                CRLF;
+    return text + "</ul>" + CRLF + "</main>" + CRLF + ModernPageClosing(options);
+}
+
 std::string ModernPageClosing(const CompileOptions& o) {
     std::string text = "<footer>" + CRLF;
     if (!o.CopyrightNotice.empty())

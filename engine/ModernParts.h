@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/CompileOptions.h"
 
@@ -53,5 +54,17 @@ std::string ModernPageOpening(const CompileOptions& options, const ModernHead& h
 // The footer (copyright notice when given, the credit line), the custom footer and the end of the
 // document. Every line ends with CR LF, the last one too.
 std::string ModernPageClosing(const CompileOptions& options);
+
+// One entry of a list page: the text shown and the address it links to (relative or absolute).
+struct ModernListEntry {
+    std::string text;
+    std::string address;
+};
+
+// A whole page in the modern style that lists links under a heading, such as a top page of
+// several translations: ModernPageOpening with `head`, the heading and the entries (both escaped),
+// and ModernPageClosing. It links modern.css like every modern page, so its folder needs a copy.
+std::string ModernListPage(const CompileOptions& options, const ModernHead& head, std::string_view heading,
+                           const std::vector<ModernListEntry>& entries);
 
 }  // namespace quillpress

@@ -88,6 +88,12 @@ if [[ $(ls -A "$WORK/reference") != $(ls -A "$WORK/reference-other") ]]; then
 fi
 BYTES=$(du -sb --apparent-size "$WORK/reference" | cut -f1)
 
+echo "== reference output of the modern pages and its pack file" >&2
+rm -rf "$WORK/reference-modern"
+"$CLI" $(compile_args "$WORK/reference-modern") --modern >/dev/null
+PACK_MODERN=$WORK/reference-modern.pack
+"$FLOOR" pack "$WORK/reference-modern" "$PACK_MODERN" >&2
+
 echo "== the 10x translation's output" >&2
 rm -rf "$WORK/reference-10x"
 "$CLI" $(compile_args "$WORK/reference-10x" "$HOST10") >/dev/null
@@ -109,8 +115,8 @@ python3 "$ROOT/bench/make_hugo_site.py" "$TEXT_FILE" "$HOST/Sysdefs/BOOKS_Englis
 HUGO="hugo --quiet --source $WORK/hugo-site --destination"
 
 # Every way of writing must give the reference's bytes.
-check_same() {  # folder
-    if ! diff -r -q "$WORK/reference" "$1" >/dev/null; then
+check_same() {  # folder [reference folder]
+    if ! diff -r -q "${2:-$WORK/reference}" "$1" >/dev/null; then
         echo "bench: $1 differs from the reference output" >&2
         exit 1
     fi
@@ -135,6 +141,10 @@ for way in "" named rename-over; do  # Quillpress's own ways, over the other out
     check_same "$WORK/check"
 done
 
+rm -rf "$WORK/check" && mkdir -p "$WORK/check"
+"$FLOOR" write "$PACK_MODERN" "$WORK/check" create
+check_same "$WORK/check" "$WORK/reference-modern"
+
 # --- the runs ---------------------------------------------------------------------------------
 RESULTS=$WORK/results
 rm -rf "$RESULTS" "$WORK/empty" "$WORK/replace" "$WORK/changed" "$WORK/same"
@@ -143,17 +153,21 @@ mkdir -p "$RESULTS" "$WORK/empty" "$WORK/changed" "$WORK/same"
 # Into an empty folder: each run starts from a folder made empty by its prepare step.
 # "quillpress-cli --version" shows what starting the program costs before any compile. The floor
 # on four threads is the floor of a compile that writes its pages on several.
+# The modern pages are held to the floor that writes their own bytes.
 empty_names=("floor: create" "floor: nameless file, link" "floor: create, 4 threads"
              "quillpress-cli compile" "quillpress-cli compile, 10x translation" "hugo"
-             "quillpress-cli --version")
+             "quillpress-cli --version" "floor: create, modern pages" "quillpress-cli compile --modern")
 empty_cmds=("$FLOOR write $PACK $WORK/empty/floor create"
             "$FLOOR write $PACK $WORK/empty/floor-nameless tmpfile-link"
             "$FLOOR write $PACK $WORK/empty/floor-threads create 4"
             "$CLI $(compile_args "$WORK/empty/quillpress")"
             "$CLI $(compile_args "$WORK/empty/quillpress-10x" "$HOST10")"
             "$HUGO $WORK/empty/hugo"
-            "$CLI --version")
-empty_folders=(floor floor-nameless floor-threads quillpress quillpress-10x hugo version)
+            "$CLI --version"
+            "$FLOOR write $PACK_MODERN $WORK/empty/floor-modern create"
+            "$CLI $(compile_args "$WORK/empty/quillpress-modern") --modern")
+empty_folders=(floor floor-nameless floor-threads quillpress quillpress-10x hugo version floor-modern
+               quillpress-modern)
 
 # Into a folder holding the previous output, every page changed: before each run the folder gets
 # the double-spaced output, outside the timing, so that every file is really replaced. The floor's

@@ -162,6 +162,27 @@ TEST(ModernParts, TellAbsoluteRootsAndBuildAddressesInTheSite) {
     EXPECT_EQ(PercentEncodeName("a#b?c%d\"e"), "a%23b%3Fc%25d%22e");
 }
 
+TEST(ModernParts, ListPageLinksEveryEntryInTheModernStyle) {
+    CompileOptions o = TinyChoices("/unused/");
+    o.UseStyleSheet = true;  // no look in the head: the page is shorter to state
+    o.PageCharset = "utf-8";
+    ModernHead head{"Bibles & more", "All translations", "bibles", "5.0.3", ""};
+    EXPECT_EQ(
+        ModernListPage(o, head, "Our <Bibles>", {{"King James", "kjv/index.html"}, {"R&V", "rv/index.html"}}),
+        "<!DOCTYPE html>\r\n<html lang=\"en-us\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n"
+        "<title>Bibles &amp; more</title>\r\n<meta name=\"description\" content=\"All translations\">\r\n"
+        "<meta name=\"keywords\" content=\"bibles\">\r\n<meta name=\"generator\" content=\"Quillpress "
+        "5.0.3\">\r\n"
+        "<link rel=\"stylesheet\" href=\"modern.css\">\r\n</head>\r\n<body>\r\n<main>\r\n"
+        "<h1>Our &lt;Bibles&gt;</h1>\r\n<ul class=\"list\">\r\n"
+        "<li><a href=\"kjv/index.html\">King James</a></li>\r\n<li><a "
+        "href=\"rv/index.html\">R&amp;V</a></li>\r\n"
+        "</ul>\r\n</main>\r\n<footer>\r\n<p>Created with <a "
+        "href=\"https://home.example/quillpress/\">Quillpress</a> "
+        "by <a href=\"https://home.example/\">Lumenstack</a></p>\r\n</footer>\r\n</body>\r\n</html>\r\n");
+}
+
 TEST(ModernParts, WriteRightToLeftLanguagesRightToLeft) {
     for (const char* rtl : {"ar", "he", "HE", "fa-ir", "ur", "yi"}) EXPECT_TRUE(IsRightToLeft(rtl)) << rtl;
     for (const char* ltr : {"en-us", "es", "hr", "", "arn", "heb-x"}) EXPECT_FALSE(IsRightToLeft(ltr)) << ltr;
