@@ -29,6 +29,7 @@ struct Layout {
         fuzz::WriteFile(sentinel / "keep.txt", "outside the output folder\r\n");
         fuzz::WriteFile(sentinel / "x", "a name a book could reach for\r\n");
         fuzz::WriteFile(program / "default.css", "body { color: black; }");
+        fuzz::WriteFile(program / "modern.css", "main { margin: auto; }");
         fs::create_directories(output);
     }
     // Everything under the scratch root except what the output folder holds.
@@ -61,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     choices.UseBookNames = flags & 4;
     choices.DoubleSpace = flags & 8;
     choices.UseBackground = flags & 16;
+    choices.ModernPages = flags & 32;
     std::string_view names = parts[3];
     for (size_t book = 0; book < 66 && !names.empty(); ++book) {
         const size_t end = names.find('\n');
@@ -82,7 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
             const std::string name = entry.path().filename().string();
             FUZZ_CHECK(entry.is_regular_file() && !entry.is_symlink());
             FUZZ_CHECK(!IsTemporaryName(name));  // no temporary file is left behind
-            if (name == "default.css") continue;
+            if (name == "default.css" || name == "modern.css" || name == "sitemap.xml" ||
+                name == "robots.txt")
+                continue;
             std::ifstream in(entry.path(), std::ios::binary);
             std::ostringstream content;
             content << in.rdbuf();
