@@ -9,6 +9,7 @@
 #include "platform/TextPieces.h"
 #include "settings/Keys.h"
 #include "ui/Application.h"
+#include "ui/DialogChoices.h"
 #include "ui/Handled.h"
 
 namespace quillpress {
@@ -559,45 +560,13 @@ void frmMain::FillRest(CompileOptions& options) {
     options.BookShortNames = m_app.BookShortNames;
     options.BookChapters = m_app.BookChapters;
 
-    // Dialogs closed by their close box are loaded anew from the settings by this use.
-    frmBackground& background = m_app.background;
-    background.Load();
-    options.WaterMark = background.chkWaterMark.value == 1;
-    options.BackImage = background.txtImagepath.text;
-
     options.FontName = txtSample.FontName;
     options.FontSize = txtSample.FontSize;
     options.FontBold = txtSample.FontBold;
     options.FontItalic = txtSample.FontItalic;
     options.LinkAlignment = m_app.LinkAlignment;
 
-    frmPAgeTitles& titles = m_app.pageTitles;
-    titles.Load();
-    options.PageTitleTemplate = titles.txtPageTitles.text;
-    options.IndexTitleTemplate = titles.txtIndex_html.text;
-
-    frmKeywords& meta = m_app.keywords;
-    meta.Load();
-    options.DescriptionTemplate = meta.txtDescription.text;
-    options.KeywordsTemplate = meta.txtKeyWords.text;
-    options.IndexDescriptionTemplate = meta.txtDescriptionI.text;
-    options.IndexKeywordsTemplate = meta.txtKeywordsI.text;
-
-    frmLinkToMAin& link = m_app.linkToMain;
-    link.Load();
-    options.LinkBackText = link.txtLinkToMain.text;
-    options.AlignWord = link.AlignWord;
-    options.LinkBackSize = link.cboSize.text;
-
-    options.PageLanguage = m_app.PageLanguage;
-    options.PageCharset = m_app.PageCharset;
-    options.EffectsStyle = m_app.EffectsStyle;
-    options.BodyLinkAttributes = m_app.BodyLinkAttributes;
-    options.StyleSheetLink = m_app.StyleSheetLink;
-    options.CustomHeaderText = m_app.CustomHeaderText;
-    options.CustomFooterText = m_app.CustomFooterText;
-    options.HomePageAddress = m_app.configuration().HomePageAddress;
-    options.ProductPageAddress = m_app.configuration().ProductPageAddress;
+    FillDialogChoices(m_app, options);
     options.ProgramFolder = m_app.programFolder();
 }
 
