@@ -107,9 +107,7 @@ bool ReadAll(int fd, std::string& content, int& errnoValue) {
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& content, int& errnoValue) {
-    const int fd = OpenRegularFile(path, errnoValue);
-    if (fd < 0) return false;
+bool ReadToEnd(int fd, std::string& content, int& errnoValue) {
     bool ok = false;
     try {
         ok = ReadAll(fd, content, errnoValue);
@@ -118,8 +116,15 @@ bool ReadWholeFile(const std::string& path, std::string& content, int& errnoValu
     } catch (const std::length_error&) {
         errnoValue = ENOMEM;
     }
-    ::close(fd);
     if (!ok) std::string().swap(content);
+    return ok;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content, int& errnoValue) {
+    const int fd = OpenRegularFile(path, errnoValue);
+    if (fd < 0) return false;
+    const bool ok = ReadToEnd(fd, content, errnoValue);
+    ::close(fd);
     return ok;
 }
 

@@ -26,6 +26,10 @@ bool FolderExists(const std::string& path);
 // errnoValue (ENOMEM when it does not fit in memory).
 bool ReadWholeFile(const std::string& path, std::string& content, int& errnoValue);
 
+// The rest of an open file, from where it stands to its end. On failure returns false and sets
+// errnoValue (ENOMEM when it does not fit in memory). The descriptor stays open.
+bool ReadToEnd(int fd, std::string& content, int& errnoValue);
+
 // Host files are named by the host without regard to letter case. Gives the path of the
 // existing file or folder that matches `path` component by component, an exact match winning
 // over a case-insensitive one. From the first component that matches nothing on, the path

@@ -452,11 +452,12 @@ const IniSettingsStore::FileView* IniSettingsStore::CurrentView(std::string_view
         throw FailureFromErrno(error);
     }
     auto view = std::make_shared<FileView>();
-    // The identity of what is read, not of what was looked at: the file may have been replaced
-    // in between.
-    const bool identified = ::fstat(fd, &view->identity) == 0;
+    // The identity and the content of what is read, both from one descriptor: the file may be
+    // replaced at any moment.
+    if (::fstat(fd, &view->identity) != 0) error = errno;
+    const bool read = error == 0 && ReadToEnd(fd, view->content, error);
     ::close(fd);
-    if (!identified || !ReadWholeFile(path, view->content, error)) throw FailureFromErrno(identified ? error : errno);
+    if (!read) throw FailureFromErrno(error);
     WalkLines(view->content, [&](std::string_view, std::string_view, const LineShape& shape,
                                  const std::string& section, bool readable) {
         if (shape.kind != LineShape::Kind::Entry || !readable) return;
