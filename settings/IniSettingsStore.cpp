@@ -218,9 +218,11 @@ std::string Serialize(const IniDocument& document) {
     for (size_t i = 0; i < document.lines.size(); ++i) {
         const IniLine& line = document.lines[i];
         out += line.text;
-        // A last line that had no line end gets one only when a line now follows it.
-        out += line.lineEnd.empty() && i + 1 < document.lines.size() ? std::string_view("\r\n")
-                                                                     : std::string_view(line.lineEnd);
+        out += line.lineEnd;
+        // A last line that had no LF (no line end, or a CR alone) is completed only when a line
+        // now follows it.
+        const bool complete = !line.lineEnd.empty() && line.lineEnd.back() == '\n';
+        if (!complete && i + 1 < document.lines.size()) out += line.lineEnd.empty() ? "\r\n" : "\n";
     }
     return out;
 }
