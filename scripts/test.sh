@@ -2,7 +2,9 @@
 # Sets up a fresh Debian 12 machine, builds Quillpress and runs every test. By default the
 # desktop build is tested as well as the build without the GUI, and the sanitizer builds (address
 # and undefined behaviour; threads) run the unit and end-to-end tests. QUILLPRESS_QUICK=1 runs
-# the one GUI build only. Every build treats compiler warnings as errors.
+# the one GUI build only. Every build treats compiler warnings as errors; every tracked C++ file
+# must pass the checks of .clang-tidy (the build without the GUI) and be formatted as
+# .clang-format says.
 #
 # Set-up, configuring, building and testing write their whole output into log files under
 # build/logs/; what is printed is one line a step and the test summary of every build (with the
@@ -16,6 +18,17 @@ source scripts/quiet.sh
 quietly "$LOGS/setup.log" "installing the Debian packages" bash scripts/setup.sh
 
 JOBS=$(nproc)
+check_format() {
+    git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+}
+# The lint reads the compile commands of a build: what that build compiles, less the fuzz
+# targets.
+lint() {  # <build dir>
+    local files
+    mapfile -t files < <(git ls-files '*.cpp' | grep -v -E '^(tests/fuzz|bench)/' | sed "s|^|$PWD/|")
+    run-clang-tidy -p "$1" -j "$JOBS" -quiet -extra-arg=-Wno-unknown-warning-option "${files[@]}"
+}
+
 run_build() {  # <build dir> <label regex or ""> <cmake options...>
     local dir=$1 labels=$2 name
     name=$(basename "$dir")
@@ -60,6 +73,8 @@ run_build build/gui "" -DQUILLPRESS_GUI=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 check_packages build/gui
 if [[ ${QUILLPRESS_QUICK:-0} != 1 ]]; then
     run_build build/nogui "" -DQUILLPRESS_GUI=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    # Without the Qt sources, whose headers would more than double the lint's time.
+    quietly "$LOGS/lint.log" "linting with clang-tidy" lint build/nogui
     run_build build/sanitize "unit|e2e" -DQUILLPRESS_GUI=OFF -DQUILLPRESS_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
     # Pages are put in place on threads of their own.
     run_build build/threads "unit|e2e" -DQUILLPRESS_GUI=OFF -DQUILLPRESS_SANITIZE_THREADS=ON -DCMAKE_BUILD_TYPE=Debug

@@ -84,7 +84,7 @@ CompileChoices ReadCompileChoices(const std::vector<std::string>& args, size_t f
         }
         auto option = ValueOptions().find(name);
         if (option == ValueOptions().end()) {
-            if (arg.rfind("-", 0) == 0) throw UsageError("unknown option " + Quoted(arg));
+            if (arg.rfind('-', 0) == 0) throw UsageError("unknown option " + Quoted(arg));
             throw UsageError("unexpected argument " + Quoted(arg));
         }
         std::string value;
@@ -161,7 +161,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
             if (args[i] != "--yes") throw UsageError("unexpected argument " + Quoted(args[i]));
             line.yes = true;
         }
-    } else if (command.rfind("-", 0) == 0) {
+    } else if (command.rfind('-', 0) == 0) {
         throw UsageError("unknown option " + Quoted(command));
     } else {
         throw UsageError("unknown command " + Quoted(command));

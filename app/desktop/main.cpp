@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
             continue;
         }
         // Qt's own options (-platform, -style ...) are left to QApplication.
-        if (arg.rfind("-", 0) == 0 && arg != "--screenshots") continue;
+        if (arg.rfind('-', 0) == 0 && arg != "--screenshots") continue;
         std::fprintf(stderr, "quillpress: unexpected argument '%s'\n\n%s", arg.c_str(), Usage);
         return 2;
     }

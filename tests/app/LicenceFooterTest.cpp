@@ -14,7 +14,7 @@ using LicenceFooter = CliFixture;
 
 TEST_F(LicenceFooter, ModernPagesShowTheTranslationsShortCopyrightAndLegacyPagesDoNot) {
     auto compile = [&](const std::string& name, const std::string& format) {
-        const fs::path site = work / name;
+        fs::path site = work / name;
         CliRun run =
             Run({"compile", "--end", "Genesis", "--root", "index.html", format, "--output", site.string()});
         EXPECT_EQ(run.status, 0) << run.err;

@@ -204,7 +204,7 @@ bool IsAbsoluteAddress(const std::string& link) {
     const size_t colon = link.find(':');
     if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(link[0])))
         return false;
-    return std::all_of(link.begin(), link.begin() + colon,
+    return std::all_of(link.begin(), link.begin() + static_cast<std::ptrdiff_t>(colon),
                        [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; });
 }
 
@@ -232,7 +232,7 @@ std::string ResolveLink(const fs::path& siteFolder, const fs::path& page, const 
         return {};
     }
     const fs::path file = (page.parent_path() / PercentDecoded(target)).lexically_normal();
-    const std::string relative = file.lexically_relative(siteFolder).string();
+    std::string relative = file.lexically_relative(siteFolder).string();
     if (relative.empty() || relative.rfind("..", 0) == 0) {
         why = "leads outside the site folder";
         return {};

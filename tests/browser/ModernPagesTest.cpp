@@ -385,7 +385,7 @@ TEST_F(ModernPagesInBrowser, EveryInternalLinkAndFragmentResolves) {
     std::istringstream conf(ReadFile(s_world->program / "quillpress.conf"));
     for (std::string line; std::getline(conf, line);) {
         const size_t at = line.find("=http");
-        if (at != std::string::npos) allowed.insert(line.substr(at + 1, line.find_last_not_of("\r") - at));
+        if (at != std::string::npos) allowed.insert(line.substr(at + 1, line.find_last_not_of('\r') - at));
     }
     for (const auto& address : external) EXPECT_TRUE(allowed.count(address)) << address;
 

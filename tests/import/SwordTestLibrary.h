@@ -68,8 +68,8 @@ public:
         WriteConf(name,
                   "[" + name + "]\nDataPath=./" + dataPath + name + "\nModDrv=RawLD\nSourceType=OSIS\n");
         // An empty dictionary is its two empty files (libsword's RawLD::createModule leaks).
-        std::ofstream((m_folder / dataPath / (name + ".idx")).string(), std::ios::binary);
-        std::ofstream((m_folder / dataPath / (name + ".dat")).string(), std::ios::binary);
+        std::ofstream index((m_folder / dataPath / (name + ".idx")).string(), std::ios::binary);
+        std::ofstream data((m_folder / dataPath / (name + ".dat")).string(), std::ios::binary);
     }
 
 private:

@@ -391,7 +391,7 @@ std::vector<std::string> Bindings::Names() const {
 
 std::string Bindings::NameOf(const QWidget* widget) const {
     for (; widget; widget = widget->parentWidget()) {
-        const std::string name = widget->objectName().toStdString();
+        std::string name = widget->objectName().toStdString();
         auto it = m_named.find(name);
         if (it != m_named.end() && it->second == widget) return name;
     }
