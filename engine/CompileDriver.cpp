@@ -9,6 +9,7 @@
 #include "engine/BibleText.h"
 #include "engine/CleanUp.h"
 #include "engine/ModernPageWriter.h"
+#include "engine/ModernParts.h"
 #include "engine/OutputFiles.h"
 #include "engine/PageNames.h"
 #include "engine/PageParts.h"
@@ -261,7 +262,10 @@ void Compilation::WriteModernLibraryIndex(const std::vector<LibraryEntry>& entri
     head.keywords = keywords;
     head.generator = "5.0.3";
     if (IsAbsoluteWebAddress(options.RootAddress)) head.canonical = AddressInSite(options.RootAddress, name);
-    files.Create(options.OutputFolder, name)->Commit(ModernLibraryPage(options, head, entries));
+    std::vector<ModernListEntry> list;
+    for (const LibraryEntry& entry : entries)
+        list.push_back({entry.displayName, LibraryLink(entry.folder, options.RootAddress)});
+    files.Create(options.OutputFolder, name)->Commit(ModernListPage(options, head, options.BibleName, list));
 }
 
 void Compilation::EndTopPage(PageWriter& top) {

@@ -34,19 +34,6 @@ std::string TranslationRootAddress(std::string_view rootAddress, std::string_vie
            std::string(rootAddress.substr(slash + 1));
 }
 
-std::string ModernLibraryPage(const CompileOptions& options, const ModernHead& head,
-                              const std::vector<LibraryEntry>& entries) {
-    const std::string CRLF = "\r\n";
-    // The translations as the chapter rows of a book: links large enough to tap on a phone.
-    std::string page = ModernPageOpening(options, head) + "<main>" + CRLF + "<h1>" +
-                       EscapeHtml(options.BibleName) + "</h1>" + CRLF +
-                       "<nav class=\"chapters\" aria-label=\"Translations\">" + CRLF;
-    for (const LibraryEntry& entry : entries)
-        page += "<a href=\"" + LibraryLink(entry.folder, options.RootAddress) + "\">" +
-                EscapeHtml(entry.displayName) + "</a>" + CRLF;
-    return page + "</nav>" + CRLF + "</main>" + CRLF + ModernPageClosing(options);
-}
-
 std::string LibraryLink(std::string_view folder, std::string_view rootAddress) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string link;

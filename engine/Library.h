@@ -7,9 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/CompileOptions.h"
-#include "engine/ModernParts.h"
-
 namespace quillpress {
 
 // The caption of the top page, where an index page has the translation's name.
@@ -38,10 +35,5 @@ std::string TranslationRootAddress(std::string_view rootAddress, std::string_vie
 // The link of the top page to a translation's index page: the folder, with every byte other
 // than a letter, a digit or one of "-._~" written as %XX, then "/" and the index page's name.
 std::string LibraryLink(std::string_view folder, std::string_view rootAddress);
-
-// The whole top page in the modern format: the modern head and footer around the caption and a
-// link to each translation's index page, by display name (escaped), in the order given.
-std::string ModernLibraryPage(const CompileOptions& options, const ModernHead& head,
-                              const std::vector<LibraryEntry>& entries);
 
 }  // namespace quillpress

@@ -203,6 +203,12 @@ private:
         choices.bible.reset();
         const int status = StatusOfSteps(m_startConsole, m_startErr, [&] {
             app.Start();
+            // As for a single compile: every translation's start-up would end the same way.
+            if (app.main.startUpStopped()) {
+                m_startErr
+                    << "quillpress-cli: start-up ended through the error report; nothing was compiled\n";
+                return ExitReported;
+            }
             m_startBuffer.Mute(true);
             try {
                 ApplyChoices(choices, app, m_startConsole);

@@ -130,9 +130,9 @@ TEST_F(BatchEndToEnd, WritesTheTopPageInTheModernFormatWhenModernPagesAreOn) {
     EXPECT_NE(top.find("<link rel=\"canonical\" href=\"https://example.org/bible/index.html\">"),
               std::string::npos)
         << top;
-    EXPECT_NE(top.find("<main>\r\n<h1>Bibles</h1>\r\n<nav class=\"chapters\" aria-label=\"Translations\">\r\n"
-                       "<a href=\"tiny/index.html\">Tiny English, Revised</a>\r\n"
-                       "<a href=\"second/index.html\">Second Sample</a>\r\n</nav>\r\n</main>\r\n"),
+    EXPECT_NE(top.find("<main>\r\n<h1>Bibles</h1>\r\n<ul class=\"list\">\r\n"
+                       "<li><a href=\"tiny/index.html\">Tiny English, Revised</a></li>\r\n"
+                       "<li><a href=\"second/index.html\">Second Sample</a></li>\r\n</ul>\r\n</main>\r\n"),
               std::string::npos)
         << top;
     EXPECT_EQ(top.substr(top.size() - 9), "</html>\r\n");
@@ -191,6 +191,21 @@ TEST_F(BatchEndToEnd, AFailedCheckStopsEveryTranslationAndWritesNoTopPage) {
         << run.err;
     EXPECT_EQ(Count(run.err, "Second Sample: [No HTTP Root]\n"), 1) << run.err;
     EXPECT_FALSE(fs::exists(work / "lib" / "index.html"));
+}
+
+TEST_F(BatchEndToEnd, AStartUpThatEndsThroughTheErrorReportCompilesNoTranslation) {
+    Save("FontSize", "12pt");
+
+    CliRun run = Run({"compile", "--all-bibles", "--output", "lib", "--root", "index.html"});
+
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Count(run.err, "Module       : Form Load - MAIN."), 1) << "reported once, not per translation\n"
+                                                                     << run.err;
+    EXPECT_NE(run.err.find("quillpress-cli: start-up ended through the error report; nothing was compiled\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(work / "lib" / "tiny"));
 }
 
 TEST_F(BatchEndToEnd, OneThreadWritesTheSameBytesAsEight) {
