@@ -104,6 +104,17 @@ void ModernPageWriter::Print(std::string_view text) {
     m_text += text;
 }
 
+// The head's first and last lines are the same on every page; built at the first.
+void ModernPageWriter::PrintOpening(const ModernHead& head) {
+    if (m_headStart.empty()) {
+        m_headStart = ModernHeadStart(m_options);
+        m_headEnd = ModernHeadEnd(m_options);
+    }
+    Print(m_headStart);
+    AppendModernHead(m_text, head);
+    Print(m_headEnd);
+}
+
 std::string ModernPageWriter::Canonical(const std::string& name) const {
     return IsAbsoluteWebAddress(m_options.RootAddress) ? AddressInSite(m_options.RootAddress, name) : "";
 }
@@ -184,7 +195,7 @@ void ModernPageWriter::StartPage(std::string_view bookName, int bookNumber, int 
     head.keywords = std::string(keywords);
     head.generator = "5.0";
     head.canonical = Canonical(name);
-    Print(ModernPageOpening(o, head));
+    PrintOpening(head);
     Print(LinkBackNav());
     Print(o.DoubleSpace ? "<main class=\"double\">" + CRLF : "<main>" + CRLF);
     Print("<h1>" + EscapeHtml(bookName) + " " + chapterText + "</h1>" + CRLF);
@@ -226,7 +237,8 @@ void ModernPageWriter::WriteVerse(std::string_view shortName, std::string_view c
 
 void ModernPageWriter::EndPage() {
     Print(m_beforeFooter);
-    Print(ModernPageClosing(m_options));
+    if (m_closing.empty()) m_closing = ModernPageClosing(m_options);
+    Print(m_closing);
     m_beforeFooter.clear();
     if (m_writtenNames.insert(m_name).second) m_written.push_back(m_name);
     std::unique_ptr<OutputFile> file = std::move(m_file);
@@ -253,7 +265,7 @@ void ModernPageWriter::BuildIndex(int firstBook, int lastBook, std::string_view 
     head.keywords = std::string(keywords);
     head.generator = "5.0.3";
     head.canonical = Canonical(name);
-    Print(ModernPageOpening(o, head));
+    PrintOpening(head);
 
     // The example in the box names a book of the chosen list: John where the list has it.
     const size_t exampleBook = o.BookList.size() >= 43 ? 42 : 0;

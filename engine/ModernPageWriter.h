@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/CompileOptions.h"
+#include "engine/ModernParts.h"
 #include "engine/OutputFiles.h"
 #include "engine/PagePlacer.h"
 #include "engine/PageWriting.h"
@@ -61,6 +62,7 @@ public:
 private:
     void OpenPageFile(const std::string& name);
     void Print(std::string_view text);
+    void PrintOpening(const ModernHead& head);
     std::string Canonical(const std::string& name) const;
     std::string ChapterAddress(const ChapterPlace& place) const;
     const std::string& LinkBackNav();
@@ -79,7 +81,9 @@ private:
     std::string m_text;                  // what it holds so far
     std::string m_beforeFooter;          // what the open page writes after its verses or books
 
-    std::string m_linkBackNav;  // the same on every page; built at the first
+    // The same on every page; built at the first.
+    std::string m_linkBackNav;
+    std::string m_headStart, m_headEnd, m_closing;
 
     // The chapter list's links of the last book, in halves: before and after the current mark.
     std::string m_listBook;

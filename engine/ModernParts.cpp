@@ -99,6 +99,8 @@ std::string UserLookStyle(const CompileOptions& o) {
 }  // namespace
 
 std::string EscapeHtml(std::string_view text) {
+    // Most texts (titles, META texts of every page) need nothing: copied whole.
+    if (text.find_first_of("<>\"&") == std::string_view::npos) return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -157,24 +159,43 @@ bool IsRightToLeft(std::string_view pageLanguage) {
     return false;
 }
 
-std::string ModernPageOpening(const CompileOptions& o, const ModernHead& head) {
+std::string ModernHeadStart(const CompileOptions& o) {
     std::string text = "<!DOCTYPE html>" + CRLF + "<html lang=\"" + EscapeHtml(o.PageLanguage) + "\"";
     if (IsRightToLeft(o.PageLanguage)) text += " dir=\"rtl\"";
     text += ">" + CRLF + "<head>" + CRLF;
     if (!o.PageCharset.empty()) text += "<meta charset=\"" + EscapeHtml(o.PageCharset) + "\">" + CRLF;
-    text += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">" + CRLF;
-    text += "<title>" + EscapeHtml(head.title) + "</title>" + CRLF;
-    text += "<meta name=\"description\" content=\"" + EscapeHtml(head.description) + "\">" + CRLF;
-    text += "<meta name=\"keywords\" content=\"" + EscapeHtml(head.keywords) + "\">" + CRLF;
-    text += "<meta name=\"generator\" content=\"Quillpress " + head.generator + "\">" + CRLF;
-    if (!head.canonical.empty())
-        text += "<link rel=\"canonical\" href=\"" + EscapeHtml(head.canonical) + "\">" + CRLF;
-    text += "<link rel=\"stylesheet\" href=\"" + std::string(ModernStyleSheetName) + "\">" + CRLF;
+    return text + "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">" + CRLF;
+}
+
+std::string ModernHeadEnd(const CompileOptions& o) {
+    std::string text = "<link rel=\"stylesheet\" href=\"" + std::string(ModernStyleSheetName) + "\">" + CRLF;
     // With the stylesheet the look is modern.css's alone, as default.css alone decides the legacy one.
     if (!o.UseStyleSheet) text += UserLookStyle(o) + CRLF;
     text += "</head>" + CRLF + "<body>" + CRLF;
     if (!o.CustomHeaderText.empty()) text += o.CustomHeaderText + CRLF;
     return text;
+}
+
+void AppendModernHead(std::string& text, const ModernHead& head) {
+    text.append("<title>").append(EscapeHtml(head.title)).append("</title>").append(CRLF);
+    text.append("<meta name=\"description\" content=\"").append(EscapeHtml(head.description)).append("\">");
+    text.append(CRLF).append("<meta name=\"keywords\" content=\"").append(EscapeHtml(head.keywords));
+    text.append("\">")
+        .append(CRLF)
+        .append("<meta name=\"generator\" content=\"Quillpress ")
+        .append(head.generator);
+    text.append("\">").append(CRLF);
+    if (!head.canonical.empty())
+        text.append("<link rel=\"canonical\" href=\"")
+            .append(EscapeHtml(head.canonical))
+            .append("\">")
+            .append(CRLF);
+}
+
+std::string ModernPageOpening(const CompileOptions& o, const ModernHead& head) {
+    std::string text = ModernHeadStart(o);
+    AppendModernHead(text, head);
+    return text + ModernHeadEnd(o);
 }
 
 std::string ModernListPage(const CompileOptions& options, const ModernHead& head, std::string_view heading,

@@ -51,6 +51,13 @@ struct ModernHead {
 // custom properties. Every line ends with CR LF.
 std::string ModernPageOpening(const CompileOptions& options, const ModernHead& head);
 
+// ModernPageOpening in its three parts, for a writer of many pages that builds the two that stay
+// the same once: up to the viewport line; the page's own lines (title to canonical link), appended
+// to `text`; from the stylesheet link to the custom header.
+std::string ModernHeadStart(const CompileOptions& options);
+void AppendModernHead(std::string& text, const ModernHead& head);
+std::string ModernHeadEnd(const CompileOptions& options);
+
 // The footer (copyright notice when given, the credit line), the custom footer and the end of the
 // document. Every line ends with CR LF, the last one too.
 std::string ModernPageClosing(const CompileOptions& options);
