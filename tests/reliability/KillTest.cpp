@@ -50,10 +50,11 @@ protected:
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(started[0]);
-            bool told = false;
+            // Pages are put in place on two threads: only the first page written tells.
+            std::atomic<bool> told{false};
             PosixOutputFiles files([&](PlacingStep step) {
-                if (!told && step == PlacingStep::Written) {
-                    told = ::write(started[1], "w", 1) == 1;
+                if (step == PlacingStep::Written && !told.exchange(true)) {
+                    [[maybe_unused]] const auto wrote = ::write(started[1], "w", 1);
                 }
                 if (hook) hook(step);
             });
