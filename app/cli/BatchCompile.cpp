@@ -311,16 +311,7 @@ private:
         if (entries.empty()) return ExitDone;
         Application& app = m_start.app();
         const int status = StatusOfSteps(m_startConsole, m_startErr, [&] {
-            const CompileResult result = RunLibraryIndex(app.main, app.ui(), app.reporter(), entries);
-            switch (result.outcome) {
-                case CompileOutcome::Completed:
-                    return ExitDone;
-                case CompileOutcome::StoppedByCheck:
-                    return ExitStopped;
-                case CompileOutcome::Failed:
-                    break;
-            }
-            return ExitReported;
+            return ExitStatusOf(RunLibraryIndex(app.main, app.ui(), app.reporter(), entries).outcome);
         });
         m_startErr << std::flush;
         return status;

@@ -145,18 +145,6 @@ int SumOfChapters(const BookChapterTable& chapters) {
     return total;
 }
 
-int ExitStatusOf(CompileOutcome outcome) {
-    switch (outcome) {
-        case CompileOutcome::Completed:
-            return ExitDone;
-        case CompileOutcome::StoppedByCheck:
-            return ExitStopped;
-        case CompileOutcome::Failed:
-            break;
-    }
-    return ExitReported;
-}
-
 }  // namespace
 
 std::string FolderWithSlash(const std::string& folder) {
@@ -274,6 +262,18 @@ int RunCompileCommand(const CompileChoices& choices, const CliEnvironment& envir
     Application& app = program.app();
     console.SetProgressTotal([&app] { return SumOfChapters(app.BookChapters); });
     return CompileInProgram(choices, app, console, environment.err);
+}
+
+int ExitStatusOf(CompileOutcome outcome) {
+    switch (outcome) {
+        case CompileOutcome::Completed:
+            return ExitDone;
+        case CompileOutcome::StoppedByCheck:
+            return ExitStopped;
+        case CompileOutcome::Failed:
+            break;
+    }
+    return ExitReported;
 }
 
 }  // namespace quillpress

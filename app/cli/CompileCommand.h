@@ -12,6 +12,7 @@
 #include "app/cli/Cli.h"
 #include "app/cli/CommandLine.h"
 #include "app/cli/OverlaySettingsStore.h"
+#include "engine/CompileDriver.h"
 #include "settings/IniSettingsStore.h"
 #include "ui/Application.h"
 
@@ -48,6 +49,10 @@ int StatusOfSteps(ConsoleToolkit& console, std::ostream& err, const std::functio
 // What `compile` does in a program: start-up, the choices, the Compile button; the exit status.
 int CompileInProgram(const CompileChoices& choices, Application& app, ConsoleToolkit& console,
                      std::ostream& err);
+
+// The exit status of a compile that ran to one of its ends: 0 done, 1 stopped by a check, 3
+// ended through the error report.
+int ExitStatusOf(CompileOutcome outcome);
 
 // Sets the choices into the started program's windows. Throws UsageError for a translation,
 // book-name list or book that the lists do not hold (naming the valid ones), and for a choice
