@@ -6,39 +6,10 @@
 #include "engine/PageNames.h"
 #include "errors/Failure.h"
 #include "platform/FileSystem.h"
+#include "platform/Markup.h"
+#include "platform/TextPieces.h"
 
 namespace quillpress {
-namespace {
-
-const std::string CRLF = "\r\n";
-
-std::string EscapeXml(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 void CopyModernCSS(const CompileOptions& options, OutputFiles& files) {
     std::string content;
@@ -76,7 +47,7 @@ std::string SiteMapText(const std::string& rootAddress, const std::vector<std::s
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + CRLF +
                        "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">" + CRLF;
     for (const auto& page : pages)
-        text += "<url><loc>" + EscapeXml(AddressInSite(rootAddress, page)) + "</loc></url>" + CRLF;
+        text += "<url><loc>" + EscapeMarkup(AddressInSite(rootAddress, page)) + "</loc></url>" + CRLF;
     return text + "</urlset>" + CRLF;
 }
 

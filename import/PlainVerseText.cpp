@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/Markup.h"
 #include "platform/TextCase.h"
 
 namespace quillpress {
@@ -238,29 +239,6 @@ std::string WithoutAnnotateRef(std::string_view note) {
     return out;
 }
 
-std::string EscapedForAttribute(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 // Blanks at a span's ends go outside it; a span with nothing in it goes.
 std::string TidiedSpans(std::string text) {
     for (bool changed = true; changed;) {
@@ -386,7 +364,7 @@ std::string MarkedVerseText(std::string_view rendered, VerseMarkupState& state) 
         } else if (c == KeptNoteStart) {
             std::string note = nextNote < notes.size() ? notes[nextNote] : "";
             ++nextNote;
-            html += "<sup class=\"fn\" title=\"" + EscapedForAttribute(note) + "\">" +
+            html += "<sup class=\"fn\" title=\"" + EscapeMarkup(note) + "\">" +
                     NoteLetter(++state.notesInChapter) + "</sup>";
         } else {
             html += c;
