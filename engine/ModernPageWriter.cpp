@@ -241,15 +241,7 @@ void ModernPageWriter::EndPage() {
     Print(m_closing);
     m_beforeFooter.clear();
     if (m_writtenNames.insert(m_name).second) m_written.push_back(m_name);
-    std::unique_ptr<OutputFile> file = std::move(m_file);
-    if (m_placer) {
-        const std::size_t size = m_text.size();
-        m_text = m_placer->Place(std::move(file), std::move(m_text));
-        m_text.reserve(size);  // the next page is about as long
-    } else {
-        file->Commit(m_text);
-        m_text.clear();
-    }
+    HandOverPage(m_placer, std::move(m_file), m_text);
 }
 
 void ModernPageWriter::BuildIndex(int firstBook, int lastBook, std::string_view description,

@@ -127,7 +127,8 @@ void PagePlacer::WriteJob(std::unique_lock<std::mutex>& lock, std::size_t page) 
 void PagePlacer::PlaceWrittenPages(std::unique_lock<std::mutex>& lock) {
     if (m_placing) return;  // the thread placing now will come to this page
     m_placing = true;
-    while (!m_jobs.empty() && (m_jobs.front().state == State::Written || m_jobs.front().state == State::Dropped)) {
+    while (!m_jobs.empty() &&
+           (m_jobs.front().state == State::Written || m_jobs.front().state == State::Dropped)) {
         Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
         const std::size_t page = m_firstJob++;
@@ -148,6 +149,17 @@ void PagePlacer::PlaceWrittenPages(std::unique_lock<std::mutex>& lock) {
     }
     m_placing = false;
     m_room.notify_all();
+}
+
+void HandOverPage(PagePlacer* placer, std::unique_ptr<OutputFile> file, std::string& text) {
+    if (placer) {
+        const std::size_t size = text.size();
+        text = placer->Place(std::move(file), std::move(text));
+        text.reserve(size);
+    } else {
+        file->Commit(text);
+        text.clear();
+    }
 }
 
 }  // namespace quillpress

@@ -60,9 +60,9 @@ private:
     void Fail(std::size_t page, const Failure& failure);
 
     std::mutex m_mutex;
-    std::condition_variable m_work;  // a page to write, or the end
-    std::condition_variable m_room;  // a page put in place or dropped
-    std::deque<Job> m_jobs;          // the pages not yet in place; the first is page m_firstJob
+    std::condition_variable m_work;    // a page to write, or the end
+    std::condition_variable m_room;    // a page put in place or dropped
+    std::deque<Job> m_jobs;            // the pages not yet in place; the first is page m_firstJob
     std::vector<std::string> m_spare;  // the emptied contents of written pages
     std::size_t m_firstJob = 0;
     std::size_t m_nextToWrite = 0;
@@ -72,5 +72,9 @@ private:
     std::optional<PageFailure> m_failure;
     std::vector<std::thread> m_threads;
 };
+
+// Puts a finished page in place: through `placer` when the compile has one, at once otherwise.
+// `text` comes back empty, with room for the next page, which is about as long.
+void HandOverPage(PagePlacer* placer, std::unique_ptr<OutputFile> file, std::string& text);
 
 }  // namespace quillpress

@@ -119,15 +119,7 @@ void PageWriter::EndPage() {
     Print(CreditFooter(o));
     if (!o.CustomFooterText.empty()) Print(o.CustomFooterText);
     Print({"</body>", CRLF, "</html>"});
-    std::unique_ptr<OutputFile> file = std::move(m_file);
-    if (m_placer) {
-        const std::size_t size = m_text.size();
-        m_text = m_placer->Place(std::move(file), std::move(m_text));
-        m_text.reserve(size);  // the next page is about as long
-    } else {
-        file->Commit(m_text);
-        m_text.clear();
-    }
+    HandOverPage(m_placer, std::move(m_file), m_text);
 }
 
 void PageWriter::BuildIndex(int firstBook, int lastBook, std::string_view description,
