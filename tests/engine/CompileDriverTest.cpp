@@ -15,22 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One compile's surroundings: an output folder "out/" inside a folder that must stay untouched.
-struct DriverSetup {
-    TempFolder root;
-    std::string out = root.folder() + "out/";
-    RecordingUserInterface ui;
-    ReportContext context{"/opt/quillpress", "https://support.example/"};
-    ErrorReporter reporter{ui, context};
-    FakeFrontEnd frontEnd{TinyChoices(out), reporter};
-
-    DriverSetup() { fs::create_directory(root.path() / "out"); }
-
-    std::string TextFile(const std::string& content) { return root.Write("text.txt", content); }
-    std::vector<std::string> Listing() { return FolderListing(root.path() / "out"); }
-    std::string Page(const std::string& name) { return ReadFile(root.path() / "out" / name); }
-};
-
 struct CompileDriverTest : ::testing::Test, DriverSetup {};
 
 TEST_F(CompileDriverTest, ChecksStopWithTheirMessageAndFocus) {

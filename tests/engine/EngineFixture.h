@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -129,6 +130,52 @@ private:
     int m_failOn;
     int m_number;
     int m_created = 0;
+};
+
+// One row of a whole-page table: the choices of a compile of the tiny translation, the pages
+// that must equal the ones written by hand, and the whole listing of the output folder.
+struct PageCase {
+    const char* why;
+    const char* expectedFolder;  // under tests/data/engine/pages/
+    std::function<void(FakeFrontEnd&)> choose;
+    std::vector<std::string> compared;  // files compared with the expected ones
+    std::vector<std::string> listing;   // everything the output folder holds afterwards
+};
+
+// Compiles the row's choices into an empty folder and compares the pages byte for byte.
+inline void ExpectPagesAsWrittenByHand(const PageCase& c, bool modernPages) {
+    SCOPED_TRACE(c.why);
+    TempFolder out;
+    RecordingUserInterface ui;
+    ErrorReporter reporter(ui, {"/opt/quillpress", "https://support.example/"});
+    FakeFrontEnd frontEnd(TinyChoices(out.folder()), reporter);
+    frontEnd.choices.ModernPages = modernPages;
+    c.choose(frontEnd);
+
+    EXPECT_EQ(RunCompile(frontEnd, ui, reporter).outcome, CompileOutcome::Completed);
+    EXPECT_TRUE(ui.reports.empty());
+    for (const auto& page : c.compared) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(ReadFile(out.path() / page),
+                  ReadFile(EngineData("pages/") + c.expectedFolder + "/" + page));
+    }
+    EXPECT_EQ(FolderListing(out.path()), c.listing);
+}
+
+// One compile's surroundings: an output folder "out/" inside a folder that must stay untouched.
+struct DriverSetup {
+    TempFolder root;
+    std::string out = root.folder() + "out/";
+    RecordingUserInterface ui;
+    ReportContext context{"/opt/quillpress", "https://support.example/"};
+    ErrorReporter reporter{ui, context};
+    FakeFrontEnd frontEnd{TinyChoices(out), reporter};
+
+    DriverSetup() { std::filesystem::create_directory(root.path() / "out"); }
+
+    std::string TextFile(const std::string& content) { return root.Write("text.txt", content); }
+    std::vector<std::string> Listing() { return FolderListing(root.path() / "out"); }
+    std::string Page(const std::string& name) { return ReadFile(root.path() / "out" / name); }
 };
 
 }  // namespace quillpress::testing

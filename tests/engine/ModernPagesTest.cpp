@@ -15,16 +15,8 @@
 namespace quillpress::testing {
 namespace {
 
-struct ModernCase {
-    const char* why;
-    const char* expectedFolder;  // under tests/data/engine/pages/
-    std::function<void(FakeFrontEnd&)> choose;
-    std::vector<std::string> compared;  // files compared with the expected ones
-    std::vector<std::string> listing;   // everything the output folder holds afterwards
-};
-
 TEST(ModernPages, AreExactForLongAndShortNamesAndRelativeAndAbsoluteRoots) {
-    const ModernCase cases[] = {
+    const PageCase cases[] = {
         {"long names, relative root: the user's look in the head, no canonical link, no sitemap; "
          "Genesis 2 links back to Genesis 1 and on across the book boundary",
          "modern_relative",
@@ -66,24 +58,7 @@ TEST(ModernPages, AreExactForLongAndShortNamesAndRelativeAndAbsoluteRoots) {
          {"Tiny Bible.html", "exodus_1.html", "modern.css", "robots.txt", "sitemap.xml",
           "song_of_songs_1.html"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.why);
-        TempFolder out;
-        RecordingUserInterface ui;
-        ErrorReporter reporter(ui, {"/opt/quillpress", "https://support.example/"});
-        FakeFrontEnd frontEnd(TinyChoices(out.folder()), reporter);
-        frontEnd.choices.ModernPages = true;
-        c.choose(frontEnd);
-
-        EXPECT_EQ(RunCompile(frontEnd, ui, reporter).outcome, CompileOutcome::Completed);
-        EXPECT_TRUE(ui.reports.empty());
-        for (const auto& page : c.compared) {
-            SCOPED_TRACE(page);
-            EXPECT_EQ(ReadFile(out.path() / page),
-                      ReadFile(EngineData("pages/") + c.expectedFolder + "/" + page));
-        }
-        EXPECT_EQ(FolderListing(out.path()), c.listing);
-    }
+    for (const auto& c : cases) ExpectPagesAsWrittenByHand(c, true);
 }
 
 TEST(ModernPages, KeepTheCompileMessagesOfTheLegacyPages) {

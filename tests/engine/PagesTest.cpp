@@ -10,14 +10,6 @@
 namespace quillpress::testing {
 namespace {
 
-struct PageCase {
-    const char* why;
-    const char* expectedFolder;  // under tests/data/engine/pages/
-    std::function<void(FakeFrontEnd&)> choose;
-    std::vector<std::string> compared;  // pages compared with the expected ones
-    std::vector<std::string> listing;   // everything the output folder holds afterwards
-};
-
 TEST(Pages, AreExactInEveryCombinationThatChangesThem) {
     const PageCase cases[] = {
         {"long names, no stylesheet, plain text, default link colours, no rollover, header or footer",
@@ -68,23 +60,7 @@ TEST(Pages, AreExactInEveryCombinationThatChangesThem) {
          {"index.html"},
          {"exodus_1.html", "index.html", "song_of_songs_1.html"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.why);
-        TempFolder out;
-        RecordingUserInterface ui;
-        ErrorReporter reporter(ui, {"/opt/quillpress", "https://support.example/"});
-        FakeFrontEnd frontEnd(TinyChoices(out.folder()), reporter);
-        c.choose(frontEnd);
-
-        EXPECT_EQ(RunCompile(frontEnd, ui, reporter).outcome, CompileOutcome::Completed);
-        EXPECT_TRUE(ui.reports.empty());
-        for (const auto& page : c.compared) {
-            SCOPED_TRACE(page);
-            EXPECT_EQ(ReadFile(out.path() / page),
-                      ReadFile(EngineData("pages/") + c.expectedFolder + "/" + page));
-        }
-        EXPECT_EQ(FolderListing(out.path()), c.listing);
-    }
+    for (const auto& c : cases) ExpectPagesAsWrittenByHand(c, false);
 }
 
 }  // namespace

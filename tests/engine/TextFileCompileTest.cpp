@@ -19,17 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TextFileCompile {
-    TempFolder root;
-    std::string out = root.folder() + "out/";
-    RecordingUserInterface ui;
-    ReportContext context{"/opt/quillpress", "https://support.example/"};
-    ErrorReporter reporter{ui, context};
-    FakeFrontEnd frontEnd{TinyChoices(out), reporter};
-
-    TextFileCompile() { fs::create_directory(root.path() / "out"); }
-
-    std::vector<std::string> Listing() { return FolderListing(root.path() / "out"); }
+struct TextFileCompile : DriverSetup {
     std::string ReportOf(int number) const {
         return ReportText(context, number, StandardDescription(number), "cmdCompile_Click",
                           "INDEX: index.html\r\nSL: index\r\nSR: html\r\nGenesis 1");
