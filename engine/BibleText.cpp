@@ -128,7 +128,8 @@ bool BibleTextFile::ReadLine(std::string_view& line) {
                 continue;
             }
             if (m_next == m_filled) return false;
-            read = std::string_view(m_buffer.data() + m_next, m_filled - m_next);  // a last line without line end
+            read = std::string_view(m_buffer.data() + m_next,
+                                    m_filled - m_next);  // a last line without line end
             m_next = m_filled;
         }
         if (!read.empty() && read.back() == '\r') read.remove_suffix(1);

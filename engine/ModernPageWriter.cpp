@@ -8,11 +8,10 @@
 #include "engine/Titles.h"
 #include "errors/Failure.h"
 #include "platform/TextCase.h"
+#include "platform/TextPieces.h"
 
 namespace quillpress {
 namespace {
-
-const std::string CRLF = "\r\n";
 
 // The index page's "go to" box: reads "John 3:16", "jn 3 16", "Génesis 1:1" and opens that
 // chapter at that verse. It finds books and chapters in the index page itself (each book's

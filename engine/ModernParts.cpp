@@ -4,11 +4,10 @@
 #include <cstdio>
 
 #include "platform/TextCase.h"
+#include "platform/TextPieces.h"
 
 namespace quillpress {
 namespace {
-
-const std::string CRLF = "\r\n";
 
 bool IsAsciiAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 

@@ -24,7 +24,8 @@ class ErrorReporter {
 public:
     ErrorReporter(UserInterface& ui, ReportContext context) : m_ui(ui), m_context(std::move(context)) {}
 
-    void ReportError(int number, std::string_view description, std::string_view label, std::string_view extra);
+    void ReportError(int number, std::string_view description, std::string_view label,
+                     std::string_view extra);
     void ReportError(const Failure& failure, std::string_view label, std::string_view extra) {
         ReportError(failure.number(), failure.description(), label, extra);
     }

@@ -5,6 +5,8 @@
 namespace quillpress {
 
 std::string_view StandardDescription(int number) {
+    // One line per number: the table reads as the list it is.
+    // clang-format off
     switch (number) {
         case 5: return "Invalid procedure call or argument";
         case 6: return "Overflow";
@@ -21,6 +23,7 @@ std::string_view StandardDescription(int number) {
         case 76: return "Path not found";
         default: return "Application-defined or object-defined error";
     }
+    // clang-format on
 }
 
 Failure::Failure(int number) : Failure(number, std::string(StandardDescription(number))) {}
@@ -29,6 +32,7 @@ Failure::Failure(int number, std::string description)
     : std::runtime_error(description), m_number(number), m_description(std::move(description)) {}
 
 Failure FailureFromErrno(int errnoValue) {
+    // clang-format off
     switch (errnoValue) {
         case ENOENT: return Failure(FailureNumber::FileNotFound);
         case ENOTDIR: return Failure(FailureNumber::PathNotFound);
@@ -46,6 +50,7 @@ Failure FailureFromErrno(int errnoValue) {
         case ENOMEM: return Failure(FailureNumber::OutOfMemory);
         default: return Failure(FailureNumber::PathFileAccessError);
     }
+    // clang-format on
 }
 
 }  // namespace quillpress

@@ -21,7 +21,8 @@ public:
                               MessageButtons buttons = MessageButtons::Ok) = 0;
 
     // A modal input box; cancelling gives the empty text.
-    virtual std::string InputBox(std::string_view prompt, std::string_view title, std::string_view proposed) = 0;
+    virtual std::string InputBox(std::string_view prompt, std::string_view title,
+                                 std::string_view proposed) = 0;
 
     // Sets the first status panel and repaints it at once (a compile blocks every other event).
     virtual void StatusText(std::string_view text) = 0;

@@ -12,7 +12,6 @@ namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
 
-
 // The record number as a whole number, or -1 when the field is not one.
 long RecordNumber(std::string_view field) {
     while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);

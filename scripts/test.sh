@@ -28,6 +28,7 @@ lint() {  # <build dir>
     mapfile -t files < <(git ls-files '*.cpp' | grep -v -E '^(tests/fuzz|bench)/' | sed "s|^|$PWD/|")
     run-clang-tidy -p "$1" -j "$JOBS" -quiet -extra-arg=-Wno-unknown-warning-option "${files[@]}"
 }
+quietly "$LOGS/format.log" "checking the formatting of every C++ file" check_format
 
 run_build() {  # <build dir> <label regex or ""> <cmake options...>
     local dir=$1 labels=$2 name

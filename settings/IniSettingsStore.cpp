@@ -33,7 +33,6 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-
 void AppendHexEscape(std::string& out, unsigned char c) {
     out += "\\x";
     out += kHex[c >> 4];

@@ -317,11 +317,21 @@ TEST_F(CliEndToEnd, ChoosesModernPagesForOneRunOverTheSavedKey) {
         bool modern, sitemap;
     };
     const Case cases[] = {
-        {"the saved key alone, absolute root: modern pages and a sitemap", "1",
-         {"--root", "https://example.org/tiny/index.html"}, true, true},
-        {"--no-modern over a saved 1: the legacy pages", "1", {"--no-modern", "--root", "index.html"}, false, false},
-        {"--modern over a saved 0, relative root: modern pages, no sitemap", "0",
-         {"--modern", "--root", "index.html"}, true, false},
+        {"the saved key alone, absolute root: modern pages and a sitemap",
+         "1",
+         {"--root", "https://example.org/tiny/index.html"},
+         true,
+         true},
+        {"--no-modern over a saved 1: the legacy pages",
+         "1",
+         {"--no-modern", "--root", "index.html"},
+         false,
+         false},
+        {"--modern over a saved 0, relative root: modern pages, no sitemap",
+         "0",
+         {"--modern", "--root", "index.html"},
+         true,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

@@ -157,7 +157,8 @@ TEST(BibleTextFile, ReadsCrLfAndLfLinesAndALastLineWithoutEnd) {
         // The file is read in blocks of 64 KB.
         {"a line longer than a block", std::string(200000, 'x') + "\r\nb", {std::string(200000, 'x'), "b"}},
         {"CR and LF in two blocks", std::string(65535, 'y') + "\r\nz\r\n", {std::string(65535, 'y'), "z"}},
-        {"a line end on a block's last byte", std::string(65534, 'y') + "\r\n" + "z",
+        {"a line end on a block's last byte",
+         std::string(65534, 'y') + "\r\n" + "z",
          {std::string(65534, 'y'), "z"}},
     };
     for (const auto& c : cases) {

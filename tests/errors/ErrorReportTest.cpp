@@ -9,8 +9,8 @@ namespace {
 
 TEST(ReportText, HasTheFixedLayout) {
     ReportContext context{"/opt/quillpress/bin", "https://support.example"};
-    std::string text = ReportText(context, 53, "File not found", "GetLang",
-                                  "No Language Definition file found\r\n");
+    std::string text =
+        ReportText(context, 53, "File not found", "GetLang", "No Language Definition file found\r\n");
     EXPECT_EQ(text,
               "An Error has occured.\r\n"
               "Title        : Quillpress\r\n"

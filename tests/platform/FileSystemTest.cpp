@@ -23,7 +23,8 @@ TEST(ResolveHostPath, MatchesComponentsWithoutRegardToCaseExactWinning) {
     temp.Write("Host/Sysdefs/BOOKS.TXT", "upper");
     temp.Write("Host/Sysdefs/books.txt", "lower");
     std::string base = temp.folder();
-    EXPECT_EQ(ResolveHostPath(base + "host/SYSDEFS/translations.TXT"), base + "Host/Sysdefs/Translations.txt");
+    EXPECT_EQ(ResolveHostPath(base + "host/SYSDEFS/translations.TXT"),
+              base + "Host/Sysdefs/Translations.txt");
     EXPECT_EQ(ResolveHostPath(base + "Host/Sysdefs/books.txt"), base + "Host/Sysdefs/books.txt");
     EXPECT_EQ(ResolveHostPath(base + "Host/Sysdefs/BOOKS.TXT"), base + "Host/Sysdefs/BOOKS.TXT");
     EXPECT_EQ(ResolveHostPath(base + "Host/Missing/x"), base + "Host/Missing/x");

@@ -44,7 +44,8 @@ public:
         return answer;
     }
 
-    std::string InputBox(std::string_view prompt, std::string_view title, std::string_view proposed) override {
+    std::string InputBox(std::string_view prompt, std::string_view title,
+                         std::string_view proposed) override {
         inputs.push_back({std::string(prompt), std::string(title), std::string(proposed)});
         events.push_back("input:" + std::string(title));
         if (m_inputs.empty()) return std::string(proposed);

@@ -11,8 +11,8 @@
 
 #include "settings/Keys.h"
 #include "settings/MemorySettingsStore.h"
-#include "support/ScriptedToolkit.h"
 #include "support/FixtureInstallation.h"
+#include "support/ScriptedToolkit.h"
 #include "support/TempFolder.h"
 #include "ui/Application.h"
 
@@ -28,9 +28,7 @@ inline void Store(MemorySettingsStore& store, std::string_view key, std::string_
 
 class UiFixture : public ::testing::Test {
 protected:
-    UiFixture() {
-        UseFixtureInstallation(programFolder.path(), hostStore);
-    }
+    UiFixture() { UseFixtureInstallation(programFolder.path(), hostStore); }
 
     // Creates the program's objects (the stores as prepared so far) and runs start-up.
     Application& Start() {
