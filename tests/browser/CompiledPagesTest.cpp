@@ -28,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::BrowserJob;
 using testing::Chromium;
+using testing::PercentDecoded;
 using testing::ProcessRun;
 using testing::ReadFile;
 
@@ -206,20 +207,6 @@ bool IsAbsoluteAddress(const std::string& link) {
         return false;
     return std::all_of(link.begin(), link.begin() + static_cast<std::ptrdiff_t>(colon),
                        [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; });
-}
-
-std::string PercentDecoded(const std::string& text) {
-    std::string decoded;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            decoded += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            decoded += text[i];
-        }
-    }
-    return decoded;
 }
 
 // Where a relative link of a page leads, relative to the site's folder; empty with `why` set

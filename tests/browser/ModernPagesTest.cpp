@@ -27,6 +27,7 @@ namespace quillpress {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::PercentDecoded;
 using testing::ProcessRun;
 using testing::ReadFile;
 
@@ -169,20 +170,6 @@ std::unique_ptr<World> s_world;
 void WriteText(const fs::path& file, const std::string& content) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << content;
-}
-
-std::string PercentDecoded(const std::string& text) {
-    std::string decoded;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            decoded += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            decoded += text[i];
-        }
-    }
-    return decoded;
 }
 
 bool IsPageName(const fs::path& name) { return name.extension() == ".html" || name.extension() == ".htm"; }

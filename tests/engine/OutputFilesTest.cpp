@@ -11,6 +11,7 @@
 
 #include "EngineFixture.h"
 #include "engine/CleanUp.h"
+#include "support/ReplaceWay.h"
 #include "support/TempFolder.h"
 
 namespace quillpress::testing {
@@ -35,19 +36,6 @@ std::optional<Identity> IdentityOf(const fs::path& path) {
     if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
     return Identity{st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
 }
-
-// Sets QUILLPRESS_REPLACE for the files objects made while it lives.
-class ReplaceWay {
-public:
-    explicit ReplaceWay(const char* way) {
-        if (*way) ::setenv("QUILLPRESS_REPLACE", way, 1);
-    }
-    ~ReplaceWay() { ::unsetenv("QUILLPRESS_REPLACE"); }
-    ReplaceWay(const ReplaceWay&) = delete;
-    ReplaceWay& operator=(const ReplaceWay&) = delete;
-};
-
-const char* const kWays[] = {"", "named", "rename-over"};
 
 TEST(OutputFiles, ReplacesAPlantedSymbolicLinkInsteadOfFollowingIt) {
     TempFolder root;
@@ -134,7 +122,7 @@ TEST(OutputFiles, LeavesAFileHoldingExactlyTheBytesAloneAndReplacesEveryOtherKin
         {"a FIFO: replaced at once, never waited on",
          [&](TempFolder& t) { ASSERT_EQ(::mkfifo((t.path() / "out/page.html").c_str(), 0644), 0); }, false},
     };
-    for (const char* way : kWays) {
+    for (const char* way : kReplaceWays) {
         ReplaceWay chosen(way);
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.why) + ", way \"" + way + "\"");
@@ -156,7 +144,7 @@ TEST(OutputFiles, LeavesAFileHoldingExactlyTheBytesAloneAndReplacesEveryOtherKin
 }
 
 TEST(OutputFiles, EveryStepOfAReplacementLeavesTheWholeOldOrTheWholeNewFile) {
-    for (const char* way : kWays) {
+    for (const char* way : kReplaceWays) {
         SCOPED_TRACE(std::string("way \"") + way + "\"");
         ReplaceWay chosen(way);
         TempFolder out;
@@ -177,7 +165,7 @@ TEST(OutputFiles, EveryStepOfAReplacementLeavesTheWholeOldOrTheWholeNewFile) {
 }
 
 TEST(OutputFiles, AFolderUnderThePageNameStaysAndThePageFails) {
-    for (const char* way : kWays) {
+    for (const char* way : kReplaceWays) {
         SCOPED_TRACE(std::string("way \"") + way + "\"");
         ReplaceWay chosen(way);
         TempFolder out;

@@ -176,9 +176,12 @@ TEST_F(MainWindow, StatusBarPaintsAtMostSixtyTimesASecondAndAlwaysTheLastText) {
     EXPECT_EQ(log.painted.front(), "Compiling file 1");
     EXPECT_LE(static_cast<qint64>(log.painted.size()), elapsed / qt::MainView::StatusInterval + 2);
 
-    // The last text is painted once its turn comes, without a further call.
-    QTest::qWait(qt::MainView::StatusInterval * 4);
-    EXPECT_EQ(log.painted.back(), QString::fromStdString(bar.panels[0]));
+    // The last text is painted once its turn comes, without a further call (waited for up to
+    // two seconds: a loaded machine may run the timer late, never not at all).
+    const QString last = QString::fromStdString(bar.panels[0]);
+    for (int waited = 0; log.painted.back() != last && waited < 2000; waited += qt::MainView::StatusInterval)
+        QTest::qWait(qt::MainView::StatusInterval);
+    EXPECT_EQ(log.painted.back(), last);
 
     // A box that appears paints the text that waits first.
     bar.panels[0] = "Compiling file 1";

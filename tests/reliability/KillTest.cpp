@@ -17,9 +17,13 @@
 #include <thread>
 
 #include "reliability/ReliabilityFixture.h"
+#include "support/ReplaceWay.h"
 
 namespace quillpress::reliability {
 namespace {
+
+using quillpress::testing::kReplaceWays;
+using quillpress::testing::ReplaceWay;
 
 // Five books of eight chapters, each page a few kilobytes.
 const Shape kShape(5, std::vector<int>(8, 12));
@@ -102,24 +106,11 @@ protected:
     std::map<std::string, std::string> pages[2];
 };
 
-// The ways of putting a page in place, as QUILLPRESS_REPLACE picks them.
-const char* const kWays[] = {"", "named", "rename-over"};
-
-class ReplaceWay {
-public:
-    explicit ReplaceWay(const char* way) {
-        if (*way) ::setenv("QUILLPRESS_REPLACE", way, 1);
-    }
-    ~ReplaceWay() { ::unsetenv("QUILLPRESS_REPLACE"); }
-    ReplaceWay(const ReplaceWay&) = delete;
-    ReplaceWay& operator=(const ReplaceWay&) = delete;
-};
-
 TEST_F(Kills, AtEveryStepOfPuttingAPageInPlace) {
     const PlacingStep steps[] = {PlacingStep::Written, PlacingStep::Aside, PlacingStep::Exchanged,
                                  PlacingStep::Placed};
     int version = 0;
-    for (const char* way : kWays) {
+    for (const char* way : kReplaceWays) {
         ReplaceWay chosen(way);
         for (PlacingStep step : steps) {
             // The first page, one in the middle, and the last chapter's.
@@ -151,7 +142,7 @@ TEST_F(Kills, AtRandomMoments) {
     // While the pages are put in place, up to a little after a whole compile would have ended.
     std::uniform_int_distribution<long> moment(0, placing.count() * 5 / 4);
     int version = 1;
-    for (const char* way : kWays) {
+    for (const char* way : kReplaceWays) {
         ReplaceWay chosen(way);
         for (int run = 0; run < 20; ++run) {
             SCOPED_TRACE(std::string("way \"") + way + "\", run " + std::to_string(run));
