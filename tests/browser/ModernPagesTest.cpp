@@ -518,10 +518,16 @@ TEST_F(ModernPagesInBrowser, ScreenshotsOfAChapterAtPhoneAndDesktopWidth) {
     for (const auto& shot : shots) {
         SCOPED_TRACE(shot.name);
         const fs::path file = fs::path(QUILLPRESS_SCREENSHOT_DIR) / shot.name;
+        // Headless Chromium now and then exits at start-up without drawing when many instances
+        // start at once: a second or third try is the same screenshot.
         fs::remove(file);
-        s_world->Browse(page, shot.dark, shot.name, file, shot.size);
+        testing::ProcessRun run;
+        for (int attempt = 1; attempt <= 3 && !fs::exists(file); ++attempt) {
+            fs::remove_all(s_world->temp.path() / ("browser-" + std::string(shot.name)));
+            run = s_world->Browse(page, shot.dark, shot.name, file, shot.size);
+        }
         const std::string png = ReadFile(file);
-        ASSERT_GT(png.size(), 24u);
+        ASSERT_GT(png.size(), 24u) << run.err;
         EXPECT_EQ(png.substr(1, 3), "PNG");
         auto number = [&](size_t at) {
             return static_cast<unsigned>(static_cast<unsigned char>(png[at])) << 24 |
