@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 #include "tests/app/CliFixture.h"
 
 namespace quillpress::testing {

@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "EngineFixture.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 #include "support/TempFolder.h"
 
 namespace quillpress::testing {

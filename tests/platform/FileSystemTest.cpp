@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 #include "support/TempFolder.h"
 
 namespace quillpress {

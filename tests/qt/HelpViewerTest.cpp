@@ -22,10 +22,10 @@ protected:
     }
 
     template <class W>
-    static W* Part(qt::HelpViewer& viewer, const char* name) {
-        W* part = viewer.findChild<W*>(QString::fromLatin1(name));
-        EXPECT_NE(part, nullptr) << name;
-        return part;
+    static W* ViewerControl(qt::HelpViewer& viewer, const char* name) {
+        W* control = viewer.findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
     }
 };
 
@@ -54,14 +54,14 @@ TEST_F(Help, F1OpensTheGuideInTheProgramAtTheFocusedControlWithBackForwardAndFin
     EXPECT_EQ(toolkit.helpViewer(), viewer);
     EXPECT_EQ(toolkit.helpTopic, "txthttpRoot");
     EXPECT_EQ(TopLine(*viewer), "Root Address");
-    QTest::mouseClick(Part<QToolButton>(*viewer, "helpBack"), Qt::LeftButton);
+    QTest::mouseClick(ViewerControl<QToolButton>(*viewer, "helpBack"), Qt::LeftButton);
     EXPECT_EQ(viewer->browser()->source().fragment(), "chkCSS");
     EXPECT_EQ(TopLine(*viewer), "Use Cascading Style Sheet");
-    QTest::mouseClick(Part<QToolButton>(*viewer, "helpForward"), Qt::LeftButton);
+    QTest::mouseClick(ViewerControl<QToolButton>(*viewer, "helpForward"), Qt::LeftButton);
     EXPECT_EQ(viewer->browser()->source().fragment(), "txthttpRoot");
 
     // Enter in the find box selects the next match, and goes round from the top after the last.
-    auto* find = Part<QLineEdit>(*viewer, "helpFind");
+    auto* find = ViewerControl<QLineEdit>(*viewer, "helpFind");
     QTest::keyClicks(find, "restore all defaults");
     QTest::keyClick(find, Qt::Key_Return);
     const QTextCursor first = viewer->browser()->textCursor();

@@ -13,7 +13,7 @@
 
 #include "errors/Failure.h"
 #include "support/Failures.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 #include "support/TempFolder.h"
 
 namespace quillpress {

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "support/ScriptedToolkit.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 #include "support/TempFolder.h"
 
 namespace quillpress::testing {
