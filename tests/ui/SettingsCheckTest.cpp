@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "support/ScriptedToolkit.h"
 #include "support/NonRegularFiles.h"
+#include "support/ScriptedToolkit.h"
 #include "support/TempFolder.h"
 
 namespace quillpress::testing {
