@@ -115,6 +115,9 @@ HostInstallation::HostInstallation(const std::string& hostFolder, bool force,
         for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
             if (::mkdir(it->c_str(), 0777) != 0) {
                 int cause = errno;
+                // Another import under the same new parent may have made it since the check; it
+                // is that import's to remove, not ours.
+                if (cause == EEXIST && fs::is_directory(*it, error)) continue;
                 for (auto made = m_createdParents.rbegin(); made != m_createdParents.rend(); ++made)
                     ::rmdir(made->c_str());
                 throw FileFailure("cannot make the folder", it->string(), cause);

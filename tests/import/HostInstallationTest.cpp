@@ -8,6 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "errors/Failure.h"
 #include "import/ImportTestSupport.h"
@@ -53,6 +56,30 @@ TEST_F(HostInstallationTest, BuildsANewFolderWholeBesideItAndMovesItIn) {
                                      "a/b/host/Index", "a/b/host/Index/SMALL.TXT.INDEX", "a/b/host/Sysdefs",
                                      "a/b/host/Sysdefs/BOOKS.TXT", "a/b/host/Sysdefs/Translations.txt"}));
     EXPECT_EQ(ReadFile(At("a/b/host/Sysdefs/Translations.txt")), "1,0,\"SMALL\",\"SMALL\"\r\n");
+}
+
+// Two imports side by side under a parent that neither finds: whichever makes it second must
+// take it as made, not fail.
+TEST_F(HostInstallationTest, TwoImportsUnderOneNewParentBothSucceed) {
+    for (int round = 0; round < 50; ++round) {
+        const std::string parent = At("round" + std::to_string(round) + "/a/b");
+        std::string failures[2];
+        std::vector<std::thread> imports;
+        for (int i = 0; i < 2; ++i)
+            imports.emplace_back([&, i] {
+                try {
+                    HostInstallation installation(parent + "/host" + std::to_string(i), false);
+                    AddEverything(installation);
+                    installation.Commit();
+                } catch (const Failure& failure) {
+                    failures[i] = failure.description();
+                }
+            });
+        for (auto& import : imports) import.join();
+        ASSERT_EQ(failures[0] + failures[1], "") << "round " << round;
+        EXPECT_TRUE(std::filesystem::exists(parent + "/host0/Bible/SMALL.TXT"));
+        EXPECT_TRUE(std::filesystem::exists(parent + "/host1/Bible/SMALL.TXT"));
+    }
 }
 
 TEST_F(HostInstallationTest, AnEmptyFolderNeedsNoForceAndKeepsItsPermissions) {
