@@ -1,3 +1,11 @@
+// The main window in real widgets, offscreen: what only the widgets show. A click, key press,
+// selection or typed text reaches the window's handler, and the widgets then show what the handler
+// left (check state, enabled state, list contents, focus); Qt's boxes and choosers are preset
+// from the window and give back what the user chose; and the adapter's own rules (paints, input
+// during a compile, the end of the run). What the handlers do is tested without Qt in
+// tests/ui/MainWindowTest.cpp.
+
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -10,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTimer>
 #include <filesystem>
 
@@ -22,6 +31,26 @@ namespace {
 
 using MainWindow = QtFixture;
 
+// Clicks a check box or option button on its indicator, as a user does: a click on the empty
+// width the layout gives the button beside its caption does nothing.
+void ClickTheIndicator(QAbstractButton* button) {
+    const bool option = qobject_cast<QRadioButton*>(button) != nullptr;
+    const int indicator = button->style()->pixelMetric(
+        option ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr, button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(indicator / 2 + 1, button->height() / 2));
+}
+
+// Chooses an item of a list as a user does with the mouse: opens the list and clicks the item.
+void ChooseWithTheMouse(QComboBox* list, const QString& item) {
+    list->showPopup();
+    QAbstractItemView* shown = list->view();
+    const QModelIndex index = shown->model()->index(list->findText(item), 0);
+    ASSERT_TRUE(index.isValid()) << item.toStdString();
+    shown->scrollTo(index);
+    QTest::mouseClick(shown->viewport(), Qt::LeftButton, {}, shown->visualRect(index).center());
+    EXPECT_FALSE(shown->isVisible()) << "the click chose the item and closed the list";
+}
+
 const char* StyleControls[] = {"chkBack", "txtSample",    "cmdBackColour", "cmdForeColour",  "cmdFont",
                                "Frame3",  "OptAlignJust", "optAlignLeft",  "OptAlignCenter", "cmdEffects"};
 
@@ -30,19 +59,78 @@ TEST_F(MainWindow, ClickOnStylesheetDisablesTheStyleControlsAndTellsOnce) {
     ThenPress(QMessageBox::Ok);
     QTest::mouseClick(Main<QCheckBox>("chkCSS"), Qt::LeftButton);
 
-    EXPECT_EQ(titles(), std::vector<std::string>{"CSS file to be used"});
-    EXPECT_EQ(modals.at(0).text,
+    // The box shows the message's lines, not its CR LF.
+    ASSERT_EQ(modals.size(), 1u);
+    EXPECT_EQ(modals[0].text,
               "Cascading Style Sheet 'default.css' will be used.\nPlease customize as required.");
     EXPECT_TRUE(Main<QCheckBox>("chkCSS")->isChecked());
     for (const char* name : StyleControls) EXPECT_FALSE(Main(name)->isEnabled()) << name;
-    EXPECT_EQ(Stored("chkCSS"), "1");
 
-    // Turning it off again shows nothing and gives the controls back.
+    // Turning it off again shows nothing and gives the widgets back.
     QTest::mouseClick(Main<QCheckBox>("chkCSS"), Qt::LeftButton);
     EXPECT_EQ(modals.size(), 1u);
     EXPECT_FALSE(Main<QCheckBox>("chkCSS")->isChecked());
     for (const char* name : StyleControls) EXPECT_TRUE(Main(name)->isEnabled()) << name;
-    EXPECT_EQ(Stored("chkCSS"), "0");
+}
+
+TEST_F(MainWindow, ABoxShowsItsCaptionAndTooltipAndAClickReachesItsHandler) {
+    Start();
+    struct Case {
+        const char* why;
+        const char* name;
+        CheckBox frmMain::*box;
+        const char* key;  // what its handler saves at the click; null: only the exit saves it
+    };
+    const Case cases[] = {
+        {"ticked at start-up: the first click clears it", "chkUseNames", &frmMain::chkUseNames,
+         "chkUseNames"},
+        {"its key has another name than the box", "chkModern", &frmMain::chkModern, "ModernPages"},
+        {"an empty handler: the click must still reach the control the exit saves", "chkUse83",
+         &frmMain::chkUse83, nullptr},
+        {"the other box with an empty handler", "chkDoubleSpace", &frmMain::chkDoubleSpace, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto* widget = Main<QCheckBox>(c.name);
+        const CheckBox& box = app->main.*c.box;
+        EXPECT_EQ(widget->text().toStdString(), box.caption);
+        EXPECT_FALSE(box.tooltip.empty());
+        EXPECT_EQ(widget->toolTip().toStdString(), box.tooltip);
+        for (int click = 0; click < 2; ++click) {
+            const int before = box.value;
+            ClickTheIndicator(widget);
+            EXPECT_EQ(box.value, before == 1 ? 0 : 1);
+            EXPECT_EQ(widget->isChecked(), box.value == 1);
+            if (c.key) {
+                EXPECT_EQ(Stored(c.key), std::to_string(box.value));
+            }
+        }
+    }
+    EXPECT_TRUE(modals.empty());
+}
+
+TEST_F(MainWindow, AClickOnAnAlignmentShowsThatButtonAloneSelectedEvenWhenItWasSelected) {
+    Start();
+    const char* group[] = {"optAlignLeft", "OptAlignCenter", "OptAlignJust"};
+    struct Case {
+        const char* why;
+        const char* name;
+        const char* alignment;
+    };
+    // In order: each row starts where the one before left the group.
+    const Case cases[] = {
+        {"another button: the one selected at start-up is cleared", "OptAlignCenter", "Center"},
+        {"the selected one again: Qt alone would clear it, the window keeps it", "OptAlignCenter", "Center"},
+        {"the last of the group", "OptAlignJust", "Justify"},
+        {"back to the first", "optAlignLeft", "Left"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ClickTheIndicator(Main<QRadioButton>(c.name));
+        EXPECT_EQ(app->LinkAlignment, c.alignment);
+        for (const char* name : group)
+            EXPECT_EQ(Main<QRadioButton>(name)->isChecked(), std::string_view(name) == c.name) << name;
+    }
 }
 
 TEST_F(MainWindow, SampleBoxLooksDisabledWhileTheStylesheetGivesThePagesTheirStyle) {
@@ -75,12 +163,11 @@ TEST_F(MainWindow, TickingBackgroundOpensItsDialogAndDisablesBackgroundColour) {
     });
     QTest::mouseClick(Main<QCheckBox>("chkBack"), Qt::LeftButton);
 
-    EXPECT_EQ(titles(), std::vector<std::string>{"Use Background Image"});
-    EXPECT_TRUE(disabledWhileOpen);
+    ASSERT_EQ(modals.size(), 1u);
+    EXPECT_TRUE(disabledWhileOpen) << "the widgets are read again before the dialog opens";
     EXPECT_TRUE(Main<QCheckBox>("chkBack")->isChecked());
     EXPECT_FALSE(Main("cmdBackColour")->isEnabled());
     EXPECT_FALSE(toolkit.WidgetOf(app->background)->isVisible());
-    EXPECT_EQ(Stored("chkBack"), "1");
 
     // Unticking gives the button back without opening anything.
     QTest::mouseClick(Main<QCheckBox>("chkBack"), Qt::LeftButton);
@@ -118,15 +205,10 @@ TEST_F(MainWindow, CompileFromTheWindowWritesThePagesWhileTheWindowTakesNoInput)
     QTest::mouseClick(Main<QPushButton>("cmdCompile"), Qt::LeftButton);
     mainView.panels[0]->removeEventFilter(&counter);
 
-    ASSERT_EQ(titles().size(), 1u) << (modals.size() > 1 ? modals[1].title : std::string());
-    EXPECT_EQ(modals.at(0).text.rfind("Compilation Complete!", 0), 0u) << modals.at(0).text;
+    // One compile, one completion box: the second press was dropped.
+    EXPECT_EQ(titles(), std::vector<std::string>{"Compilation Complete Quillpress"});
     EXPECT_GT(paintsBeforeTheEnd, 0);
     EXPECT_EQ(app->main.lastCompile().outcome, CompileOutcome::Completed);
-    for (const char* page :
-         {"index.html", "genesis_1.html", "genesis_3.html", "exodus_2.html", "leviticus_1.html"})
-        EXPECT_TRUE(std::filesystem::exists(output.path() / page)) << page;
-    const std::string index = ReadFile(output.path() / "index.html");
-    EXPECT_NE(index.find("Tiny English, Revised"), std::string::npos);
 
     // The adapter adds nothing: the same windows driven without Qt write the same bytes.
     TempFolder scriptedOutput;
@@ -143,6 +225,7 @@ TEST_F(MainWindow, CompileFromTheWindowWritesThePagesWhileTheWindowTakesNoInput)
         EXPECT_EQ(ReadFile(entry.path()), ReadFile(scriptedOutput.path() / name)) << name;
         ++compared;
     }
+    EXPECT_GT(compared, 0u);
     EXPECT_EQ(compared,
               static_cast<size_t>(std::distance(std::filesystem::directory_iterator(scriptedOutput.path()),
                                                 std::filesystem::directory_iterator())));
@@ -211,18 +294,17 @@ TEST_F(MainWindow, NoToConfirmExitKeepsTheWindowOpenAndYesSavesAndEnds) {
     QTest::mouseClick(Main<QPushButton>("cmdClose"), Qt::LeftButton);
 
     EXPECT_EQ(titles(), std::vector<std::string>{"Confirm Exit"});
-    EXPECT_EQ(modals.at(0).text, "All settings will be saved.\nOK?");
     EXPECT_EQ(defaultButton, QMessageBox::No);
     EXPECT_TRUE(toolkit.WidgetOf(app->main)->isVisible());
     EXPECT_FALSE(toolkit.programEnd().has_value());
-    EXPECT_EQ(Stored("Font"), "<missing>");
 
-    // The close box asks the same; Yes saves the exit-time keys and ends the run.
+    // The window's close box asks the same; Yes ends the run.
     ThenPress(QMessageBox::Yes);
     toolkit.WidgetOf(app->main)->close();
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Confirm Exit", "Confirm Exit"}));
     ASSERT_TRUE(toolkit.programEnd().has_value());
     EXPECT_EQ(toolkit.programEnd()->exitStatus, 0);
-    EXPECT_EQ(Stored("Font"), "Verdana");
+    // The folder tree, which reads the folders in the background, never moved the folder saved.
     EXPECT_EQ(Stored("Dir1"), output.path().string());
 }
 
@@ -244,8 +326,6 @@ TEST_F(MainWindow, FontChooserIsPresetOffersNoEffectsAndGivesBackTheChoice) {
     EXPECT_EQ(app->main.txtSample.FontName, "DejaVu Sans");
     EXPECT_EQ(app->main.txtSample.FontSize, 14.0f);
     EXPECT_TRUE(app->main.txtSample.FontBold);
-    EXPECT_EQ(app->main.txtSample.text.substr(0, app->main.txtSample.text.find("\r\n")),
-              "Sample Text [Font:  DejaVu Sans]");
     EXPECT_EQ(Main<QPlainTextEdit>("txtSample")->font().family(), "DejaVu Sans");
 
     // Cancelled, the chooser changes nothing.
@@ -279,8 +359,6 @@ TEST_F(MainWindow, FontChooserKeepsAFamilyThatIsNotInstalledUnlessAnotherIsChose
     });
     QTest::mouseClick(Main<QPushButton>("cmdFont"), Qt::LeftButton);
     EXPECT_EQ(app->main.txtSample.FontName, "Quillpress Missing Serif");
-    EXPECT_EQ(app->main.txtSample.text.substr(0, app->main.txtSample.text.find("\r\n")),
-              "Sample Text [Font:  Quillpress Missing Serif]");
     EXPECT_FALSE(untouched.text.isEmpty());
     EXPECT_TRUE(untouched.shows);
 
@@ -308,13 +386,11 @@ TEST_F(MainWindow, FontChooserKeepsAFamilyThatIsNotInstalledUnlessAnotherIsChose
 
 TEST_F(MainWindow, RunReturnsWhenRestoreAllDefaultsEndsTheProgram) {
     Start();
-    Store("Font", "Arial");
     ThenPress(QMessageBox::Yes);
     ThenPress(QMessageBox::Ok);
     QTimer::singleShot(0, [this] { QTest::mouseClick(Main<QPushButton>("cmdRestoreAll"), Qt::LeftButton); });
     EXPECT_EQ(toolkit.Run(), 0);
     EXPECT_EQ(titles(), (std::vector<std::string>{"Restore Factory Settings", "Restart Quillpress"}));
-    EXPECT_EQ(Stored("Font"), "<missing>");
     EXPECT_FALSE(toolkit.WidgetOf(app->main)->isVisible());
 }
 
@@ -339,7 +415,6 @@ TEST_F(MainWindow, KeyboardAloneReachesTheControlsInVisualOrder) {
     EXPECT_EQ(app->main.chkUseNames.value, before == 1 ? 0 : 1);
     QTest::keyClick(Main("chkUseNames"), Qt::Key_F1);
     EXPECT_EQ(toolkit.helpTopic, "chkUseNames");
-    EXPECT_EQ(toolkit.helpPage, (programFolder.path() / "help.html").string());
 
     // Enter presses the focused button: the Effects dialog opens and Esc closes it.
     Main("cmdEffects")->setFocus();
@@ -359,12 +434,11 @@ TEST_F(MainWindow, HelpButtonOpensTheHelpAtTheControlThatHadTheFocus) {
     Main("txthttpRoot")->setFocus();
     QTest::mouseClick(Main<QPushButton>("cmdHelp"), Qt::LeftButton);
     EXPECT_EQ(toolkit.helpTopic, "txthttpRoot");
-    EXPECT_EQ(toolkit.helpPage, (programFolder.path() / "help.html").string());
 }
 
 TEST_F(MainWindow, ColourChooserIsPresetAndCancelKeepsTheColour) {
     Start();
-    const std::string before = app->main.txtSample.text;
+    const ColourValue before = app->main.txtSample.ForeColor;
     QColor preset;
     Then([&](QWidget& widget) {
         auto* chooser = qobject_cast<QColorDialog*>(&widget);
@@ -373,8 +447,8 @@ TEST_F(MainWindow, ColourChooserIsPresetAndCancelKeepsTheColour) {
         chooser->reject();
     });
     QTest::mouseClick(Main<QPushButton>("cmdForeColour"), Qt::LeftButton);
-    EXPECT_EQ(preset, QColor(2, 2, 128));
-    EXPECT_EQ(app->main.txtSample.text, before);
+    EXPECT_EQ(preset, qt::ToQColor(before));
+    EXPECT_EQ(app->main.txtSample.ForeColor, before);
 
     Then([&](QWidget& widget) {
         auto* chooser = qobject_cast<QColorDialog*>(&widget);
@@ -383,7 +457,7 @@ TEST_F(MainWindow, ColourChooserIsPresetAndCancelKeepsTheColour) {
         chooser->accept();
     });
     QTest::mouseClick(Main<QPushButton>("cmdForeColour"), Qt::LeftButton);
-    EXPECT_NE(app->main.txtSample.text.find("[Foreground:#0A0B0C#]"), std::string::npos);
+    EXPECT_EQ(app->main.txtSample.ForeColor, 10 + 11 * 256 + 12 * 65536);
     EXPECT_NE(
         Main<QPlainTextEdit>("txtSample")->toPlainText().indexOf(QStringLiteral("[Foreground:#0A0B0C#]")),
         -1);
@@ -391,17 +465,14 @@ TEST_F(MainWindow, ColourChooserIsPresetAndCancelKeepsTheColour) {
 
 TEST_F(MainWindow, EightBitBookNamesRoundTripThroughTheWidgets) {
     Start();
-    auto* language = Main<QComboBox>("cboLang");
-    const int spanish = language->findText(QStringLiteral("books_spanish.TXT"));
-    ASSERT_GE(spanish, 0);
-    language->setCurrentIndex(spanish);
-    emit language->activated(spanish);
-
+    // The list chosen with the mouse in its open list, the book with the arrow key.
+    ChooseWithTheMouse(Main<QComboBox>("cboLang"), QStringLiteral("books_spanish.TXT"));
+    EXPECT_EQ(app->main.cboLang.text, "books_spanish.TXT");
     auto* start = Main<QComboBox>("cboStartBook");
     EXPECT_EQ(start->itemText(0), QString::fromUtf8("G\xC3\xA9nesis"));
     EXPECT_EQ(app->main.cboStartBook.items.at(0), "G\xE9nesis");
-    start->setCurrentIndex(1);
-    emit start->activated(1);
+    QTest::keyClick(start, Qt::Key_Down);
+    EXPECT_EQ(start->currentIndex(), 1);
     EXPECT_EQ(app->main.cboStartBook.text, "\xC9xodo");
 
     // Typed again as shown, the name keeps its bytes; typed further, it stays 8-bit.

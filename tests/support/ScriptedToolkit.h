@@ -99,6 +99,7 @@ public:
 
     bool ChooseColour(ColourValue& colour) override {
         calls.push_back("colour");
+        presetColours.push_back(colour);
         if (m_colours.empty()) return false;
         auto choice = m_colours.front();
         m_colours.pop_front();
@@ -106,6 +107,7 @@ public:
         colour = *choice;
         return true;
     }
+    std::vector<ColourValue> presetColours;
 
     bool ChooseFont(FontChoice& font) override {
         calls.push_back("font");

@@ -284,15 +284,27 @@ TEST_F(MainWindow, StylesheetClickFlipsOnceWithItsMessageAndEnabling) {
           main.Frame3.enabled, main.OptAlignJust.enabled, main.cmdEffects.enabled})
         EXPECT_TRUE(enabled);
     EXPECT_FALSE(main.cmdBackColour.enabled) << "stays off while chkBack is on";
+
+    // Without a background image the colour button comes back with the rest.
+    Click(main.chkBack, [&] { main.chkBack_Click(); });
+    Click(main.chkCSS, [&] { main.chkCSS_Click(); });
+    EXPECT_FALSE(main.cmdBackColour.enabled);
+    Click(main.chkCSS, [&] { main.chkCSS_Click(); });
+    EXPECT_TRUE(main.cmdBackColour.enabled);
 }
 
 TEST_F(MainWindow, BackgroundClickOpensTheDialogOnlyWhenTurnedOn) {
     Application& a = Start();
     frmMain& main = a.main;
-    ui.whenShown("frmBackground", [&](Window&) { a.background.cmdClose_Click(); });
+    bool colourOffWhileOpen = false;
+    ui.whenShown("frmBackground", [&](Window&) {
+        colourOffWhileOpen = !main.cmdBackColour.enabled;
+        a.background.cmdClose_Click();
+    });
 
     Click(main.chkBack, [&] { main.chkBack_Click(); });
     EXPECT_EQ(ui.count("show:frmBackground"), 1);
+    EXPECT_TRUE(colourOffWhileOpen) << "off already while the image is chosen";
     EXPECT_FALSE(main.cmdBackColour.enabled);
     EXPECT_EQ(stored("chkBack"), "1");
 
@@ -399,6 +411,8 @@ TEST_F(MainWindow, ChoosersPresetAndCancelKeepsTheStyle) {
     main.cmdForeColour_Click();
     ui.chooseColour(std::nullopt);
     main.cmdBackColour_Click();
+    // Each colour chooser opens at the colour it changes.
+    EXPECT_EQ(ui.presetColours, (std::vector<ColourValue>{0x800202, 0xFFFFFF}));
     EXPECT_EQ(main.txtSample.text, before);
 
     ui.chooseFont(FontChoice{"Arial", 10.5f, true, true});
