@@ -259,45 +259,6 @@ private:
 
 }  // namespace
 
-FolderLock::FolderLock(FolderLock&& other) noexcept : m_fd(other.m_fd), m_busy(other.m_busy) {
-    other.m_fd = -1;
-    other.m_busy = false;
-}
-
-FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
-    if (this != &other) {
-        if (m_fd >= 0) ::close(m_fd);
-        m_fd = other.m_fd;
-        m_busy = other.m_busy;
-        other.m_fd = -1;
-        other.m_busy = false;
-    }
-    return *this;
-}
-
-FolderLock::~FolderLock() {
-    if (m_fd >= 0) ::close(m_fd);  // closing the last descriptor of the lock releases it
-}
-
-FolderLock FolderLock::Take(const std::string& folder) {
-    FolderLock lock;
-    if (folder.empty()) return lock;
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return lock;
-    int result;
-    do {
-        result = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (result != 0 && errno == EINTR);
-    if (result == 0) {
-        lock.m_fd = fd;
-    } else {
-        // A file system that cannot lock leaves the folder unlocked, as one that cannot be opened.
-        lock.m_busy = errno == EWOULDBLOCK;
-        ::close(fd);
-    }
-    return lock;
-}
-
 FolderLock OutputFiles::Claim(const std::string&) { return FolderLock(); }
 
 bool IsPlainFileName(std::string_view name) {

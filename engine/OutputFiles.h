@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FolderLock.h"
+
 namespace quillpress {
 
 // One file being made: its content is written where nobody sees it, then it is put in place
@@ -30,35 +32,6 @@ public:
         Write(content);
         PutInPlace();
     }
-};
-
-// A compile's hold on its output folder: while one is held, no other compile, in this process
-// or in another, can take the same folder. It is a lock on the folder itself (flock on a
-// descriptor of it), so nothing is added to the folder, and it goes with the process holding it,
-// however that process ends. Movable; dropping it lets the folder go.
-class FolderLock {
-public:
-    FolderLock() = default;  // holds nothing
-    FolderLock(FolderLock&& other) noexcept;
-    FolderLock& operator=(FolderLock&& other) noexcept;
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-    ~FolderLock();
-
-    // Takes `folder` without waiting. A folder that cannot be opened for reading (missing, not a
-    // folder, no permission) is not locked and not busy: its files then fail as they are made,
-    // with their own errors. Never throws.
-    static FolderLock Take(const std::string& folder);
-
-    // Another compile holds the folder; this one holds nothing.
-    bool busy() const { return m_busy; }
-    bool held() const { return m_fd >= 0; }
-    // The locked folder's descriptor while held, else -1.
-    int descriptor() const { return m_fd; }
-
-private:
-    int m_fd = -1;
-    bool m_busy = false;
 };
 
 class OutputFiles {

@@ -87,6 +87,9 @@ HostInstallation::HostInstallation(const std::string& hostFolder, bool force,
     if (target.filename().empty()) target = target.parent_path();  // "DIR/" names DIR
     m_hostFolder = target.string() + "/";
 
+    MakeMissingParents(target);
+    LockParentFolder(target);
+
     std::error_code error;
     fs::file_status status = fs::symlink_status(target, error);
     if (fs::exists(status)) {
@@ -105,25 +108,6 @@ HostInstallation::HostInstallation(const std::string& hostFolder, bool force,
         // A link to the installation stays a link: what it points to is replaced.
         target = fs::canonical(target, error);
         if (error) throw FileFailure("cannot read the host folder", m_hostFolder, error);
-    } else {
-        // Parent folders are made now so that the staging folder can stand beside the host folder.
-        std::vector<fs::path> missing;
-        for (fs::path p = target.parent_path(); !p.empty() && !fs::exists(p, error); p = p.parent_path()) {
-            missing.push_back(p);
-            if (p == p.root_path()) break;
-        }
-        for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-            if (::mkdir(it->c_str(), 0777) != 0) {
-                int cause = errno;
-                // Another import under the same new parent may have made it since the check; it
-                // is that import's to remove, not ours.
-                if (cause == EEXIST && fs::is_directory(*it, error)) continue;
-                for (auto made = m_createdParents.rbegin(); made != m_createdParents.rend(); ++made)
-                    ::rmdir(made->c_str());
-                throw FileFailure("cannot make the folder", it->string(), cause);
-            }
-            m_createdParents.push_back(it->string());
-        }
     }
     m_targetFolder = target.string();
 
@@ -151,6 +135,44 @@ HostInstallation::HostInstallation(const std::string& hostFolder, bool force,
         Discard();
         throw;
     }
+}
+
+// Parent folders are made first so that the staging folder can stand beside the host folder.
+void HostInstallation::MakeMissingParents(const fs::path& target) {
+    std::error_code error;
+    std::vector<fs::path> missing;
+    for (fs::path p = target.parent_path(); !p.empty() && !fs::exists(p, error); p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.root_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0777) != 0) {
+            int cause = errno;
+            // Another import under the same new parent may have made it since the check; it is
+            // that import's to remove, not ours.
+            if (cause == EEXIST && fs::is_directory(*it, error)) continue;
+            for (auto made = m_createdParents.rbegin(); made != m_createdParents.rend(); ++made)
+                ::rmdir(made->c_str());
+            m_createdParents.clear();
+            throw FileFailure("cannot make the folder", it->string(), cause);
+        }
+        m_createdParents.push_back(it->string());
+    }
+}
+
+// Imports into one host folder take turns: each reads the installation as the one before it
+// left it, so no import's translations are lost to another's exchange. The lock is on the
+// parent because the host folder itself is replaced by the exchange; imports into other
+// folders beside it wait as well, which costs little and keeps one rule.
+void HostInstallation::LockParentFolder(const fs::path& target) {
+    // Through links, so that imports naming one folder by different paths take turns too.
+    std::error_code error;
+    fs::path parent = fs::weakly_canonical(target, error).parent_path();
+    if (error) parent = target.parent_path();
+    // A parent that cannot be locked (unreadable, or on a file system without locks) leaves the
+    // import as it was before imports took turns, rather than refusing it.
+    int ignored = 0;
+    m_parentLock = FolderLock::Wait(parent.string(), ignored);
 }
 
 HostInstallation::~HostInstallation() {

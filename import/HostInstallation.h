@@ -18,10 +18,13 @@
 //   or replaced, book-name lists that it already has are kept, and the imported translations'
 //   files replace files of the same name. Host files are matched without regard to letter case,
 //   as the host names them.
+// - Imports into one host folder take turns (a lock on its parent folder, held from the checks
+//   to the end of the import): the second waits, then reads what the first left.
 // - Staging folders left by an import that was killed are removed by the next import into a
 //   folder beside them. A running import holds a lock on its staging folder, so its neighbours
 //   never take it for a leftover.
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,6 +33,7 @@
 
 #include "import/HostFiles.h"
 #include "import/ImportedBible.h"
+#include "platform/FolderLock.h"
 
 namespace quillpress {
 
@@ -70,6 +74,8 @@ public:
 
 private:
     void Discard();
+    void MakeMissingParents(const std::filesystem::path& target);
+    void LockParentFolder(const std::filesystem::path& target);
     void MakeLockedFolder(std::string& path, int& lock) const;
     void RemoveScratchFolder();
     void EnsureCopied();
@@ -87,6 +93,7 @@ private:
     int m_stagingLock = -1;       // open on the staging folder, locked while this import runs
     std::string m_scratchFolder;  // "" until asked for
     int m_scratchLock = -1;
+    FolderLock m_parentLock;  // on the host folder's parent, while this import runs
     bool m_copied = false;
     std::vector<std::pair<std::string, unsigned>> m_folderModes;  // copied folders and their modes
     unsigned m_targetMode = 0755;                                 // permissions of the folder replaced

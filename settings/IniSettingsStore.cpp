@@ -16,6 +16,7 @@
 
 #include "errors/Failure.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderLock.h"
 #include "platform/TextCase.h"
 
 namespace quillpress {
@@ -294,28 +295,15 @@ bool MakeFolders(const std::string& folder, int& errnoValue) {
     return true;
 }
 
-// Holds the exclusive lock of a settings folder for as long as it lives. The lock is taken on
-// the folder itself, so that no lock file is left beside the settings (nor made through a
-// symbolic link planted under its name).
-class FolderLock {
-public:
-    explicit FolderLock(const std::string& folder) {
-        m_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (m_fd < 0) throw FailureFromErrno(errno);
-        while (::flock(m_fd, LOCK_EX) != 0) {
-            if (errno == EINTR) continue;
-            int saved = errno;
-            ::close(m_fd);
-            throw FailureFromErrno(saved);
-        }
-    }
-    ~FolderLock() { ::close(m_fd); }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-private:
-    int m_fd = -1;
-};
+// The settings folder's lock, held for as long as it lives. The lock is taken on the folder
+// itself, so that no lock file is left beside the settings (nor made through a symbolic link
+// planted under its name).
+FolderLock LockFolder(const std::string& folder) {
+    int cause = 0;
+    FolderLock lock = FolderLock::Wait(folder, cause);
+    if (!lock.held()) throw FailureFromErrno(cause);
+    return lock;
+}
 
 // The current content under the lock; a missing file is empty, any other failure throws so that
 // a file that could not be read is never replaced.
@@ -496,7 +484,7 @@ void IniSettingsStore::Write(std::string_view application, std::string_view sect
     const std::string file = ReplacedFile(path);
     // Every replacement of the file runs under the lock of the folder that holds it, so what a
     // killed writer left there can go.
-    FolderLock lock(FolderOf(file));
+    const FolderLock lock = LockFolder(FolderOf(file));
     RemoveStaleReplacements(file);
     IniDocument document = Parse(ReadForChange(file));
     SetEntry(document, section, key, value);
@@ -507,7 +495,7 @@ void IniSettingsStore::Write(std::string_view application, std::string_view sect
 void IniSettingsStore::Remove(std::string_view application) {
     const std::string path = FilePath(application);
     if (!FolderExists(FolderOf(path))) return;
-    FolderLock lock(FolderOf(path));
+    const FolderLock lock = LockFolder(FolderOf(path));
     RemoveStaleReplacements(path);
     m_views.erase(std::string(application));
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw FailureFromErrno(errno);

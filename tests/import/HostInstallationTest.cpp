@@ -201,18 +201,38 @@ TEST_F(HostInstallationTest, AnImportKilledAtAnyStepLeavesOneWholeInstallationAn
     }
 }
 
-TEST_F(HostInstallationTest, LeavesTheStagingFolderOfARunningImportAlone) {
+// Imports started together into one folder, one by its name and one through a link to it,
+// would each copy the old installation and the later exchange would drop the other's
+// translation: they take turns, and the second adds to what the first left.
+TEST_F(HostInstallationTest, ImportsIntoOneFolderAtOnceKeepEveryTranslation) {
     Put("host/Bible/OTHER.TXT", "kept");
-    HostInstallation running(At("host"), true);
-    {
-        HostInstallation other(At("host"), true);
-        AddEverything(other);
-        other.Commit();
+    std::filesystem::create_directory_symlink("host", At("link"));
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::string failures[2];
+        std::vector<std::thread> imports;
+        for (int i = 0; i < 2; ++i)
+            imports.emplace_back([&, i] {
+                try {
+                    HostInstallation installation(At(i == 0 ? "host" : "link"), true);
+                    installation.AddBible(
+                        SmallBible("T" + std::to_string(round) + "_" + std::to_string(i), "v"));
+                    installation.Commit();
+                } catch (const Failure& failure) {
+                    failures[i] = failure.description();
+                }
+            });
+        for (auto& import : imports) import.join();
+        ASSERT_EQ(failures[0] + failures[1], "");
+        const std::string catalogue = ReadFile(At("host/Sysdefs/Translations.txt"));
+        for (int i = 0; i < 2; ++i)
+            EXPECT_NE(catalogue.find("T" + std::to_string(round) + "_" + std::to_string(i)),
+                      std::string::npos)
+                << catalogue;
     }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.path()), {}), 2);
-    AddEverything(running);
-    running.Commit();
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.path()), {}), 1);
+    EXPECT_EQ(ReadFile(At("host/Bible/OTHER.TXT")), "kept");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.path()), {}), 2)
+        << "a staging folder left beside the host folder";
 }
 
 TEST_F(HostInstallationTest, TheNewInstallationKeepsTheOldOnesFolderPermissionsAndLinks) {
