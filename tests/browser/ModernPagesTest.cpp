@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -192,6 +193,19 @@ std::vector<std::string> AttributeValues(const std::string& html, const std::str
     return values;
 }
 
+// The harnesses' colour arithmetic: a computed colour as [r, g, b, alpha], one colour over
+// another, WCAG's contrast ratio, and the opaque background an element is drawn on (its own and
+// its ancestors' backgrounds composited over `base`, white unless given).
+constexpr const char* ColourFunctions = R"(
+function rgba(text){var m=text.match(/[\d.]+/g).map(Number);return m.length>3?m:m.concat([1]);}
+function over(top,under){var a=top[3];return [0,1,2].map(function(i){return top[i]*a+under[i]*(1-a);}).concat([1]);}
+function lum(c){return 0.2126*ch(c[0])+0.7152*ch(c[1])+0.0722*ch(c[2]);}
+function ch(v){v/=255;return v<=0.03928?v/12.92:Math.pow((v+0.055)/1.055,2.4);}
+function contrast(a,b){var x=lum(a),y=lum(b);return (Math.max(x,y)+0.05)/(Math.min(x,y)+0.05);}
+function backOf(w,el,base){var layers=[];for(;el;el=el.parentElement){var c=rgba(w.getComputedStyle(el).backgroundColor);if(c[3]>0)layers.push(c);if(c[3]>=1)break;}
+ var b=base||[255,255,255,1];for(var i=layers.length-1;i>=0;i--)b=over(layers[i],b);return b;}
+)";
+
 // The harness: loads each page in a frame, at each width, and writes one line per measurement;
 // then, when `goTo` holds references, types each into the index page's box and records where
 // the frame went.
@@ -207,14 +221,8 @@ var pages=[)" +
            list + R"(], widths=[320,390], goTo=[)" + references + R"(], index=")" +
            testing::FileAddress(index) + R"(";
 var frame=document.getElementById("f"), out=[];
-function rgba(text){var m=text.match(/[\d.]+/g).map(Number);return m.length>3?m:m.concat([1]);}
-function over(top,under){var a=top[3];return [0,1,2].map(function(i){return top[i]*a+under[i]*(1-a);}).concat([1]);}
-function lum(c){return 0.2126*ch(c[0])+0.7152*ch(c[1])+0.0722*ch(c[2]);}
-function ch(v){v/=255;return v<=0.03928?v/12.92:Math.pow((v+0.055)/1.055,2.4);}
-function contrast(a,b){var x=lum(a),y=lum(b);return (Math.max(x,y)+0.05)/(Math.min(x,y)+0.05);}
-function backOf(w,el){var layers=[];for(;el;el=el.parentElement){var c=rgba(w.getComputedStyle(el).backgroundColor);if(c[3]>0)layers.push(c);if(c[3]>=1)break;}
- var b=[255,255,255,1];for(var i=layers.length-1;i>=0;i--)b=over(layers[i],b);return b;}
-function measure(url,width){
+)" + std::string(ColourFunctions) +
+           R"(function measure(url,width){
  var d=frame.contentDocument,w=frame.contentWindow,body=d.body,cs=w.getComputedStyle(body);
  var tap=1e9;d.querySelectorAll(".chapters a, .pager a, .goto input, .goto button").forEach(function(a){tap=Math.min(tap,a.getBoundingClientRect().height);});
  var low=1e9,lowWhat="";
@@ -245,12 +253,89 @@ window.addEventListener("load",function(){step(0);});
 )";
 }
 
-// The harness's lines, or a failure naming why there are none.
-std::vector<std::string> RunHarness(const std::string& name, const std::vector<fs::path>& pages,
-                                    const fs::path& index, const std::vector<std::string>& goTo, bool dark) {
+// The print harness: loads each page in a frame as wide as A4 paper less its margins (about 718
+// CSS px), notes which navigation elements the screen draws, turns the frame's style sheets to
+// paper and measures again, one line "<page number> <measure> <values>" each.
+//
+// Headless Chromium cannot be told to lay pages out for print from its command line: its
+// --print-to-pdf gives a PDF, which nothing here can measure, and switching the medium needs
+// DevTools' Emulation.setEmulatedMedia, which these tests do not speak. So the harness judges
+// every media query of the frame's style sheets (the sheets' own media lists, @media and @import
+// rules) with the medium "print" in place of "screen" through the CSS object model: "print"
+// becomes "all", "screen" becomes "not all", and each query's features (width, colour scheme)
+// stay for the browser to judge (--allow-file-access-from-files lets the harness reach the
+// frame's sheets). The cascade is then the one a printer gets.
+std::string PrintHarnessPage(const std::vector<std::string>& addresses) {
+    std::string list;
+    for (const auto& address : addresses) list += "\"" + address + "\",";
+    return R"js(<!DOCTYPE html><html><head><meta charset="utf-8"></head><body><pre id="out"></pre>
+<iframe id="f" src="about:blank" style="border:0;width:718px;height:700px"></iframe>
+<script>
+var pages=[)js" +
+           list + R"js(], frame=document.getElementById("f"), out=[];
+)js" + std::string(ColourFunctions) +
+           R"js(function printQuery(q){
+ var m=/^\s*(?:(only|not)\s+)?([a-z-]+)(?:\s+and\s+([\s\S]*))?$/i.exec(q);
+ if(!m)return q;
+ var print=/^(print|all)$/i.test(m[2]),rest=m[3]?" and "+m[3]:"";
+ if(/^not$/i.test(m[1]||""))return print?"not all"+rest:"all";
+ return print?"all"+rest:"not all";
+}
+function toPrint(list){var was=list.mediaText;if(!was)return 0;var now=[];for(var i=0;i<list.length;i++)now.push(printQuery(list.item(i)));
+ list.mediaText=now.join(", ");return /print/i.test(was)?1:0;}
+function rulesToPrint(rules){var n=0;for(var i=0;i<rules.length;i++){var r=rules[i];
+ if(r.styleSheet){n+=toPrint(r.media)+rulesToPrint(r.styleSheet.cssRules);continue;}
+ if(r.media)n+=toPrint(r.media);if(r.cssRules)n+=rulesToPrint(r.cssRules);}return n;}
+function boxed(el){var r=el.getBoundingClientRect();return el.getClientRects().length>0&&r.width>0&&r.height>0;}
+function what(el){return el.tagName.toLowerCase()+(el.className?"."+el.className:"")+(el.getAttribute("href")?"["+el.getAttribute("href")+"]":"");}
+function measure(n){
+ var d=frame.contentDocument,w=frame.contentWindow,here=w.location.pathname;
+ function put(key,values){out.push([n,key].concat(values).join(" "));}
+ put("dark",[w.matchMedia("(prefers-color-scheme: dark)").matches]);
+ // Navigation is what takes the reader elsewhere: navigation sections, the go-to form and its
+ // controls, and every link to another page of the site.
+ var nav=[].filter.call(d.querySelectorAll("nav, form, input, button, select, a[href]"),function(el){
+  return el.tagName!=="A"||(el.protocol==="file:"&&el.pathname!==here);});
+ var onScreen=nav.filter(boxed).length,rules=0;
+ for(var s=0;s<d.styleSheets.length;s++)rules+=toPrint(d.styleSheets[s].media)+rulesToPrint(d.styleSheets[s].cssRules);
+ put("printRules",[rules]);
+ var printed=nav.filter(boxed);
+ put("navigation",[nav.length,onScreen,printed.length].concat(printed.slice(0,3).map(what)));
+ function visible(el){return boxed(el)&&w.getComputedStyle(el).visibility==="visible"&&el.innerText.trim()!=="";}
+ var verses=[].filter.call(d.querySelectorAll("main p[id]"),function(p){return /^v\d+$/.test(p.id);});
+ put("verses",[verses.length,verses.filter(visible).length]);
+ var headings=[].slice.call(d.querySelectorAll("main h1, main h2"));
+ put("headings",[headings.length,headings.filter(visible).length]);
+ // The paper under the text: each element's backgrounds over the canvas of its colour scheme.
+ var probe=d.createElement("div");probe.style.backgroundColor="Canvas";d.documentElement.appendChild(probe);
+ var canvas=rgba(w.getComputedStyle(probe).backgroundColor);probe.remove();
+ var texts=0,low=1e9,lowWhat="",notWhite=[];
+ d.querySelectorAll("body *").forEach(function(el){
+  if(!boxed(el)||![].some.call(el.childNodes,function(c){return c.nodeType===3&&c.textContent.trim()!=="";}))return;
+  var back=backOf(w,el,canvas),c=contrast(over(rgba(w.getComputedStyle(el).color),back),back);
+  ++texts;if(c<low){low=c;lowWhat=what(el);}
+  if(back.slice(0,3).join(",")!=="255,255,255")notWhite.push(what(el)+"="+back.slice(0,3).join(","));});
+ put("contrast",[texts,low.toFixed(2),lowWhat]);
+ put("notWhite",[notWhite.length].concat(notWhite.slice(0,3)));
+ var footer=d.querySelector("footer");
+ put("footer",[footer&&visible(footer)?"printed":"missing"]);
+ put("text",[d.body.innerText.replace(/\s+/g," ")]);
+}
+function load(url,then){frame.onload=function(){frame.onload=null;then();};frame.src=url;}
+function step(i){
+ if(i>=pages.length){document.getElementById("out").textContent=out.join("\n")+"\nEND";return;}
+ load(pages[i],function(){measure(i);step(i+1);});
+}
+window.addEventListener("load",function(){step(0);});
+</script></body></html>
+)js";
+}
+
+// The lines a harness page wrote, or a failure naming why there are none.
+std::vector<std::string> HarnessLines(const std::string& name, const std::string& page, bool dark) {
     const fs::path harness = s_world->temp.path() / "harness" / (name + ".html");
     fs::create_directories(harness.parent_path());
-    WriteText(harness, HarnessPage(pages, index, goTo));
+    WriteText(harness, page);
     const ProcessRun run = s_world->Browse(harness, dark, name);
     const size_t start = run.out.find("<pre id=\"out\">");
     const size_t end = run.out.find("\nEND</pre>");
@@ -262,6 +347,11 @@ std::vector<std::string> RunHarness(const std::string& name, const std::vector<f
     std::istringstream text(run.out.substr(start + 14, end - start - 14));
     for (std::string line; std::getline(text, line);) lines.push_back(line);
     return lines;
+}
+
+std::vector<std::string> RunHarness(const std::string& name, const std::vector<fs::path>& pages,
+                                    const fs::path& index, const std::vector<std::string>& goTo, bool dark) {
+    return HarnessLines(name, HarnessPage(pages, index, goTo), dark);
 }
 
 std::vector<std::string> Fields(const std::string& line) {
@@ -325,6 +415,74 @@ TEST_F(ModernPagesInBrowser, FitPhonesWithReadableTextTapTargetsAndDarkContrast)
                 EXPECT_GE(std::stod(f[7]), 4.5) << "contrast of " << f[8];
             }
             EXPECT_EQ(measured, pages.size() * 2);
+        }
+    }
+}
+
+TEST_F(ModernPagesInBrowser, PrintTheTextAndFooterBlackOnWhiteWithoutNavigation) {
+    NeedChromium();
+    const fs::path folder = s_world->SiteFolder("kjv-modern");
+    auto count = [](const std::string& text, const std::string& piece) {
+        size_t n = 0;
+        for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+        return n;
+    };
+    const struct {
+        std::string file, fragment, words;  // words: some of the text that must be printed
+    } pages[] = {
+        // Opened at a verse, so the verse the screen marks must print like the others.
+        {"john_3.html", "#v16", "For God so loved the world"},
+        {"index.html", "", "Genesis"},
+    };
+    std::vector<std::string> addresses;
+    for (const auto& page : pages)
+        addresses.push_back(testing::FileAddress(folder / page.file) + page.fragment);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark scheme preferred" : "light scheme");
+        std::map<std::string, std::vector<std::string>> measured;  // "<page number> <measure>": values
+        for (const auto& line :
+             HarnessLines(dark ? "print-dark" : "print-light", PrintHarnessPage(addresses), dark)) {
+            auto f = Fields(line);
+            if (f.size() >= 2) measured[f[0] + " " + f[1]] = std::vector<std::string>(f.begin() + 2, f.end());
+        }
+        for (size_t n = 0; n < std::size(pages); ++n) {
+            SCOPED_TRACE(pages[n].file);
+            auto values = [&](const std::string& measure) {
+                auto& v = measured[std::to_string(n) + " " + measure];
+                v.resize(std::max<size_t>(v.size(), 3), "-");
+                return v;
+            };
+            auto number = [&](const std::string& measure, size_t i) {
+                return std::strtod(values(measure)[i].c_str(), nullptr);
+            };
+            const std::string html = ReadFile(folder / pages[n].file);
+            ASSERT_EQ(values("dark")[0], dark ? "true" : "false") << "the scheme asked for";
+            ASSERT_GE(number("printRules", 0), 1.0) << "the style sheet's print rules were not reached";
+
+            const auto navigation = values("navigation");
+            EXPECT_GT(number("navigation", 0), 0.0);
+            EXPECT_EQ(navigation[1], navigation[0]) << "navigation the screen does not draw";
+            EXPECT_EQ(navigation[2], "0") << "navigation printed: " << navigation[3] << " " << navigation[4];
+
+            EXPECT_EQ(values("verses")[0], std::to_string(count(html, "<p id=v")));
+            EXPECT_EQ(values("verses")[1], values("verses")[0]) << "verses not printed";
+            EXPECT_EQ(values("headings")[0], std::to_string(count(html, "<h1") + count(html, "<h2")));
+            EXPECT_EQ(values("headings")[1], values("headings")[0]) << "headings not printed";
+
+            EXPECT_GT(number("contrast", 0), 0.0);
+            EXPECT_GE(number("contrast", 1), 4.5) << "contrast of " << values("contrast")[2];
+            EXPECT_EQ(values("notWhite")[0], "0") << "text not on white: " << values("notWhite")[1];
+
+            EXPECT_EQ(values("footer")[0], "printed");
+            std::smatch copyright;
+            ASSERT_TRUE(std::regex_search(html, copyright, std::regex("<p class=\"copyright\">([^<]+)</p>")))
+                << "the imported module's copyright line";
+            std::string text;
+            for (const auto& word : values("text")) text += word + " ";
+            for (const std::string& words :
+                 {pages[n].words, copyright[1].str(), std::string("Created with Quillpress")})
+                EXPECT_NE(text.find(words), std::string::npos)
+                    << words << " not printed in: " << text.substr(0, 300);
         }
     }
 }
