@@ -39,6 +39,26 @@ std::string CssStringContent(std::string_view text) {
     return out;
 }
 
+// A text as a CSS string's content, every character kept: a file name must still name its file.
+// What could end the string is escaped, and so are "<" and ">", which could end the style element.
+std::string CssStringEscaped(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < ' ' || byte == 0x7F || c == '<' || c == '>') {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\%X ", byte);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // The colour of one body attribute ("link", "alink", "vlink") as "#RRGGBB", or empty.
 std::string BodyColour(std::string_view attributes, std::string_view name) {
     const std::string wanted = " " + std::string(name) + "=\"#";
@@ -81,6 +101,11 @@ std::string UserLookStyle(const CompileOptions& o) {
     if (o.FontBold) style += "--user-weight:bold;";
     if (o.FontItalic) style += "--user-style:italic;";
     style += "--user-text:#" + o.ForeColourHex + ";--user-back:#" + o.BackColourHex + ";";
+    // The background image goes as the legacy pages name it: relative to the page, or as given.
+    if (o.UseBackground) {
+        style += "--user-image:url(\"" + CssStringEscaped(o.BackImage) + "\");";
+        if (o.WaterMark) style += "--user-attachment:fixed;";
+    }
     for (auto [attribute, property] : {std::pair{"link", "--user-link"}, std::pair{"alink", "--user-active"},
                                        std::pair{"vlink", "--user-visited"}}) {
         const std::string colour = BodyColour(o.BodyLinkAttributes, attribute);

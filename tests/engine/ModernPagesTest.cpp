@@ -17,11 +17,14 @@ namespace {
 
 TEST(ModernPages, AreExactForLongAndShortNamesAndRelativeAndAbsoluteRoots) {
     const PageCase cases[] = {
-        {"long names, relative root: the user's look in the head, no canonical link, no sitemap; "
-         "Genesis 2 links back to Genesis 1 and on across the book boundary",
+        {"long names, relative root: the user's look in the head (a fixed background image whose "
+         "name needs escaping in CSS among it), no canonical link, no sitemap; Genesis 2 links back "
+         "to Genesis 1 and on across the book boundary",
          "modern_relative",
          [](FakeFrontEnd& f) {
              f.choices.FontBold = true;
+             f.choices.UseBackground = f.choices.WaterMark = true;
+             f.choices.BackImage = "images/old \"paper\".jpg";
              f.choices.BodyLinkAttributes = "<body link=\"#FF0000\" vlink=\"#00FF00\"";
              f.choices.EffectsStyle = "<style fprolloverstyle>A:hover {color: #0000FF; }</style>";
              f.choices.LinkAlignment = "Center";
