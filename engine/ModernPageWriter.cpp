@@ -80,38 +80,15 @@ std::optional<ChapterPlace> NextChapter(const CompileOptions& o, int book, int c
     return std::nullopt;
 }
 
-ModernPageWriter::ModernPageWriter(const CompileOptions& options, OutputFiles& files, UserInterface& ui,
-                                   const VerseCounts& verseCounts, ErrorReporter& reporter,
-                                   PagePlacer* placer)
-    : m_options(options),
-      m_files(files),
-      m_ui(ui),
-      m_verseCounts(verseCounts),
-      m_reporter(reporter),
-      m_placer(placer) {}
-
-void ModernPageWriter::OpenPageFile(const std::string& name) {
-    if (m_file) throw Failure(FailureNumber::BadFileName);
-    m_file = m_files.Create(m_options.OutputFolder, name);
-    m_name = name;
-    m_text.clear();
-}
-
-void ModernPageWriter::Print(std::string_view text) {
-    // Writing with no page open is what the classic "Bad file name or number" means.
-    if (!m_file) throw Failure(FailureNumber::BadFileName);
-    m_text += text;
-}
-
 // The head's first and last lines are the same on every page; built at the first.
 void ModernPageWriter::PrintOpening(const ModernHead& head) {
     if (m_headStart.empty()) {
         m_headStart = ModernHeadStart(m_options);
         m_headEnd = ModernHeadEnd(m_options);
     }
-    Print(m_headStart);
-    AppendModernHead(m_text, head);
-    Print(m_headEnd);
+    m_page.Write(m_headStart);
+    AppendModernHead(m_page.Text(), head);
+    m_page.Write(m_headEnd);
 }
 
 std::string ModernPageWriter::Canonical(const std::string& name) const {
@@ -185,7 +162,7 @@ void ModernPageWriter::StartPage(std::string_view bookName, int bookNumber, int 
     const std::string chapterText = std::to_string(chapter);
     const std::string& titleBook = BookEntry(o.BookList, static_cast<long>(bookNumber) - 1);
     const std::string chapterList = ChapterList(bookName, bookNumber, chapter);
-    OpenPageFile(name);
+    m_page.Open(name);
 
     ModernHead head;
     head.title =
@@ -195,20 +172,20 @@ void ModernPageWriter::StartPage(std::string_view bookName, int bookNumber, int 
     head.generator = "5.0";
     head.canonical = Canonical(name);
     PrintOpening(head);
-    Print(LinkBackNav());
-    Print(o.DoubleSpace ? "<main class=\"double\">" + CRLF : "<main>" + CRLF);
-    Print("<h1>" + EscapeHtml(bookName) + " " + chapterText + "</h1>" + CRLF);
+    m_page.Write(LinkBackNav());
+    m_page.Write(o.DoubleSpace ? "<main class=\"double\">" + CRLF : "<main>" + CRLF);
+    m_page.Write("<h1>" + EscapeHtml(bookName) + " " + chapterText + "</h1>" + CRLF);
     m_beforeFooter = "</main>" + CRLF + ChapterPager(bookNumber, chapter) + chapterList;
 }
 
 void ModernPageWriter::WriteVerse(std::string_view shortName, std::string_view chapter,
                                   std::string_view verseNumber, std::string_view verseText) {
-    if (!m_file) throw Failure(FailureNumber::BadFileName);
+    std::string& page = m_page.Text();
     // The verse anchors go unquoted where HTML allows it, and the paragraph's end tag is left to the
     // next paragraph: with quotes and end tags a chapter of short verses (Lamentations 3) would
     // weigh more than a quarter above its legacy page.
     if (IsPlainAttributeValue(verseNumber)) {
-        m_text.append("<p id=v").append(verseNumber).append("><a href=#v").append(verseNumber).append(">");
+        page.append("<p id=v").append(verseNumber).append("><a href=#v").append(verseNumber).append(">");
     } else {
         // An id holds no blanks: a verse field with one (a text file with a tab too many) still
         // gets an anchor of its own.
@@ -216,8 +193,8 @@ void ModernPageWriter::WriteVerse(std::string_view shortName, std::string_view c
         for (char& c : id)
             if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f') c = '_';
         const char* quote = IsPlainAttributeValue(id) ? "" : "\"";
-        m_text.append("<p id=").append(quote).append(id).append(quote).append("><a href=").append(quote);
-        m_text.append("#").append(id).append(quote).append(">");
+        page.append("<p id=").append(quote).append(id).append(quote).append("><a href=").append(quote);
+        page.append("#").append(id).append(quote).append(">");
     }
     if (m_options.UseBookNames) {
         // Every verse of a page has the same book; its short name is cased once.
@@ -225,22 +202,22 @@ void ModernPageWriter::WriteVerse(std::string_view shortName, std::string_view c
             m_verseBook = std::string(shortName);
             m_verseBookUpper = EscapeHtml(ToUpperText(shortName));
         }
-        m_text.append(m_verseBookUpper).append(" ").append(chapter).append(":");
+        page.append(m_verseBookUpper).append(" ").append(chapter).append(":");
     }
     if (IsPlainAttributeValue(verseNumber))
-        m_text.append(verseNumber);
+        page.append(verseNumber);
     else
-        m_text.append(EscapeHtml(verseNumber));
-    m_text.append("</a> ").append(verseText).append(CRLF);
+        page.append(EscapeHtml(verseNumber));
+    page.append("</a> ").append(verseText).append(CRLF);
 }
 
 void ModernPageWriter::EndPage() {
-    Print(m_beforeFooter);
+    m_page.Write(m_beforeFooter);
     if (m_closing.empty()) m_closing = ModernPageClosing(m_options);
-    Print(m_closing);
+    m_page.Write(m_closing);
     m_beforeFooter.clear();
-    if (m_writtenNames.insert(m_name).second) m_written.push_back(m_name);
-    HandOverPage(m_placer, std::move(m_file), m_text);
+    if (m_writtenNames.insert(m_page.Name()).second) m_written.push_back(m_page.Name());
+    m_page.HandOver();
 }
 
 void ModernPageWriter::BuildIndex(int firstBook, int lastBook, std::string_view description,
@@ -248,7 +225,7 @@ void ModernPageWriter::BuildIndex(int firstBook, int lastBook, std::string_view 
     const CompileOptions& o = m_options;
     const std::string name = IndexFileName(o.RootAddress);
     if (!IsSafeIndexName(name)) throw Failure(FailureNumber::BadFileName);
-    OpenPageFile(name);
+    m_page.Open(name);
 
     ModernHead head;
     head.title = BuildTitles(o.IndexTitleTemplate, o.BibleName, "", "", m_verseCounts, m_reporter);
@@ -262,11 +239,12 @@ void ModernPageWriter::BuildIndex(int firstBook, int lastBook, std::string_view 
     const size_t exampleBook = o.BookList.size() >= 43 ? 42 : 0;
     const std::string example =
         o.BookList.empty() ? std::string("John 3:16") : EscapeHtml(o.BookList[exampleBook]) + " 3:16";
-    Print("<main>" + CRLF + "<h1>" + EscapeHtml(o.BibleName) + "</h1>" + CRLF +
-          "<form class=\"goto\" id=\"goto\" role=\"search\">" + CRLF + "<label for=\"ref\">Go to</label>" +
-          CRLF + "<input id=\"ref\" type=\"search\" placeholder=\"" + example + "\" autocomplete=\"off\">" +
-          CRLF + "<button type=\"submit\">Go</button>" + CRLF +
-          "<output id=\"goto-say\" for=\"ref\"></output>" + CRLF + "</form>" + CRLF);
+    m_page.Write("<main>" + CRLF + "<h1>" + EscapeHtml(o.BibleName) + "</h1>" + CRLF +
+                 "<form class=\"goto\" id=\"goto\" role=\"search\">" + CRLF +
+                 "<label for=\"ref\">Go to</label>" + CRLF +
+                 "<input id=\"ref\" type=\"search\" placeholder=\"" + example + "\" autocomplete=\"off\">" +
+                 CRLF + "<button type=\"submit\">Go</button>" + CRLF +
+                 "<output id=\"goto-say\" for=\"ref\"></output>" + CRLF + "</form>" + CRLF);
     for (int book = firstBook; book <= lastBook; ++book) {
         if (book > 66) throw Failure(FailureNumber::SubscriptOutOfRange);
         const std::string& bookName = BookEntry(o.BookList, static_cast<long>(book) - 1);
@@ -279,14 +257,9 @@ void ModernPageWriter::BuildIndex(int firstBook, int lastBook, std::string_view 
                     std::to_string(chapter) + "</a>" + CRLF;
             m_ui.StatusText("Building index file" + std::to_string(chapter) + " Please stand by...");
         }
-        Print(text + "</nav></section>" + CRLF);
+        m_page.Write(text + "</nav></section>" + CRLF);
     }
     m_beforeFooter = "</main>" + CRLF + std::string(GoToScript) + CRLF;
-}
-
-void ModernPageWriter::DropOpenPage() noexcept {
-    m_file.reset();
-    m_text.clear();
 }
 
 }  // namespace quillpress

@@ -6,7 +6,6 @@
 // every book of the range with a "go to" box that works offline. File names, templates, custom
 // header and footer are the legacy pages' own. Pages are put in place as PageWriter puts them.
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,12 +14,7 @@
 
 #include "engine/CompileOptions.h"
 #include "engine/ModernParts.h"
-#include "engine/OutputFiles.h"
-#include "engine/PagePlacer.h"
-#include "engine/PageWriting.h"
-#include "errors/ErrorReport.h"
-#include "errors/UserInterface.h"
-#include "library/ChapterIndex.h"
+#include "engine/PageWritingBase.h"
 
 namespace quillpress {
 
@@ -36,11 +30,9 @@ struct ChapterPlace {
 std::optional<ChapterPlace> PreviousChapter(const CompileOptions& options, int book, int chapter);
 std::optional<ChapterPlace> NextChapter(const CompileOptions& options, int book, int chapter);
 
-class ModernPageWriter : public PageWriting {
+class ModernPageWriter : public PageWritingBase {
 public:
-    // With a placer, a finished page is handed to it; without one it is put in place at once.
-    ModernPageWriter(const CompileOptions& options, OutputFiles& files, UserInterface& ui,
-                     const VerseCounts& verseCounts, ErrorReporter& reporter, PagePlacer* placer = nullptr);
+    using PageWritingBase::PageWritingBase;
 
     // As PageWriter::StartPage: Failure 52 for a long name that could reach outside the output
     // folder, 9 for a book number with no entry in the book tables.
@@ -54,14 +46,11 @@ public:
     // book beyond 66.
     void BuildIndex(int firstBook, int lastBook, std::string_view description,
                     std::string_view keywords) override;
-    void DropOpenPage() noexcept override;
 
     // The names of the pages finished so far, each once, in the order first finished.
     const std::vector<std::string>& PagesWritten() const { return m_written; }
 
 private:
-    void OpenPageFile(const std::string& name);
-    void Print(std::string_view text);
     void PrintOpening(const ModernHead& head);
     std::string Canonical(const std::string& name) const;
     std::string ChapterAddress(const ChapterPlace& place) const;
@@ -69,17 +58,7 @@ private:
     std::string ChapterPager(int book, int chapter) const;
     std::string ChapterList(std::string_view bookName, int book, int current);
 
-    const CompileOptions& m_options;
-    OutputFiles& m_files;
-    UserInterface& m_ui;
-    const VerseCounts& m_verseCounts;
-    ErrorReporter& m_reporter;
-    PagePlacer* m_placer;
-
-    std::unique_ptr<OutputFile> m_file;  // the open page; null when none
-    std::string m_name;                  // its name
-    std::string m_text;                  // what it holds so far
-    std::string m_beforeFooter;          // what the open page writes after its verses or books
+    std::string m_beforeFooter;  // what the open page writes after its verses or books
 
     // The same on every page; built at the first.
     std::string m_linkBackNav;

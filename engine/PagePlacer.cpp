@@ -151,15 +151,4 @@ void PagePlacer::PlaceWrittenPages(std::unique_lock<std::mutex>& lock) {
     m_room.notify_all();
 }
 
-void HandOverPage(PagePlacer* placer, std::unique_ptr<OutputFile> file, std::string& text) {
-    if (placer) {
-        const std::size_t size = text.size();
-        text = placer->Place(std::move(file), std::move(text));
-        text.reserve(size);
-    } else {
-        file->Commit(text);
-        text.clear();
-    }
-}
-
 }  // namespace quillpress

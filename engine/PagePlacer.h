@@ -73,8 +73,4 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-// Puts a finished page in place: through `placer` when the compile has one, at once otherwise.
-// `text` comes back empty, with room for the next page, which is about as long.
-void HandOverPage(PagePlacer* placer, std::unique_ptr<OutputFile> file, std::string& text);
-
 }  // namespace quillpress

@@ -10,49 +10,22 @@
 
 namespace quillpress {
 
-PageWriter::PageWriter(const CompileOptions& options, OutputFiles& files, UserInterface& ui,
-                       const VerseCounts& verseCounts, ErrorReporter& reporter, PagePlacer* placer)
-    : m_options(options),
-      m_files(files),
-      m_ui(ui),
-      m_verseCounts(verseCounts),
-      m_reporter(reporter),
-      m_placer(placer) {}
-
-void PageWriter::OpenPageFile(const std::string& name) {
-    if (m_file) throw Failure(FailureNumber::BadFileName);
-    m_file = m_files.Create(m_options.OutputFolder, name);
-    m_text.clear();
-}
-
-void PageWriter::Print(std::string_view text) {
-    // Writing with no page open is what the classic "Bad file name or number" means.
-    if (!m_file) throw Failure(FailureNumber::BadFileName);
-    m_text += text;
-    m_text += CRLF;
-}
-
-void PageWriter::Print(std::initializer_list<std::string_view> pieces) {
-    if (!m_file) throw Failure(FailureNumber::BadFileName);
-    for (std::string_view piece : pieces) m_text += piece;
-    m_text += CRLF;
-}
-
 void PageWriter::WriteHead(std::string_view generatorVersion, std::string_view description,
                            std::string_view keywords, std::string_view title) {
     const CompileOptions& o = m_options;
-    Print({"<html>", CRLF, "<head>"});
-    Print({"<meta name=\"GENERATOR\" content=\"Lumenstack HTML Compiler Ver ", generatorVersion, "\">"});
-    Print({"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=", o.PageCharset, "\">"});
-    Print({"<meta http-equiv=\"Content-Language\" content=\"", o.PageLanguage, "\">"});
-    Print({"<meta name=\"DESCRIPTION\" content=\"", description, "\">"});
-    Print({"<meta name=\"KEYWORDS\" content=\"", keywords, "\">"});
-    Print({"<meta name=\"ProgId\" content=\"By Lumenstack: ", o.HomePageAddress, "\">"});
-    Print({"<title>", title, "</title>"});
-    Print(o.UseStyleSheet ? o.StyleSheetLink : o.EffectsStyle);
-    Print("</head>");
-    Print("");
-    Print(BodyTag(o));
+    m_page.Print({"<html>", CRLF, "<head>"});
+    m_page.Print(
+        {"<meta name=\"GENERATOR\" content=\"Lumenstack HTML Compiler Ver ", generatorVersion, "\">"});
+    m_page.Print({"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=", o.PageCharset, "\">"});
+    m_page.Print({"<meta http-equiv=\"Content-Language\" content=\"", o.PageLanguage, "\">"});
+    m_page.Print({"<meta name=\"DESCRIPTION\" content=\"", description, "\">"});
+    m_page.Print({"<meta name=\"KEYWORDS\" content=\"", keywords, "\">"});
+    m_page.Print({"<meta name=\"ProgId\" content=\"By Lumenstack: ", o.HomePageAddress, "\">"});
+    m_page.Print({"<title>", title, "</title>"});
+    m_page.Print(o.UseStyleSheet ? o.StyleSheetLink : o.EffectsStyle);
+    m_page.Print("</head>");
+    m_page.Print("");
+    m_page.Print(BodyTag(o));
 }
 
 std::string PageWriter::Heading(std::string_view text) const {
@@ -75,25 +48,25 @@ void PageWriter::StartPage(std::string_view bookName, int bookNumber, int chapte
     const CompileOptions& o = m_options;
     const std::string name = PageFileName(bookName, bookNumber, chapter, o.Use83);
     if (!IsSafePageName(name)) throw Failure(FailureNumber::BadFileName);
-    OpenPageFile(name);
+    m_page.Open(name);
 
     const std::string chapterText = std::to_string(chapter);
     const std::string& titleBook = BookEntry(o.BookList, static_cast<long>(bookNumber) - 1);
     WriteHead(
         "5.0", description, keywords,
         BuildTitles(o.PageTitleTemplate, o.BibleName, titleBook, chapterText, m_verseCounts, m_reporter));
-    if (!o.CustomHeaderText.empty()) Print(o.CustomHeaderText);
-    Print(LinkBack(o, o.HtmlSize, o.FontName));
-    Print("<p>&nbsp;</p>");
+    if (!o.CustomHeaderText.empty()) m_page.Print(o.CustomHeaderText);
+    m_page.Print(LinkBack(o, o.HtmlSize, o.FontName));
+    m_page.Print("<p>&nbsp;</p>");
     const std::string heading = std::string(bookName) + " " + chapterText;
-    Print(o.UseStyleSheet ? "<h2>" + heading + "</h2>" : Heading(heading));
-    Print("");
-    Print(ChapterLinksOf(bookName, bookNumber));
-    Print(CRLF);
-    Print("<blockquote>");
+    m_page.Print(o.UseStyleSheet ? "<h2>" + heading + "</h2>" : Heading(heading));
+    m_page.Print("");
+    m_page.Print(ChapterLinksOf(bookName, bookNumber));
+    m_page.Print(CRLF);
+    m_page.Print("<blockquote>");
     if (!o.UseStyleSheet)
-        Print({"<p align=\"justify\"><font face=\"", o.FontName, "\" size= \"", std::to_string(o.HtmlSize),
-               "\">"});
+        m_page.Print({"<p align=\"justify\"><font face=\"", o.FontName, "\" size= \"",
+                      std::to_string(o.HtmlSize), "\">"});
 }
 
 void PageWriter::WriteVerse(std::string_view shortName, std::string_view chapter,
@@ -104,28 +77,28 @@ void PageWriter::WriteVerse(std::string_view shortName, std::string_view chapter
             m_verseBook = std::string(shortName);
             m_verseBookUpper = ToUpperText(shortName);
         }
-        Print({m_verseBookUpper, " ", chapter, ":", verseNumber, " ", verseText, "<br>"});
+        m_page.Print({m_verseBookUpper, " ", chapter, ":", verseNumber, " ", verseText, "<br>"});
     } else {
-        Print({chapter, ":", verseNumber, " ", verseText, "<br>"});
+        m_page.Print({chapter, ":", verseNumber, " ", verseText, "<br>"});
     }
-    if (m_options.DoubleSpace) Print("<br>");
+    if (m_options.DoubleSpace) m_page.Print("<br>");
 }
 
 void PageWriter::EndPage() {
     const CompileOptions& o = m_options;
-    if (o.FontBold && !o.UseStyleSheet) Print("</B>");
-    if (o.FontItalic && !o.UseStyleSheet) Print("</I>");
-    Print({"</blockquote><p>&nbsp;</p>", CRLF});
-    Print(CreditFooter(o));
-    if (!o.CustomFooterText.empty()) Print(o.CustomFooterText);
-    Print({"</body>", CRLF, "</html>"});
-    HandOverPage(m_placer, std::move(m_file), m_text);
+    if (o.FontBold && !o.UseStyleSheet) m_page.Print("</B>");
+    if (o.FontItalic && !o.UseStyleSheet) m_page.Print("</I>");
+    m_page.Print({"</blockquote><p>&nbsp;</p>", CRLF});
+    m_page.Print(CreditFooter(o));
+    if (!o.CustomFooterText.empty()) m_page.Print(o.CustomFooterText);
+    m_page.Print({"</body>", CRLF, "</html>"});
+    m_page.HandOver();
 }
 
 void PageWriter::BuildIndex(int firstBook, int lastBook, std::string_view description,
                             std::string_view keywords) {
     OpenIndexPage(description, keywords);
-    Print(BookListText(firstBook, lastBook));
+    m_page.Print(BookListText(firstBook, lastBook));
     EndIndexList();
 }
 
@@ -133,15 +106,15 @@ void PageWriter::OpenIndexPage(std::string_view description, std::string_view ke
     const CompileOptions& o = m_options;
     const std::string name = IndexFileName(o.RootAddress);
     if (!IsSafeIndexName(name)) throw Failure(FailureNumber::BadFileName);
-    OpenPageFile(name);
+    m_page.Open(name);
 
     WriteHead(ProgramVersionText, description, keywords,
               BuildTitles(o.IndexTitleTemplate, o.BibleName, "", "", m_verseCounts, m_reporter));
-    Print(o.CustomHeaderText);
-    Print("<p>&nbsp;</p>");
-    Print(o.UseStyleSheet ? "<h1>" + o.BibleName + "</h1>" : Heading(o.BibleName));
-    Print("<blockquote>");
-    if (!o.UseStyleSheet) Print("<p align=" + Q + o.LinkAlignment + Q + ">");
+    m_page.Print(o.CustomHeaderText);
+    m_page.Print("<p>&nbsp;</p>");
+    m_page.Print(o.UseStyleSheet ? "<h1>" + o.BibleName + "</h1>" : Heading(o.BibleName));
+    m_page.Print("<blockquote>");
+    if (!o.UseStyleSheet) m_page.Print("<p align=" + Q + o.LinkAlignment + Q + ">");
 }
 
 std::string PageWriter::ListFontTag() const {
@@ -153,8 +126,8 @@ std::string PageWriter::ListFontTag() const {
 void PageWriter::EndIndexList() {
     const CompileOptions& o = m_options;
     if (!o.UseStyleSheet) {
-        Print("<p align=" + Q + "justify" + Q + "><font face=" + Q + o.FontName + Q + " size= " + Q +
-              std::to_string(o.HtmlSize) + Q + ">");
+        m_page.Print("<p align=" + Q + "justify" + Q + "><font face=" + Q + o.FontName + Q + " size= " + Q +
+                     std::to_string(o.HtmlSize) + Q + ">");
     }
 }
 
@@ -165,7 +138,7 @@ void PageWriter::BuildLibraryIndex(const std::vector<LibraryEntry>& entries, std
     for (const LibraryEntry& entry : entries)
         list += "<a href=" + Q + LibraryLink(entry.folder, m_options.RootAddress) + Q + ">" +
                 entry.displayName + "</a><br>" + CRLF;
-    Print(list);
+    m_page.Print(list);
     EndIndexList();
 }
 
@@ -186,11 +159,6 @@ std::string PageWriter::BookListText(int firstBook, int lastBook) {
         text += "<br><br>" + CRLF;
     }
     return text;
-}
-
-void PageWriter::DropOpenPage() noexcept {
-    m_file.reset();
-    m_text.clear();
 }
 
 }  // namespace quillpress

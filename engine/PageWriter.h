@@ -1,32 +1,21 @@
 #pragma once
 
 // Writes the pages of one compile: chapter pages (StartPage, WriteVerse, EndPage) and the index
-// page (BuildIndex, EndPage). One page is open at a time (PageFile); its text is collected in
-// memory and put in place in the output folder when the page is closed, so a reader of the
-// folder sees the old page or the whole new one, never a half-written one.
+// page (BuildIndex, EndPage). One page is open at a time (PageFile), put in place whole when it
+// is closed (OpenPage).
 
-#include <initializer_list>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/CompileOptions.h"
 #include "engine/Library.h"
-#include "engine/OutputFiles.h"
-#include "engine/PagePlacer.h"
-#include "engine/PageWriting.h"
-#include "errors/ErrorReport.h"
-#include "errors/UserInterface.h"
-#include "library/ChapterIndex.h"
+#include "engine/PageWritingBase.h"
 
 namespace quillpress {
 
-class PageWriter : public PageWriting {
+class PageWriter : public PageWritingBase {
 public:
-    // With a placer, a finished page is handed to it; without one it is put in place at once.
-    PageWriter(const CompileOptions& options, OutputFiles& files, UserInterface& ui,
-               const VerseCounts& verseCounts, ErrorReporter& reporter, PagePlacer* placer = nullptr);
+    using PageWritingBase::PageWritingBase;
 
     // Opens the chapter page of the book and chapter and writes it up to the verse block.
     // Throws Failure 52 for a long name that could reach outside the output folder, 9 for a book
@@ -54,17 +43,9 @@ public:
     void BuildLibraryIndex(const std::vector<LibraryEntry>& entries, std::string_view description,
                            std::string_view keywords);
 
-    // The compile failed: the open page, if any, is dropped unfinished; the file of its name, if
-    // any, stays as it was.
-    void DropOpenPage() noexcept override;
-
-    bool PageOpen() const { return m_file != nullptr; }
+    bool PageOpen() const { return m_page.IsOpen(); }
 
 private:
-    void OpenPageFile(const std::string& name);
-    void Print(std::string_view text);
-    // One line made of the pieces, without building it first: pages have thousands of lines.
-    void Print(std::initializer_list<std::string_view> pieces);
     void WriteHead(std::string_view generatorVersion, std::string_view description, std::string_view keywords,
                    std::string_view title);
     std::string Heading(std::string_view text) const;
@@ -75,16 +56,6 @@ private:
     void OpenIndexPage(std::string_view description, std::string_view keywords);
     std::string ListFontTag() const;
     void EndIndexList();
-
-    const CompileOptions& m_options;
-    OutputFiles& m_files;
-    UserInterface& m_ui;
-    const VerseCounts& m_verseCounts;
-    ErrorReporter& m_reporter;
-    PagePlacer* m_placer;
-
-    std::unique_ptr<OutputFile> m_file;  // PageFile; null when no page is open
-    std::string m_text;                  // what the open page holds so far
 
     // The links row is the same on every page of a book; built once per book.
     std::string m_linksBook;
