@@ -19,6 +19,7 @@
 #include "engine/Titles.h"
 #include "errors/Failure.h"
 #include "platform/TextPieces.h"
+#include "platform/Version.h"
 
 namespace quillpress {
 namespace {
@@ -260,7 +261,7 @@ void Compilation::WriteModernLibraryIndex(const std::vector<LibraryEntry>& entri
         BuildTitles(options.IndexTitleTemplate, options.BibleName, "", "", frontEnd.verseCounts(), reporter);
     head.description = description;
     head.keywords = keywords;
-    head.generator = "5.0.3";
+    head.generator = std::string(ProgramVersionText);
     if (IsAbsoluteWebAddress(options.RootAddress)) head.canonical = AddressInSite(options.RootAddress, name);
     std::vector<ModernListEntry> list;
     for (const LibraryEntry& entry : entries)

@@ -9,6 +9,7 @@
 #include "errors/Failure.h"
 #include "platform/TextCase.h"
 #include "platform/TextPieces.h"
+#include "platform/Version.h"
 
 namespace quillpress {
 namespace {
@@ -231,7 +232,7 @@ void ModernPageWriter::BuildIndex(int firstBook, int lastBook, std::string_view 
     head.title = BuildTitles(o.IndexTitleTemplate, o.BibleName, "", "", m_verseCounts, m_reporter);
     head.description = std::string(description);
     head.keywords = std::string(keywords);
-    head.generator = "5.0.3";
+    head.generator = std::string(ProgramVersionText);
     head.canonical = Canonical(name);
     PrintOpening(head);
 

@@ -41,7 +41,7 @@ struct ModernHead {
     std::string title;        // plain text, escaped here
     std::string description;  // likewise
     std::string keywords;     // likewise
-    std::string generator;    // the version shown, "5.0" or "5.0.3"
+    std::string generator;    // "5.0" on chapter pages, the program's version on index pages
     std::string canonical;    // absolute address of the page, or empty for none
 };
 
