@@ -80,13 +80,17 @@ rm -rf "$LIB/check" "$LIB/alone"
 # --- the runs: into empty folders -------------------------------------------------------------
 # The floor writes the same files on as many threads; a folder a thread is the fastest here,
 # because threads that share a folder queue for its lock (the file-at-a-time floor shows it).
+# Creating each file under its name shows it half written while it is written; the nameless
+# floor writes each file unnamed and links it in whole, as a compile into a live site must.
 names=("quillpress-cli compile --all-bibles" "floor: create, all threads, a folder each"
-       "floor: create, all threads, a file each" "quillpress-cli compile --all-bibles, half the library")
+       "floor: create, all threads, a file each" "quillpress-cli compile --all-bibles, half the library"
+       "floor: nameless file linked in, all threads, a folder each")
 cmds=("$CLI $(library_args "$LIB/empty/all" "$HOST")"
       "$FLOOR write $PACK $LIB/empty/floor create $THREADS by-folder"
       "$FLOOR write $PACK $LIB/empty/floor-files create $THREADS"
-      "$CLI $(library_args "$LIB/empty/half" "$HOST_HALF")")
-folders=(all floor floor-files half)
+      "$CLI $(library_args "$LIB/empty/half" "$HOST_HALF")"
+      "$FLOOR write $PACK $LIB/empty/floor-nameless tmpfile-link $THREADS by-folder")
+folders=(all floor floor-files half floor-nameless)
 rm -f "$RESULTS"/library-round-*.json
 echo "== $ROUNDS rounds of the library ($COUNT translations, $PAGES pages, $BYTES bytes, $THREADS threads)" >&2
 for round in $(seq 1 "$ROUNDS"); do

@@ -204,6 +204,11 @@ def main():
     if rewrite:
         ratios.append((f"same output: Quillpress / floor's fastest way of rewriting the same files ({rewrite}), "
                        f"wall", ratio(same, QUILLPRESS, rewrite), "at most 0.3"))
+    # The floor that keeps every file and rewrites its bytes in place, as the re-compile would
+    # if it did not compare.
+    if "floor: truncate and rewrite" in same:
+        ratios.append(("same output: Quillpress / floor rewriting the same files in place (floor: truncate "
+                       "and rewrite), wall", ratio(same, QUILLPRESS, "floor: truncate and rewrite"), "-"))
     ratios.append(("empty folder: Quillpress / floor (nameless file, link), wall",
                    ratio(empty, QUILLPRESS, FLOOR_EMPTY_NAMELESS), "-"))
     if FLOOR_EMPTY_THREADS in empty:

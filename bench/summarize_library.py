@@ -20,6 +20,7 @@ ALL = "quillpress-cli compile --all-bibles"
 HALF = "quillpress-cli compile --all-bibles, half the library"
 FLOOR = "floor: create, all threads, a folder each"
 FLOOR_FILES = "floor: create, all threads, a file each"
+FLOOR_NAMELESS = "floor: nameless file linked in, all threads, a folder each"
 
 
 def rounds(folder):
@@ -51,11 +52,15 @@ def main():
     t = rounds(folder)
     peaks = memory(folder)
     throughput = spread([f / a for f, a in zip(t[FLOOR], t[ALL])])
+    safe_throughput = spread([f / a for f, a in zip(t[FLOOR_NAMELESS], t[ALL])])
     per_page = spread([(a / pages) / (h / pages_half) for a, h in zip(t[ALL], t[HALF])])
     mem_ratio = peaks["the library"] / peaks["half the library"]
     rows = [
         ("the library's throughput / the floor's, on as many threads as cores (floor time / library time)",
          throughput, "at least 0.8", throughput[0] >= 0.8),
+        ("the library's throughput / the floor's that never shows a half-written page (each file "
+         "written nameless and linked in), on as many threads as cores",
+         safe_throughput, "at least 0.8", safe_throughput[0] >= 0.8),
         ("time per page, the whole library / half of it", per_page, "at most 1.1", per_page[0] <= 1.1),
     ]
     print("| ratio | measured | target | met |")
@@ -67,7 +72,8 @@ def main():
     print()
     print("| command | median wall time, s (min-max) | pages per second |")
     print("|---|---:|---:|")
-    for name, count in ((ALL, pages), (HALF, pages_half), (FLOOR, pages), (FLOOR_FILES, pages)):
+    for name, count in ((ALL, pages), (HALF, pages_half), (FLOOR, pages), (FLOOR_NAMELESS, pages),
+                        (FLOOR_FILES, pages)):
         m, lo, hi = spread(t[name])
         print(f"| {name} | {m:.2f} ({lo:.2f}-{hi:.2f}) | {count / m:,.0f} |")
     print()
