@@ -178,8 +178,6 @@ void HostInstallation::LockParentFolder(const fs::path& target) {
 HostInstallation::~HostInstallation() {
     if (!m_committed) Discard();
     RemoveScratchFolder();
-    for (int lock : {m_stagingLock, m_scratchLock})
-        if (lock >= 0) ::close(lock);
 }
 
 void HostInstallation::Discard() {
@@ -197,7 +195,7 @@ void HostInstallation::Reached(std::string_view step) const {
 
 // A staging or scratch folder is made with the user's usual permissions and locked at once, so
 // that the next import beside it can tell a running import from a dead one.
-void HostInstallation::MakeLockedFolder(std::string& path, int& lock) const {
+void HostInstallation::MakeLockedFolder(std::string& path, FolderLock& lock) const {
     fs::path target(m_targetFolder);
     std::string base =
         (target.parent_path() / StagingPrefix(target)).string() + std::to_string(::getpid()) + "-";
@@ -210,9 +208,10 @@ void HostInstallation::MakeLockedFolder(std::string& path, int& lock) const {
         if (errno != EEXIST || attempt > 1000)
             throw FileFailure("cannot make a folder beside", m_hostFolder, errno);
     }
-    lock = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0)
-        throw FileFailure("cannot lock the folder", path, errno);
+    // Nobody else knows the folder yet, so taking it never waits.
+    int cause = 0;
+    lock = FolderLock::Wait(path, cause);
+    if (!lock.held()) throw FileFailure("cannot lock the folder", path, cause);
 }
 
 const std::string& HostInstallation::ScratchFolder() {

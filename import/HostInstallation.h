@@ -76,7 +76,7 @@ private:
     void Discard();
     void MakeMissingParents(const std::filesystem::path& target);
     void LockParentFolder(const std::filesystem::path& target);
-    void MakeLockedFolder(std::string& path, int& lock) const;
+    void MakeLockedFolder(std::string& path, FolderLock& lock) const;
     void RemoveScratchFolder();
     void EnsureCopied();
     void WriteStaged(const std::string& relative, const std::string& content);
@@ -90,9 +90,9 @@ private:
     std::string m_hostFolder;     // absolute, ending in "/", as given
     std::string m_targetFolder;   // the folder replaced: m_hostFolder with links resolved, no "/"
     std::string m_stagingFolder;  // absolute, ending in "/"
-    int m_stagingLock = -1;       // open on the staging folder, locked while this import runs
+    FolderLock m_stagingLock;     // on the staging folder, while this import runs
     std::string m_scratchFolder;  // "" until asked for
-    int m_scratchLock = -1;
+    FolderLock m_scratchLock;
     FolderLock m_parentLock;  // on the host folder's parent, while this import runs
     bool m_copied = false;
     std::vector<std::pair<std::string, unsigned>> m_folderModes;  // copied folders and their modes
