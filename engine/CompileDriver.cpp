@@ -299,6 +299,7 @@ std::string Compilation::FailureExtra() const {
 
 bool Compilation::Prepare() {
     frontEnd.FillChoices(options);
+    if (options.OutputFolderUnpublished) files.TreatAsUnpublished(options.OutputFolder);
     if (options.UseStyleSheet) {
         if (!ClaimFolder()) return false;
         CopyCSS(options, files);

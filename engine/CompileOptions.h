@@ -31,6 +31,9 @@ struct CompileOptions {
     std::string BibleSelText;      // txtBibleSel ("txtBibleSel" when none chosen)
     std::string RootAddress;       // txthttpRoot, exactly as typed
     std::string BookNameLanguage;  // cboLang ("Default" when none chosen)
+    // Nobody sees the output folder until the compile is over (a library's new translation, made
+    // beside its place and moved there whole): OutputFiles::TreatAsUnpublished.
+    bool OutputFolderUnpublished = false;
 
     // Filled after the checks passed.
     std::string OutputFolder;           // ends with "/"; pages are OutputFolder + name

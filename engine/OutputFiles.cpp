@@ -20,8 +20,8 @@ namespace quillpress {
 // put in place in the folder it was started in. What the file system turned out not to offer is
 // learnt once and shared by the files, which may be written on several threads.
 struct PosixOutputFiles::Folder {
-    Folder(std::string p, int d, Placement w, PlacingHook h)
-        : path(std::move(p)), fd(d), placement(w), hook(std::move(h)) {}
+    Folder(std::string p, int d, Placement w, PlacingHook h, bool u)
+        : path(std::move(p)), fd(d), placement(w), hook(std::move(h)), unpublished(u) {}
     ~Folder() { ::close(fd); }
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
@@ -34,6 +34,7 @@ struct PosixOutputFiles::Folder {
     const int fd;
     const Placement placement;
     const PlacingHook hook;
+    const bool unpublished;             // nobody sees the folder before the compile is over
     std::atomic<bool> nameless{true};   // false once the file system refused a nameless file
     std::atomic<bool> exchange{true};   // false once it refused to exchange two names
     std::atomic<bool> keepAtime{true};  // false once O_NOATIME was refused (not the owner)
@@ -137,17 +138,21 @@ public:
     ~PosixOutputFile() override {
         if (m_fd >= 0) ::close(m_fd);
         if (m_aside) ::unlinkat(m_folder->fd, m_temporary.c_str(), 0);
+        if (m_underName && !m_placed) ::unlinkat(m_folder->fd, m_target.c_str(), 0);
     }
 
     void Write(std::string_view content) override {
         if (m_started) throw Failure(FailureNumber::BadFileName);
         m_started = true;
-        const Found found = Compare(*m_folder, m_target, content);
-        if (found == Found::Same) {
-            m_same = m_written = true;
-            return;
+        int errnoValue = m_folder->unpublished ? MakeUnderName() : EEXIST;
+        if (errnoValue == EEXIST) {
+            const Found found = Compare(*m_folder, m_target, content);
+            if (found == Found::Same) {
+                m_same = m_written = true;
+                return;
+            }
+            errnoValue = MakeFile(found == Found::Nothing);
         }
-        int errnoValue = MakeFile(found == Found::Nothing);
         if (errnoValue == 0) WriteAll(m_fd, content, errnoValue);
         if (errnoValue != 0) throw FailureFromErrno(errnoValue);
         m_written = true;
@@ -158,6 +163,14 @@ public:
         if (!m_written || m_placed) throw Failure(FailureNumber::BadFileName);
         if (m_same) {
             m_placed = true;
+            return;
+        }
+        if (m_underName) {
+            const int closed = ::close(m_fd);
+            m_fd = -1;
+            if (closed != 0) throw FailureFromErrno(errno);
+            m_placed = true;
+            m_folder->Step(PlacingStep::Placed);
             return;
         }
         // A nameless file is linked through its descriptor; a named one is closed before it takes
@@ -173,6 +186,16 @@ public:
     }
 
 private:
+    // In an unpublished folder: the file under its own name, where the name holds nothing.
+    // Returns 0, EEXIST for a taken name, or the errno of another failure.
+    int MakeUnderName() {
+        m_fd = ::openat(m_folder->fd, m_target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        0666);
+        if (m_fd < 0) return errno;
+        m_underName = true;
+        return 0;
+    }
+
     // The fresh file: nameless for a name that holds nothing, where the file system allows; else
     // under the temporary name, ready to be exchanged with the old file (linking a nameless file
     // beside it first costs a third more than making it with that name: measured). Returns 0 or
@@ -250,7 +273,8 @@ private:
     std::string m_temporary;  // within the folder
     std::string m_target;
     int m_fd = -1;
-    bool m_aside = false;  // the file has the temporary name, and loses it when dropped
+    bool m_aside = false;      // the file has the temporary name, and loses it when dropped
+    bool m_underName = false;  // made under the target's name in an unpublished folder
     bool m_started = false;
     bool m_written = false;  // written whole, or found in place already
     bool m_same = false;     // the target already holds exactly the content
@@ -277,6 +301,8 @@ PosixOutputFiles::PosixOutputFiles(PlacingHook hook)
     : m_placement(ChosenPlacement()), m_hook(std::move(hook)) {}
 
 FolderLock PosixOutputFiles::Claim(const std::string& folder) {
+    // Whoever made the unpublished folder holds it, and it is new: nothing to lock or remove.
+    if (folder == m_unpublished) return FolderLock();
     FolderLock lock = FolderLock::Take(folder);
     if (!lock.held()) return lock;
     const int fd = ::openat(lock.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -297,7 +323,7 @@ std::shared_ptr<PosixOutputFiles::Folder> PosixOutputFiles::OpenFolder(const std
     if (m_folder && m_folder->path == folder) return m_folder;
     const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) throw FailureFromErrno(errno);
-    m_folder = std::make_shared<Folder>(folder, fd, m_placement, m_hook);
+    m_folder = std::make_shared<Folder>(folder, fd, m_placement, m_hook, folder == m_unpublished);
     return m_folder;
 }
 

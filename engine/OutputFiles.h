@@ -48,6 +48,10 @@ public:
     virtual std::unique_ptr<OutputFile> Create(const std::string& folder, const std::string& name) = 0;
     // Deletes `name` in `folder`; says whether it was deleted. Never throws.
     virtual bool Remove(const std::string& folder, const std::string& name) = 0;
+    // Says that nobody can see `folder` (which ends in "/") until the compile is over: the caller
+    // made it empty beside its place, holds it, and moves it there whole afterwards. Its files may
+    // then be made under their own names at once, and Claim has nothing to lock in it.
+    virtual void TreatAsUnpublished(const std::string& folder) { (void)folder; }
 };
 
 // The moments between the system calls that write and put a file in place, where tests stop a
@@ -79,6 +83,11 @@ using PlacingHook = std::function<void(PlacingStep)>;
 // and put in place through a descriptor of the folder taken at its first file, so a file started
 // before the folder was moved still lands in it, wherever it went.
 //
+// In a folder said to be unpublished, a file whose name holds nothing is made under that name at
+// once and written there, as nobody can read it before the whole folder is in place; dropped
+// before it is put in place, it is removed. A name that is taken (a page of the same name written
+// before) goes the way above.
+//
 // QUILLPRESS_REPLACE in the environment picks another way, so that a benchmark can weigh them:
 // "named" writes every file under its temporary name, "rename-over" also renames it over the old
 // file. A hook, for tests, is called at every PlacingStep, on the thread doing the work.
@@ -89,6 +98,7 @@ public:
     FolderLock Claim(const std::string& folder) override;
     std::unique_ptr<OutputFile> Create(const std::string& folder, const std::string& name) override;
     bool Remove(const std::string& folder, const std::string& name) override;
+    void TreatAsUnpublished(const std::string& folder) override { m_unpublished = folder; }
 
     enum class Placement { Nameless, Named, RenameOver };
     struct Folder;  // an open folder, shared by its files
@@ -98,6 +108,7 @@ private:
 
     Placement m_placement;
     PlacingHook m_hook;
+    std::string m_unpublished;                         // the folder said to be unpublished, if any
     std::mt19937_64 m_random{std::random_device{}()};  // temporary names nobody can guess ahead
     std::shared_ptr<Folder> m_folder;                  // the folder of the last file created
 };

@@ -69,6 +69,9 @@ public:
 
     // Program-wide values.
     std::string OutputFolder;  // ends in "/"
+    // Set by a front end that made OutputFolder where nobody sees it and moves it into place after
+    // the compile (CompileOptions::OutputFolderUnpublished).
+    bool OutputFolderUnpublished = false;
     quillpress::HostFolders HostFolders;
     TranslationCatalogue Catalogue;  // TranslationNames, TranslationFiles
     BookShortNameTable BookShortNames{};

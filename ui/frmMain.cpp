@@ -526,6 +526,7 @@ void frmMain::FillChoices(CompileOptions& options) {
     options.BookNameLanguage = cboLang.text;
     // The stylesheet copy runs before the checks and needs both folders.
     options.OutputFolder = m_app.OutputFolder;
+    options.OutputFolderUnpublished = m_app.OutputFolderUnpublished;
     options.ProgramFolder = m_app.programFolder();
 }
 

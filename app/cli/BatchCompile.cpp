@@ -1,6 +1,7 @@
 #include "app/cli/BatchCompile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "app/cli/CompileCommand.h"
 #include "engine/CompileDriver.h"
 #include "engine/Library.h"
+#include "engine/StagedFolder.h"
 #include "library/ChapterIndex.h"
 #include "ui/console/ConsoleToolkit.h"
 #include "ui/console/ProgressLine.h"
@@ -184,6 +186,7 @@ public:
                        << std::flush;
             return ExitStopped;
         }
+        RemoveDeadStagedFolders(output);
         CountPages();
         CompileAll();
         m_terminal.EndProgress();
@@ -259,7 +262,9 @@ private:
         for (std::thread& thread : pool) thread.join();
     }
 
-    CompileChoices ChoicesFor(size_t position) {
+    // The choices of a translation compiled into `folder` (its own, or the hidden one it is built
+    // in).
+    CompileChoices ChoicesFor(size_t position, const std::string& folder) {
         const HostFolders& folders = m_start.app().HostFolders;
         const Translation& t = m_translations[position];
         CompileChoices choices = m_choices;
@@ -267,12 +272,14 @@ private:
         choices.biblePosition = static_cast<int>(position);
         if (!folders.HostPath.empty()) choices.hostPath = folders.HostPath;
         if (!folders.ModulePath.empty()) choices.modulePath = folders.ModulePath;
-        choices.output = m_start.app().OutputFolder + t.folder;
+        choices.output = folder;
         if (choices.root) choices.root = TranslationRootAddress(*choices.root, t.folder);
         return choices;
     }
 
-    // One translation in a program of its own: nothing of it outlives the call but its counts.
+    // One translation in a program of its own: nothing of it outlives the call but its counts. A
+    // translation whose folder is not there yet is built in a hidden folder beside it and moved
+    // there whole; one whose folder is there replaces its pages one by one.
     void Compile(size_t position) {
         Translation& t = m_translations[position];
         PrefixedBuffer buffer(m_terminal, t.name + ": ");
@@ -295,12 +302,27 @@ private:
             in, out, err, false, false, width, m_environment.configFolder, [this] {
                 return m_start.app().programFolder();
             }};
-        const CompileChoices choices = ChoicesFor(position);
+        const std::string output = m_start.app().OutputFolder;
+        StagedFolder staged = StagedFolder::Make(output, t.folder);
+        const CompileChoices choices =
+            ChoicesFor(position, staged.held() ? staged.path() : output + t.folder);
         CliProgram program(choices, environment, console);
+        program.app().OutputFolderUnpublished = staged.held();
         t.status = CompileInProgram(choices, program.app(), console, err);
         t.result = program.app().main.lastCompile();
+        if (staged.held()) PutInPlace(staged, output + t.folder + "/", t, err);
         console.Settle();
         err << std::flush;
+    }
+
+    // What the compile wrote, whole or not, goes where a compile in place would have left it.
+    static void PutInPlace(StagedFolder& staged, const std::string& folder, Translation& t,
+                           std::ostream& err) {
+        const int cause = staged.PutInPlace();
+        if (cause == 0) return;
+        err << "quillpress-cli: cannot put the translation's pages into " << folder << ": "
+            << std::strerror(cause) << "; nothing was written there\n";
+        t.status = std::max(t.status, ExitStopped);
     }
 
     int WriteTopPage() {

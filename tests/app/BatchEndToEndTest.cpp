@@ -1,8 +1,10 @@
 // compile --all-bibles on copies of the fixture host installation, which lists two usable
 // translations: "Tiny English, Revised" (TINY) and "Second Sample" (SECOND).
 
+#include <chrono>
 #include <filesystem>
 
+#include "engine/StagedFolder.h"
 #include "tests/app/CliFixture.h"
 
 namespace quillpress::testing {
@@ -233,6 +235,53 @@ TEST_F(BatchEndToEnd, CompilesNoTranslationIntoTheFolderOfAnother) {
     EXPECT_EQ(FolderListing(work / "lib"), (std::vector<std::string>{"index.html", "tiny"}));
     EXPECT_EQ(Count(ReadFile(work / "lib" / "index.html"), "<a href="), 1 + 2)
         << "one entry and the credit links";
+}
+
+// A translation whose folder is not there yet is built hidden beside it and moved there whole.
+TEST_F(BatchEndToEnd, AKilledRunShowsEachNewTranslationWholeOrNotAtAllAndTheNextRunTidiesUp) {
+    const std::vector<std::string> args = {"compile", "--all-bibles", "--jobs", "1", "--root", "index.html"};
+    auto into = [&](const std::string& folder) {
+        std::vector<std::string> all = args;
+        all.insert(all.end(), {"--output", folder});
+        return all;
+    };
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(Run(into("reference")).status, 0);
+    const auto whole = std::chrono::steady_clock::now() - started;
+    const auto reference = FolderContents(work / "reference");
+    const auto listing = FolderListing(work / "reference");
+
+    constexpr int kKills = 24;
+    int killed = 0, hiddenLeft = 0;
+    for (int i = 0; i < kKills; ++i) {
+        SCOPED_TRACE("kill " + std::to_string(i));
+        const std::string lib = "lib" + std::to_string(i);
+        // Moments spread over a whole run, start-up included.
+        const double seconds = std::chrono::duration<double>(whole).count() * (i + 1) / (kKills + 1);
+        const CliRun run = Run(into(lib), "", "timeout -s KILL " + std::to_string(seconds));
+        if (run.status != 0) ++killed;
+        if (!fs::exists(work / lib)) continue;
+        for (const std::string& name : FolderListing(work / lib)) {
+            SCOPED_TRACE(name);
+            if (IsStagedFolderName(name)) {
+                ++hiddenLeft;
+            } else if (name == "index.html") {
+                EXPECT_EQ(ReadFile(work / lib / name), reference.at(name));
+            } else {
+                std::map<std::string, std::string> want;
+                for (const auto& [path, content] : reference)
+                    if (path.rfind(name + "/", 0) == 0) want[path.substr(name.size() + 1)] = content;
+                EXPECT_EQ(FolderContents(work / lib / name), want) << "a translation shows only whole";
+            }
+        }
+        // Over whatever the kill left, the next run leaves exactly the whole library.
+        const CliRun next = Run(into(lib));
+        ASSERT_EQ(next.status, 0) << next.err;
+        EXPECT_EQ(FolderListing(work / lib), listing);
+        EXPECT_EQ(FolderContents(work / lib), reference);
+    }
+    EXPECT_GT(killed, 0);
+    RecordProperty("hidden folders left by kills", hiddenLeft);
 }
 
 TEST_F(BatchEndToEnd, ShowsThePagesOfAllTranslationsAndThoseFinishedOnATerminal) {

@@ -85,16 +85,19 @@ public:
         return quoted + "'";
     }
 
-    // Runs the built program in the working folder, stdin from `input` (not a terminal).
-    CliRun Run(const std::vector<std::string>& args, const std::string& input = "") {
+    // Runs the built program in the working folder, stdin from `input` (not a terminal), under
+    // `wrapper` (a command such as "timeout -s KILL 0.01") when one is given.
+    CliRun Run(const std::vector<std::string>& args, const std::string& input = "",
+               const std::string& wrapper = "") {
         const std::string in = temp.Write("run/stdin", input);
         const std::string out = (temp.path() / "run" / "stdout").string();
         const std::string err = (temp.path() / "run" / "stderr").string();
         std::filesystem::remove(out);
         std::filesystem::remove(err);
-        std::string command =
-            "cd " + ShellQuoted(work.string()) + " && env XDG_CONFIG_HOME=" + ShellQuoted(config.string()) +
-            " QUILLPRESS_PROGRAM_DIR=" + ShellQuoted(program.string()) + " " + ShellQuoted(QUILLPRESS_CLI);
+        std::string command = "cd " + ShellQuoted(work.string()) +
+                              " && env XDG_CONFIG_HOME=" + ShellQuoted(config.string()) +
+                              " QUILLPRESS_PROGRAM_DIR=" + ShellQuoted(program.string()) + " " + wrapper +
+                              " " + ShellQuoted(QUILLPRESS_CLI);
         for (const auto& arg : args) command += " " + ShellQuoted(arg);
         command += " <" + ShellQuoted(in) + " >" + ShellQuoted(out) + " 2>" + ShellQuoted(err);
         const int raw = std::system(command.c_str());

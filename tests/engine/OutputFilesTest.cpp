@@ -205,6 +205,44 @@ TEST(OutputFiles, ClaimLocksTheFolderItselfAcrossProcessesAndRemovesLeftovers) {
     EXPECT_FALSE(FolderLock::Take(out.folder() + "missing/").held());
 }
 
+TEST(OutputFiles, AnUnpublishedFolderGetsItsFilesUnderTheirNamesAndLosesTheDroppedOnes) {
+    TempFolder out;
+    PosixOutputFiles files;
+    files.TreatAsUnpublished(out.folder());
+    FolderLock held = FolderLock::Take(out.folder());  // as the one who made it holds it
+    EXPECT_FALSE(files.Claim(out.folder()).busy()) << "nothing to lock: its maker holds it";
+
+    auto page = files.Create(out.folder(), "genesis_1.html");
+    page->Write("page");
+    EXPECT_EQ(ReadFile(out.path() / "genesis_1.html"), "page") << "written under its own name at once";
+    page->PutInPlace();
+    page.reset();
+    EXPECT_EQ(ReadFile(out.path() / "genesis_1.html"), "page");
+
+    // Dropped after it was written, and a failed write (a second Write fails): nothing stays.
+    files.Create(out.folder(), "genesis_2.html")->Write("dropped");
+    {
+        auto failed = files.Create(out.folder(), "genesis_3.html");
+        failed->Write("first");
+        EXPECT_THROW(failed->Write("again"), Failure);
+    }
+    EXPECT_EQ(FolderListing(out.path()), std::vector<std::string>{"genesis_1.html"});
+
+    // A name written before (a page of the same name) is replaced the usual way, and one holding
+    // exactly the bytes is left alone.
+    const auto before = IdentityOf(out.path() / "genesis_1.html");
+    files.Create(out.folder(), "genesis_1.html")->Commit("page");
+    EXPECT_EQ(IdentityOf(out.path() / "genesis_1.html"), before);
+    files.Create(out.folder(), "genesis_1.html")->Commit("a new page");
+    EXPECT_EQ(ReadFile(out.path() / "genesis_1.html"), "a new page");
+
+    // Another folder of the same files is not unpublished.
+    TempFolder other;
+    auto elsewhere = files.Create(other.folder(), "genesis_1.html");
+    elsewhere->Write("page");
+    EXPECT_TRUE(FolderListing(other.path()).empty()) << "nothing shows before it is put in place";
+}
+
 TEST(CopyCSS, CopiesTheTemplateWithALineEndAndReplacesTheOldCopy) {
     struct Case {
         const char* why;

@@ -1,0 +1,57 @@
+#pragma once
+
+// A library's new translation folder, built where nobody sees it and moved into its place whole:
+// a hidden folder beside its place (".quillpress-" 16 hexadecimal digits ".new"), held by a
+// FolderLock while it is built and renamed to its name in one step once the compile is over, and
+// only while that name still holds nothing. A site being served thus shows a new translation not
+// at all or whole, and its pages can be made under their own names at once
+// (OutputFiles::TreatAsUnpublished), which costs the file system far less than making each page
+// nameless and linking it in.
+
+#include <string>
+
+#include "platform/FolderLock.h"
+
+namespace quillpress {
+
+class StagedFolder {
+public:
+    StagedFolder() = default;  // holds nothing
+    StagedFolder(StagedFolder&& other) noexcept;
+    StagedFolder& operator=(StagedFolder&& other) noexcept;
+    StagedFolder(const StagedFolder&) = delete;
+    StagedFolder& operator=(const StagedFolder&) = delete;
+    // A folder that was not put in place is removed, with everything in it.
+    ~StagedFolder();
+
+    // The hidden folder for `name` in `parent` (which ends in "/"), made when `name` holds nothing
+    // there. Holds nothing when the name is taken or the hidden folder cannot be made and held:
+    // the caller then writes into the folder of that name as into any other. Never throws.
+    static StagedFolder Make(const std::string& parent, const std::string& name);
+
+    bool held() const { return m_lock.held(); }
+    // The hidden folder, ending in "/", while held.
+    const std::string& path() const { return m_path; }
+
+    // Gives the hidden folder its name, if the name still holds nothing. Returns 0, or the errno
+    // value of the failure (EEXIST or ENOTEMPTY: something took the name meanwhile); after a
+    // failure the folder is removed when this is dropped. The folder stays held until then.
+    int PutInPlace();
+
+private:
+    void Remove() noexcept;
+
+    std::string m_path;    // the hidden folder, ends in "/"
+    std::string m_target;  // the folder's own name in its parent, as a path
+    FolderLock m_lock;
+    bool m_placed = false;
+};
+
+// True for the names StagedFolder gives its hidden folders.
+bool IsStagedFolderName(const std::string& name);
+
+// Removes the hidden folders in `parent` (which ends in "/") that nobody holds: what a library run
+// killed there left. A folder being built by a run alive now is held, and stays. Never throws.
+void RemoveDeadStagedFolders(const std::string& parent);
+
+}  // namespace quillpress
