@@ -99,7 +99,9 @@ for round in $(seq 1 "$ROUNDS"); do
     args=()
     for i in "${!names[@]}"; do
         d=$LIB/empty/${folders[$i]}
-        args+=(--prepare "bash -c 'rm -rf $d && mkdir -p $d'" --command-name "${names[$i]}")
+        # Removing the last run's 119,001 files is written back before the clock starts, so that
+        # no command pays for the one before it.
+        args+=(--prepare "bash -c 'rm -rf $d && mkdir -p $d && sync'" --command-name "${names[$i]}")
     done
     echo "-- round $round" >&2
     hyperfine -N --style basic --warmup "$warmup" --runs "$RUNS" "${args[@]}" \

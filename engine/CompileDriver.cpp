@@ -53,8 +53,18 @@ struct Compilation {
         std::int16_t pageCount;
         std::string description;
     };
-    PagePlacer placer;
+    std::optional<PagePlacer> placer;  // started with the first page, on the threads chosen
     std::vector<HandedOver> handedOver;
+
+    PagePlacer& Placer() {
+        if (!placer)
+            placer.emplace(options.PlacingThreads < 0 ? PagePlacer::DefaultThreads()
+                                                      : static_cast<unsigned>(options.PlacingThreads));
+        return *placer;
+    }
+    std::optional<PagePlacer::PageFailure> WaitForPages() {
+        return placer ? placer->Wait() : std::optional<PagePlacer::PageFailure>();
+    }
 
     bool Stop(std::string_view text, std::string_view title, MessageIcon icon, std::string_view focus) {
         ui.MessageBox(text, title, icon, MessageButtons::Ok);
@@ -182,12 +192,13 @@ void Compilation::NextPage(const VerseLine& verse, int bookNumber, int chapter) 
 
 void Compilation::StartWriter() {
     if (!options.ModernPages) {
-        writer = std::make_unique<PageWriter>(options, files, ui, frontEnd.verseCounts(), reporter, &placer);
+        writer =
+            std::make_unique<PageWriter>(options, files, ui, frontEnd.verseCounts(), reporter, &Placer());
         return;
     }
     CopyModernCSS(options, files);
     auto modern =
-        std::make_unique<ModernPageWriter>(options, files, ui, frontEnd.verseCounts(), reporter, &placer);
+        std::make_unique<ModernPageWriter>(options, files, ui, frontEnd.verseCounts(), reporter, &Placer());
     modernWriter = modern.get();
     writer = std::move(modern);
 }
@@ -226,7 +237,7 @@ CompileResult Compilation::Finish() {
     Expand(options.IndexDescriptionTemplate, options.IndexKeywordsTemplate, options.StartBookName, "1");
     writer->BuildIndex(options.StartBook, options.EndBook, description, keywords);
     EndPage();
-    if (std::optional<PagePlacer::PageFailure> failed = placer.Wait()) throw failed->failure;
+    if (std::optional<PagePlacer::PageFailure> failed = WaitForPages()) throw failed->failure;
 
     const std::int16_t removed = CleanUp(options, files, ui);
     if (modernWriter) WriteSiteMap(options, files, PagesThatRemain(options, modernWriter->PagesWritten()));
@@ -245,10 +256,10 @@ CompileResult Compilation::WriteLibraryIndex(const std::vector<LibraryEntry>& en
         WriteModernLibraryIndex(entries);
         return {CompileOutcome::Completed, PageCount, 0};
     }
-    PageWriter top(options, files, ui, frontEnd.verseCounts(), reporter, &placer);
+    PageWriter top(options, files, ui, frontEnd.verseCounts(), reporter, &Placer());
     top.BuildLibraryIndex(entries, description, keywords);
     EndTopPage(top);
-    if (std::optional<PagePlacer::PageFailure> failed = placer.Wait()) throw failed->failure;
+    if (std::optional<PagePlacer::PageFailure> failed = WaitForPages()) throw failed->failure;
     return {CompileOutcome::Completed, PageCount, 0};
 }
 
@@ -279,7 +290,7 @@ void Compilation::EndTopPage(PageWriter& top) {
 // now was never reached. The page open now is unfinished and is dropped: the file of its name, if
 // any, stays as it was.
 CompileResult Compilation::Fail(const Failure& failure) {
-    const std::optional<PagePlacer::PageFailure> earlier = placer.Wait();
+    const std::optional<PagePlacer::PageFailure> earlier = WaitForPages();
     if (earlier) {
         const HandedOver& page = handedOver.at(earlier->page);
         PageCount = page.pageCount;
