@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/HiddenNames.h"
 #include "errors/Failure.h"
 
 namespace quillpress {
@@ -64,11 +65,7 @@ std::string JoinFolder(const std::string& folder, const std::string& name) {
 }
 
 std::string TemporaryName(std::mt19937_64& random) {
-    const char* digits = "0123456789abcdef";
-    std::string name(kTemporaryPrefix);
-    std::uint64_t value = random();
-    for (int i = 0; i < 16; ++i, value >>= 4) name += digits[value & 15];
-    return name += kTemporarySuffix;
+    return HiddenName(kTemporaryPrefix, kTemporarySuffix, random());
 }
 
 PosixOutputFiles::Placement ChosenPlacement() {
@@ -291,10 +288,7 @@ bool IsPlainFileName(std::string_view name) {
 }
 
 bool IsTemporaryFileName(std::string_view name) {
-    if (name.size() != kTemporaryPrefix.size() + 16 + kTemporarySuffix.size()) return false;
-    if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) return false;
-    const std::string_view digits = name.substr(kTemporaryPrefix.size(), 16);
-    return digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+    return IsHiddenName(name, kTemporaryPrefix, kTemporarySuffix);
 }
 
 PosixOutputFiles::PosixOutputFiles(PlacingHook hook)
@@ -331,8 +325,11 @@ std::unique_ptr<OutputFile> PosixOutputFiles::Create(const std::string& folder, 
     if (!IsPlainFileName(name)) throw Failure(FailureNumber::BadFileName);
     // Without a folder the name would land in the working folder.
     if (folder.empty()) throw Failure(FailureNumber::PathNotFound);
-    // What making a file in it would meet first: a folder gone, not a folder, not writable.
-    if (::faccessat(AT_FDCWD, JoinFolder(folder, ".").c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    // What making a file in it would meet first: a folder gone, not a folder, not writable. An
+    // unpublished folder is nobody's but its maker's: its files are made through its descriptor,
+    // which fails them should it be removed, and it is checked once, as it is opened.
+    const bool checked = folder == m_unpublished && m_folder && m_folder->path == folder;
+    if (!checked && ::faccessat(AT_FDCWD, JoinFolder(folder, ".").c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         throw FailureFromErrno(errno);
     return std::make_unique<PosixOutputFile>(OpenFolder(folder), TemporaryName(m_random), name);
 }

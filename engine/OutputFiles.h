@@ -86,7 +86,7 @@ using PlacingHook = std::function<void(PlacingStep)>;
 // In a folder said to be unpublished, a file whose name holds nothing is made under that name at
 // once and written there, as nobody can read it before the whole folder is in place; dropped
 // before it is put in place, it is removed. A name that is taken (a page of the same name written
-// before) goes the way above.
+// before) goes the way above. Such a folder is checked through its path for its first file only.
 //
 // QUILLPRESS_REPLACE in the environment picks another way, so that a benchmark can weigh them:
 // "named" writes every file under its temporary name, "rename-over" also renames it over the old

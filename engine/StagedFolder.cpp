@@ -14,18 +14,17 @@
 #include <utility>
 #include <vector>
 
+#include "engine/HiddenNames.h"
+
 namespace quillpress {
 namespace {
 
 constexpr std::string_view kPrefix = ".quillpress-";
 constexpr std::string_view kSuffix = ".new";
 
-std::string HiddenName() {
+std::string StagedName() {
     std::random_device device;
-    std::uint64_t value = (std::uint64_t{device()} << 32) | device();
-    std::string name(kPrefix);
-    for (int i = 0; i < 16; ++i, value >>= 4) name += "0123456789abcdef"[value & 15];
-    return name += kSuffix;
+    return HiddenName(kPrefix, kSuffix, (std::uint64_t{device()} << 32) | device());
 }
 
 bool HoldsNothing(const std::string& path) {
@@ -78,7 +77,7 @@ StagedFolder StagedFolder::Make(const std::string& parent, const std::string& na
     StagedFolder staged;
     const std::string target = parent + name;
     if (!HoldsNothing(target)) return staged;
-    const std::string hidden = parent + HiddenName();
+    const std::string hidden = parent + StagedName();
     if (::mkdir(hidden.c_str(), 0777) != 0) return staged;
     // Another run's clean-up may take the folder between its making and its lock, and then
     // removes it: a folder this one cannot hold is not used.
@@ -102,12 +101,7 @@ int StagedFolder::PutInPlace() {
     return result;
 }
 
-bool IsStagedFolderName(const std::string& name) {
-    const std::string_view view(name);
-    if (view.size() != kPrefix.size() + 16 + kSuffix.size()) return false;
-    if (!view.starts_with(kPrefix) || !view.ends_with(kSuffix)) return false;
-    return view.substr(kPrefix.size(), 16).find_first_not_of("0123456789abcdef") == std::string_view::npos;
-}
+bool IsStagedFolderName(const std::string& name) { return IsHiddenName(name, kPrefix, kSuffix); }
 
 void RemoveDeadStagedFolders(const std::string& parent) {
     std::vector<std::string> staged;

@@ -1,0 +1,23 @@
+#include "engine/HiddenNames.h"
+
+namespace quillpress {
+namespace {
+
+constexpr std::string_view kDigits = "0123456789abcdef";
+constexpr size_t kDigitCount = 16;
+
+}  // namespace
+
+std::string HiddenName(std::string_view prefix, std::string_view suffix, std::uint64_t random) {
+    std::string name(prefix);
+    for (size_t i = 0; i < kDigitCount; ++i, random >>= 4) name += kDigits[random & 15];
+    return name += suffix;
+}
+
+bool IsHiddenName(std::string_view name, std::string_view prefix, std::string_view suffix) {
+    if (name.size() != prefix.size() + kDigitCount + suffix.size()) return false;
+    if (!name.starts_with(prefix) || !name.ends_with(suffix)) return false;
+    return name.substr(prefix.size(), kDigitCount).find_first_not_of(kDigits) == std::string_view::npos;
+}
+
+}  // namespace quillpress
