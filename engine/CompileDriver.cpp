@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/BibleText.h"
@@ -11,9 +12,9 @@
 #include "engine/ModernPageWriter.h"
 #include "engine/ModernParts.h"
 #include "engine/OutputFiles.h"
+#include "engine/PageBuilders.h"
 #include "engine/PageNames.h"
 #include "engine/PageParts.h"
-#include "engine/PagePlacer.h"
 #include "engine/PageWriter.h"
 #include "engine/SiteFiles.h"
 #include "engine/Titles.h"
@@ -40,31 +41,23 @@ struct Compilation {
     std::int16_t PageCount = 0;
     std::string description;  // the last description computed, for the failure report
     std::string keywords;
-    std::unique_ptr<PageWriting> writer;
-    ModernPageWriter* modernWriter = nullptr;  // the writer, when it writes modern pages
+    std::unique_ptr<PageWriting> writer;  // writes the index page; the chapter pages are built apart
     std::optional<BibleTextFile> textFile;
-    // Held from before the first file is written to the end; released after the placer is done.
+    // Held from before the first file is written to the end; released after the page threads are done.
     std::optional<FolderLock> folderLock;
 
-    // Pages are put in place behind the compile. What a failure report of a page needs is kept
-    // for each page handed over, so that a page failing later is reported as it would have been
-    // had it failed the moment it was finished.
-    struct HandedOver {
-        std::int16_t pageCount;
-        std::string description;
-    };
-    std::optional<PagePlacer> placer;  // started with the first page, on the threads chosen
-    std::vector<HandedOver> handedOver;
-
-    PagePlacer& Placer() {
-        if (!placer)
-            placer.emplace(options.PlacingThreads < 0 ? PagePlacer::DefaultThreads()
-                                                      : static_cast<unsigned>(options.PlacingThreads));
-        return *placer;
-    }
-    std::optional<PagePlacer::PageFailure> WaitForPages() {
-        return placer ? placer->Wait() : std::optional<PagePlacer::PageFailure>();
-    }
+    // The chapter pages are built, written and put in place on threads of their own
+    // (PageBuilders) while this thread reads the text on and makes each page's file. Each page
+    // comes back here in the order it was read: what its building asked of the user is done, and
+    // it counts as handed over when the next page starts, just as a page written here would.
+    std::optional<PageBuilders> builders;
+    PageJob reading;             // the page whose lines are being read
+    std::int16_t pagesRead = 0;  // PageCount as far as the reading has gone
+    std::optional<std::string> previousBook;
+    int previousChapter = 0;
+    std::optional<BuiltPage> finished;      // the last chapter page taken back, not yet handed over
+    std::vector<std::string> pagesWritten;  // each page's name once, in the order first handed over
+    std::unordered_set<std::string> writtenNames;
 
     bool Stop(std::string_view text, std::string_view title, MessageIcon icon, std::string_view focus) {
         ui.MessageBox(text, title, icon, MessageButtons::Ok);
@@ -82,13 +75,17 @@ struct Compilation {
                 std::string_view bookName, std::string_view chapter);
     void StartWriter();
     void WriteChapterPages();
-    void WriteVerses();
+    void ReadVerses();
+    bool ReadVerse(bool& pageEnded);
+    bool MakeFile(PageJob& job);
     void NextPage(const VerseLine& verse, int bookNumber, int chapter);
     void CountPage();
+    void TakeBuiltPages(bool wait);
+    void TakeBuiltPage(BuiltPage built);
+    void HandOverFinished();
     void EndPage();
     CompileResult Finish();
     CompileResult WriteLibraryIndex(const std::vector<LibraryEntry>& entries);
-    void EndTopPage(PageWriter& top);
     void WriteModernLibraryIndex(const std::vector<LibraryEntry>& entries);
     std::string FailureExtra() const;
     CompileResult Fail(const Failure& failure);
@@ -160,8 +157,8 @@ void Compilation::Expand(const std::string& descriptionTemplate, const std::stri
 }
 
 void Compilation::CountPage() {
-    if (PageCount == INT16_MAX) throw Failure(FailureNumber::Overflow);
-    ++PageCount;
+    if (pagesRead == INT16_MAX) throw Failure(FailureNumber::Overflow);
+    ++pagesRead;
 }
 
 // A later page opens on every change of book (as text) or chapter (as a number), unless the
@@ -174,73 +171,186 @@ bool OpensPage(const std::string& previousBook) {
     }
 }
 
-// Should the placer throw, the failure is an earlier page's, and the entry added here is past
-// every page handed over, so it is never read.
-void Compilation::EndPage() {
-    handedOver.push_back({PageCount, description});
-    writer->EndPage();
-}
+void Compilation::EndPage() { writer->EndPage(); }
 
 void Compilation::NextPage(const VerseLine& verse, int bookNumber, int chapter) {
     CountPage();
     const std::string& bookName = BookEntry(options.BookList, static_cast<long>(bookNumber) - 1);
-    ui.StatusText("Compiling file " + std::to_string(PageCount) + " " + bookName);
-    EndPage();
-    Expand(options.DescriptionTemplate, options.KeywordsTemplate, bookName, verse.ChapterField);
-    writer->StartPage(bookName, bookNumber, chapter, description, keywords);
+    PageJob next;
+    next.statusText = "Compiling file " + std::to_string(pagesRead) + " " + bookName;
+    next.pageCount = pagesRead;
+    next.bookName = bookName;
+    next.bookNumber = bookNumber;
+    next.chapter = chapter;
+    next.chapterField = std::string(verse.ChapterField);
+    next.lines.reserve(reading.lines.size());
+    builders->Submit(std::move(reading));
+    reading = std::move(next);
 }
 
 void Compilation::StartWriter() {
+    const VerseCounts& counts = frontEnd.verseCounts();
+    MakePageWriting makeWriting;
     if (!options.ModernPages) {
-        writer =
-            std::make_unique<PageWriter>(options, files, ui, frontEnd.verseCounts(), reporter, &Placer());
-        return;
+        writer = std::make_unique<PageWriter>(options, files, ui, counts, reporter);
+        makeWriting = [this, &counts](OutputFiles& f, UserInterface& u, ErrorReporter& r) {
+            return std::make_unique<PageWriter>(options, f, u, counts, r);
+        };
+    } else {
+        CopyModernCSS(options, files);
+        writer = std::make_unique<ModernPageWriter>(options, files, ui, counts, reporter);
+        makeWriting = [this, &counts](OutputFiles& f, UserInterface& u, ErrorReporter& r) {
+            return std::make_unique<ModernPageWriter>(options, f, u, counts, r);
+        };
     }
-    CopyModernCSS(options, files);
-    auto modern =
-        std::make_unique<ModernPageWriter>(options, files, ui, frontEnd.verseCounts(), reporter, &Placer());
-    modernWriter = modern.get();
-    writer = std::move(modern);
+    unsigned threads =
+        options.PageThreads < 0 ? PageBuilders::DefaultThreads() : static_cast<unsigned>(options.PageThreads);
+    // A modern page writer builds the link back once and reports a failure of its title then:
+    // with a writer on each of several threads it would be reported once on each.
+    if (options.ModernPages) threads = std::min(threads, 1u);
+    builders.emplace(threads, options, counts, reporter.context(), makeWriting);
 }
 
 void Compilation::WriteChapterPages() {
     StartWriter();
-    Expand(options.DescriptionTemplate, options.KeywordsTemplate, options.StartBookName, "1");
-    writer->StartPage(options.StartBookName, options.StartBook, 1, description, keywords);
-    PageCount = 2;  // the first chapter page and the index page, counted in advance
-    WriteVerses();
-    EndPage();
-    textFile->Close();
+    reading.bookName = options.StartBookName;
+    reading.bookNumber = options.StartBook;
+    reading.chapter = 1;
+    reading.chapterField = "1";
+    pagesRead = 2;  // the first chapter page and the index page, counted in advance
+    if (MakeFile(reading)) ReadVerses();
+    builders->Submit(std::move(reading));
+    TakeBuiltPages(true);
+    PageCount = pagesRead;
+    HandOverFinished();
+    if (textFile) textFile->Close();
 }
 
-void Compilation::WriteVerses() {
-    textFile.emplace(options.BibleTextFile);
-    std::optional<std::string> previousBook;
-    int previousChapter = 0;
-    std::string_view line;
-    while (textFile->ReadLine(line)) {
-        const VerseLine verse = SplitVerseLine(line);
-        const int chapter = ToInteger16(verse.ChapterField);
-        const int bookNumber = ToInteger16(verse.BookField);
-        if (bookNumber < 0 || bookNumber >= BookTableSize) throw Failure(FailureNumber::SubscriptOutOfRange);
-        // The first line goes into the page opened before the loop.
-        const bool changed = previousBook && (*previousBook != verse.BookField || chapter != previousChapter);
-        if (changed && OpensPage(*previousBook)) NextPage(verse, bookNumber, chapter);
-        previousChapter = chapter;
-        if (changed || !previousBook) previousBook = verse.BookField;
-        writer->WriteVerse(options.BookShortNames[static_cast<size_t>(bookNumber)], verse.ChapterField,
-                           verse.VerseField, verse.VerseText);
+// Makes the page's file, as its writer would have when starting it; false when it was not made:
+// then the page fails as it starts, and nothing after it is read.
+bool Compilation::MakeFile(PageJob& job) {
+    const std::string name = PageFileName(job.bookName, job.bookNumber, job.chapter, options.Use83);
+    if (!IsSafePageName(name)) return false;  // refused by the writer before the file is made
+    job.name = name;
+    try {
+        job.file = files.Create(options.OutputFolder, name);
+    } catch (const Failure& failure) {
+        job.createFailure = failure;
     }
+    return job.file != nullptr;
+}
+
+// A failure of the reading is the page's being read: the pages before it are all built and
+// handed over, it is started, and then it fails.
+void Compilation::ReadVerses() {
+    auto stop = [this](const Failure& failure) {
+        reading.readingFailure = failure;
+        reading.pageCountAtFailure = pagesRead;
+    };
+    try {
+        textFile.emplace(options.BibleTextFile);
+    } catch (const Failure& failure) {
+        return stop(failure);
+    }
+    for (;;) {
+        bool pageEnded = false;
+        try {
+            if (!ReadVerse(pageEnded)) return;
+        } catch (const Failure& failure) {
+            return stop(failure);
+        } catch (const std::bad_alloc&) {
+            return stop(Failure(FailureNumber::OutOfMemory));
+        } catch (const std::length_error&) {
+            return stop(Failure(FailureNumber::OutOfMemory));
+        }
+        if (!pageEnded) continue;
+        if (!MakeFile(reading)) return;
+        TakeBuiltPages(builders->InFlight() >= PageBuilders::MostInFlight);
+    }
+}
+
+// Reads one line into the page being read, or ends that page and starts the next with it
+// (pageEnded); false at the end of the text.
+bool Compilation::ReadVerse(bool& pageEnded) {
+    std::string_view line;
+    if (!textFile->ReadLine(line)) return false;
+    const VerseLine verse = SplitVerseLine(line);
+    const int chapter = ToInteger16(verse.ChapterField);
+    const int bookNumber = ToInteger16(verse.BookField);
+    if (bookNumber < 0 || bookNumber >= BookTableSize) throw Failure(FailureNumber::SubscriptOutOfRange);
+    // The first line goes into the page opened before the loop.
+    const bool changed = previousBook && (*previousBook != verse.BookField || chapter != previousChapter);
+    if (changed && OpensPage(*previousBook)) {
+        NextPage(verse, bookNumber, chapter);
+        pageEnded = true;
+    }
+    previousChapter = chapter;
+    if (changed || !previousBook) previousBook = verse.BookField;
+    reading.lines.append(line).push_back('\n');
+    return true;
+}
+
+// The pages taken back in the order they were read: all of them when waiting, else those done.
+void Compilation::TakeBuiltPages(bool wait) {
+    while (builders->InFlight() > 0 && (wait || builders->NextDone())) TakeBuiltPage(builders->TakeNext());
+}
+
+// Does what building the page asked, where a page written here would have done it: its status
+// text before the previous page is handed over, then its titles' reports, the making of its
+// file and the reports of its page title, in the order asked; then the page's own failure.
+void Compilation::TakeBuiltPage(BuiltPage built) {
+    const PageJob& job = built.job;
+    PageCount = job.pageCount;
+    if (!job.statusText.empty()) ui.StatusText(job.statusText);
+    HandOverFinished();
+    if (built.description) description = *built.description;
+    for (const BuiltPage::Step& step : built.steps) {
+        switch (step.kind) {
+            case BuiltPage::Step::Kind::Status:
+                ui.StatusText(step.text);
+                break;
+            case BuiltPage::Step::Kind::Report:
+                ui.ShowErrorReport(step.text);
+                break;
+            case BuiltPage::Step::Kind::Message:
+                ui.MessageBox(step.text, step.title, step.icon, step.buttons);
+                break;
+            case BuiltPage::Step::Kind::Create:
+                if (job.createFailure) throw *job.createFailure;
+                break;
+        }
+    }
+    if (built.failure) throw *built.failure;
+    if (job.readingFailure) {
+        PageCount = job.pageCountAtFailure;
+        throw *job.readingFailure;
+    }
+    built.description = description;
+    finished = std::move(built);
+}
+
+// A page that could not be written or put in place fails as it is handed over, with the page
+// count of that moment and its own description.
+void Compilation::HandOverFinished() {
+    if (!finished) return;
+    BuiltPage page = std::move(*finished);
+    finished.reset();
+    if (!page.placed) {
+        description = *page.description;
+        throw page.placingFailure.value_or(Failure(FailureNumber::DeviceIoError));
+    }
+    if (writtenNames.insert(page.job.name).second) pagesWritten.push_back(page.job.name);
 }
 
 CompileResult Compilation::Finish() {
     Expand(options.IndexDescriptionTemplate, options.IndexKeywordsTemplate, options.StartBookName, "1");
     writer->BuildIndex(options.StartBook, options.EndBook, description, keywords);
     EndPage();
-    if (std::optional<PagePlacer::PageFailure> failed = WaitForPages()) throw failed->failure;
+    if (writtenNames.insert(IndexFileName(options.RootAddress)).second)
+        pagesWritten.push_back(IndexFileName(options.RootAddress));
 
     const std::int16_t removed = CleanUp(options, files, ui);
-    if (modernWriter) WriteSiteMap(options, files, PagesThatRemain(options, modernWriter->PagesWritten()));
+    if (options.ModernPages) WriteSiteMap(options, files, PagesThatRemain(options, pagesWritten));
     ui.MessageBox("Compilation Complete!" + CRLF + std::to_string(PageCount) + " HTML pages created." + CRLF +
                       std::to_string(removed) + " pages removed" + CRLF + "Remaining pages " +
                       std::to_string(PageCount - removed),
@@ -256,10 +366,9 @@ CompileResult Compilation::WriteLibraryIndex(const std::vector<LibraryEntry>& en
         WriteModernLibraryIndex(entries);
         return {CompileOutcome::Completed, PageCount, 0};
     }
-    PageWriter top(options, files, ui, frontEnd.verseCounts(), reporter, &Placer());
+    PageWriter top(options, files, ui, frontEnd.verseCounts(), reporter);
     top.BuildLibraryIndex(entries, description, keywords);
-    EndTopPage(top);
-    if (std::optional<PagePlacer::PageFailure> failed = WaitForPages()) throw failed->failure;
+    top.EndPage();
     return {CompileOutcome::Completed, PageCount, 0};
 }
 
@@ -280,26 +389,14 @@ void Compilation::WriteModernLibraryIndex(const std::vector<LibraryEntry>& entri
     files.Create(options.OutputFolder, name)->Commit(ModernListPage(options, head, options.BibleName, list));
 }
 
-void Compilation::EndTopPage(PageWriter& top) {
-    handedOver.push_back({PageCount, description});
-    top.EndPage();
-}
-
-// Pages handed over came before whatever failed now: should one of them have failed, that is the
-// failure to report, with what the compile held when the page was finished, and the page open
-// now was never reached. The page open now is unfinished and is dropped: the file of its name, if
-// any, stays as it was.
+// Every page before the one that failed is in place; that page and every page after it are
+// dropped unfinished: the files of their names, if any, stay as they were.
 CompileResult Compilation::Fail(const Failure& failure) {
-    const std::optional<PagePlacer::PageFailure> earlier = WaitForPages();
-    if (earlier) {
-        const HandedOver& page = handedOver.at(earlier->page);
-        PageCount = page.pageCount;
-        description = page.description;
-    } else if (writer) {
-        writer->DropOpenPage();
-    }
+    builders.reset();
+    finished.reset();
+    if (writer) writer->DropOpenPage();
     if (textFile) textFile->Close();
-    reporter.ReportError(earlier ? earlier->failure : failure, "cmdCompile_Click", FailureExtra());
+    reporter.ReportError(failure, "cmdCompile_Click", FailureExtra());
     return {CompileOutcome::Failed, PageCount, 0};
 }
 

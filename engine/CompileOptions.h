@@ -34,9 +34,10 @@ struct CompileOptions {
     // Nobody sees the output folder until the compile is over (a library's new translation, made
     // beside its place and moved there whole): OutputFiles::TreatAsUnpublished.
     bool OutputFolderUnpublished = false;
-    // Threads that put pages in place behind the compile; -1: PagePlacer::DefaultThreads(). A front
-    // end running compiles side by side gives each the cores the others leave.
-    int PlacingThreads = -1;
+    // Threads that build, write and put in place the chapter pages while the compile reads the
+    // text on; -1: PageBuilders::DefaultThreads(), 0: the compile does it all itself. A front end
+    // running compiles side by side gives each the cores the others leave.
+    int PageThreads = -1;
 
     // Filled after the checks passed.
     std::string OutputFolder;           // ends with "/"; pages are OutputFolder + name

@@ -217,7 +217,6 @@ void ModernPageWriter::EndPage() {
     if (m_closing.empty()) m_closing = ModernPageClosing(m_options);
     m_page.Write(m_closing);
     m_beforeFooter.clear();
-    if (m_writtenNames.insert(m_page.Name()).second) m_written.push_back(m_page.Name());
     m_page.HandOver();
 }
 

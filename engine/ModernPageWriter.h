@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/CompileOptions.h"
@@ -47,9 +46,6 @@ public:
     void BuildIndex(int firstBook, int lastBook, std::string_view description,
                     std::string_view keywords) override;
 
-    // The names of the pages finished so far, each once, in the order first finished.
-    const std::vector<std::string>& PagesWritten() const { return m_written; }
-
 private:
     void PrintOpening(const ModernHead& head);
     std::string Canonical(const std::string& name) const;
@@ -68,9 +64,6 @@ private:
     std::string m_listBook;
     int m_listNumber = -1;
     std::vector<std::string> m_listStarts, m_listEnds;
-
-    std::vector<std::string> m_written;
-    std::unordered_set<std::string> m_writtenNames;
 
     std::string m_verseBook;  // the verses' book short name as last given, and upper-cased
     std::string m_verseBookUpper;

@@ -7,8 +7,7 @@
 
 namespace quillpress {
 
-OpenPage::OpenPage(OutputFiles& files, const std::string& folder, PagePlacer* placer)
-    : m_files(files), m_folder(folder), m_placer(placer) {}
+OpenPage::OpenPage(OutputFiles& files, const std::string& folder) : m_files(files), m_folder(folder) {}
 
 void OpenPage::Open(const std::string& name) {
     if (m_file) throw Failure(FailureNumber::BadFileName);
@@ -31,15 +30,9 @@ void OpenPage::Print(std::initializer_list<std::string_view> pieces) {
 
 void OpenPage::HandOver() {
     if (!m_file) RefuseClosed();
-    if (m_placer) {
-        const std::size_t size = m_text.size();
-        m_text = m_placer->Place(std::move(m_file), std::move(m_text));
-        m_text.reserve(size);
-    } else {
-        const std::unique_ptr<OutputFile> file = std::move(m_file);
-        file->Commit(m_text);
-        m_text.clear();
-    }
+    const std::unique_ptr<OutputFile> file = std::move(m_file);
+    file->Commit(m_text);
+    m_text.clear();
 }
 
 void OpenPage::Drop() noexcept {

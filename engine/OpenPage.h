@@ -11,16 +11,14 @@
 #include <string_view>
 
 #include "engine/OutputFiles.h"
-#include "engine/PagePlacer.h"
 
 namespace quillpress {
 
 class OpenPage {
 public:
     // Pages are made in `folder` (which ends in "/"; read at every Open, so it must outlive the
-    // page) through `files`. With a placer, a finished page is handed to it; without one it is put
-    // in place at once.
-    OpenPage(OutputFiles& files, const std::string& folder, PagePlacer* placer);
+    // page) through `files`.
+    OpenPage(OutputFiles& files, const std::string& folder);
 
     // Starts the page `name` with no text. Throws Failure 52 (Bad file name or number) while a
     // page is open, which then stays open, and any failure of creating the file, when none is.
@@ -42,9 +40,9 @@ public:
     // One line made of the pieces, without building it first: pages have thousands of lines.
     void Print(std::initializer_list<std::string_view> pieces);
 
-    // Puts the finished page in place, or hands it to the placer, which may throw the failure of
-    // an earlier page. Either way no page is open after it, and the text keeps its room for the
-    // next page, which is about as long. Throws Failure 52 when no page is open.
+    // Puts the finished page in place; no page is open after it, even when that fails, and the
+    // text keeps its room for the next page, which is about as long. Throws Failure 52 when no
+    // page is open, and any failure of writing the file or putting it in place.
     void HandOver();
 
     // Drops the open page, if any, unfinished: the file of its name, if any, stays as it was.
@@ -55,7 +53,6 @@ private:
 
     OutputFiles& m_files;
     const std::string& m_folder;
-    PagePlacer* m_placer;
 
     std::unique_ptr<OutputFile> m_file;  // null when no page is open
     std::string m_name;

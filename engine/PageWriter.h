@@ -27,8 +27,7 @@ public:
     void WriteVerse(std::string_view shortName, std::string_view chapter, std::string_view verseNumber,
                     std::string_view verseText) override;
 
-    // Finishes the open page (chapter or index page), closes it and puts it in place, or hands it
-    // to the placer (which may throw the failure of an earlier page).
+    // Finishes the open page (chapter or index page), closes it and puts it in place.
     void EndPage() override;
 
     // Opens the index page (named after the root address) and writes it up to where EndPage

@@ -7,7 +7,6 @@
 #include "engine/CompileOptions.h"
 #include "engine/OpenPage.h"
 #include "engine/OutputFiles.h"
-#include "engine/PagePlacer.h"
 #include "engine/PageWriting.h"
 #include "errors/ErrorReport.h"
 #include "errors/UserInterface.h"
@@ -17,14 +16,14 @@ namespace quillpress {
 
 class PageWritingBase : public PageWriting {
 public:
-    // With a placer, a finished page is handed to it; without one it is put in place at once.
+    // A finished page is put in place through `files` at once.
     PageWritingBase(const CompileOptions& options, OutputFiles& files, UserInterface& ui,
-                    const VerseCounts& verseCounts, ErrorReporter& reporter, PagePlacer* placer = nullptr)
+                    const VerseCounts& verseCounts, ErrorReporter& reporter)
         : m_options(options),
           m_ui(ui),
           m_verseCounts(verseCounts),
           m_reporter(reporter),
-          m_page(files, options.OutputFolder, placer) {}
+          m_page(files, options.OutputFolder) {}
 
     // The compile failed: the open page, if any, is dropped unfinished; the file of its name, if
     // any, stays as it was.

@@ -72,7 +72,7 @@ public:
     // Set by a front end that made OutputFolder where nobody sees it and moves it into place after
     // the compile (CompileOptions::OutputFolderUnpublished).
     bool OutputFolderUnpublished = false;
-    int PlacingThreads = -1;  // CompileOptions::PlacingThreads
+    int PageThreads = -1;  // CompileOptions::PageThreads
     quillpress::HostFolders HostFolders;
     TranslationCatalogue Catalogue;  // TranslationNames, TranslationFiles
     BookShortNameTable BookShortNames{};

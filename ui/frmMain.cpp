@@ -527,7 +527,7 @@ void frmMain::FillChoices(CompileOptions& options) {
     // The stylesheet copy runs before the checks and needs both folders.
     options.OutputFolder = m_app.OutputFolder;
     options.OutputFolderUnpublished = m_app.OutputFolderUnpublished;
-    options.PlacingThreads = m_app.PlacingThreads;
+    options.PageThreads = m_app.PageThreads;
     options.ProgramFolder = m_app.programFolder();
 }
 

@@ -14,7 +14,7 @@
 #include "app/cli/CompileCommand.h"
 #include "engine/CompileDriver.h"
 #include "engine/Library.h"
-#include "engine/PagePlacer.h"
+#include "engine/PageBuilders.h"
 #include "engine/StagedFolder.h"
 #include "library/ChapterIndex.h"
 #include "ui/console/ConsoleToolkit.h"
@@ -246,19 +246,19 @@ private:
         return std::clamp<unsigned>(threads, 1, static_cast<unsigned>(m_translations.size()));
     }
 
-    // Translations compiled side by side fill the cores themselves: each puts its pages in place
-    // on the cores the others leave, if any, and else as it builds them, which spares the
+    // Translations compiled side by side fill the cores themselves: each builds and puts its pages
+    // in place on the cores the others leave, if any, and else as it reads them, which spares the
     // hand-over between threads and their queueing for their folder (measured: a library of 100
-    // on 15 cores ran 0.85 of the floor's speed without placing threads, 0.78 with two each).
-    static int PlacingThreadsBeside(unsigned translationsAtOnce) {
+    // on 15 cores ran 0.85 of the floor's speed without page threads, 0.78 with two each).
+    static int PageThreadsBeside(unsigned translationsAtOnce) {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         const unsigned left =
             cores > translationsAtOnce ? (cores - translationsAtOnce) / translationsAtOnce : 0;
-        return static_cast<int>(std::min(left, PagePlacer::DefaultThreads()));
+        return static_cast<int>(std::min(left, PageBuilders::DefaultThreads()));
     }
 
     void CompileAll() {
-        m_placingThreads = PlacingThreadsBeside(Threads());
+        m_pageThreads = PageThreadsBeside(Threads());
         ResultLines lines(m_environment.out, m_translations);
         std::atomic<size_t> next{0};
         auto work = [&] {
@@ -321,7 +321,7 @@ private:
             ChoicesFor(position, staged.held() ? staged.path() : output + t.folder);
         CliProgram program(choices, environment, console);
         program.app().OutputFolderUnpublished = staged.held();
-        program.app().PlacingThreads = m_placingThreads;
+        program.app().PageThreads = m_pageThreads;
         t.status = CompileInProgram(choices, program.app(), console, err);
         t.result = program.app().main.lastCompile();
         if (staged.held()) PutInPlace(staged, output + t.folder + "/", t, err);
@@ -363,7 +363,7 @@ private:
     ConsoleToolkit m_startConsole;
     CliProgram m_start;
     std::vector<Translation> m_translations;
-    int m_placingThreads = -1;
+    int m_pageThreads = -1;
 };
 
 }  // namespace

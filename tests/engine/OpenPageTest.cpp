@@ -10,7 +10,6 @@
 #include <string>
 
 #include "EngineFixture.h"
-#include "engine/PagePlacer.h"
 #include "errors/Failure.h"
 
 namespace quillpress::testing {
@@ -100,7 +99,7 @@ TEST(OpenPage, RefusesWritingWithoutAPageAndASecondPage) {
         SCOPED_TRACE(c.why);
         MemoryOutputFiles files;
         files.files["a"] = "old a";
-        OpenPage page(files, Folder, nullptr);
+        OpenPage page(files, Folder);
         int failure = 0;
         try {
             c.steps(page, files);
@@ -119,25 +118,19 @@ TEST(OpenPage, RefusesWritingWithoutAPageAndASecondPage) {
 }
 
 TEST(OpenPage, HandsEachPageOverWholeAndStartsTheNextEmpty) {
-    PagePlacer placer(0);
-    for (PagePlacer* through : {static_cast<PagePlacer*>(nullptr), &placer}) {
-        SCOPED_TRACE(through ? "through the placer" : "put in place at once");
-        MemoryOutputFiles files;
-        OpenPage page(files, Folder, through);
-        page.Open("a");
-        page.Print("one");
-        page.Write("two");
-        page.Text() += "three";
-        page.HandOver();
-        page.Open("b");
-        EXPECT_EQ(page.Text(), "");
-        EXPECT_EQ(page.Name(), "b");
-        page.Print({"x", "y"});
-        page.HandOver();
-        EXPECT_FALSE(placer.Wait());
-        EXPECT_EQ(files.files,
-                  (std::map<std::string, std::string>{{"a", "one\r\ntwothree"}, {"b", "xy\r\n"}}));
-    }
+    MemoryOutputFiles files;
+    OpenPage page(files, Folder);
+    page.Open("a");
+    page.Print("one");
+    page.Write("two");
+    page.Text() += "three";
+    page.HandOver();
+    page.Open("b");
+    EXPECT_EQ(page.Text(), "");
+    EXPECT_EQ(page.Name(), "b");
+    page.Print({"x", "y"});
+    page.HandOver();
+    EXPECT_EQ(files.files, (std::map<std::string, std::string>{{"a", "one\r\ntwothree"}, {"b", "xy\r\n"}}));
 }
 
 }  // namespace

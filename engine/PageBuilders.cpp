@@ -1,0 +1,265 @@
+#include "engine/PageBuilders.h"
+
+#include <algorithm>
+#include <exception>
+#include <new>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
+#include "engine/BibleText.h"
+#include "engine/Titles.h"
+
+namespace quillpress {
+namespace {
+
+// Pages come faster than a sleeping thread wakes, and waking one costs the compile about what
+// reading a page does: a thread is woken once a few pages wait for it, and a woken thread builds
+// on while pages wait. Taking a page back wakes them all, so that none waits for more pages.
+constexpr std::size_t kPagesPerWakeUp = 4;
+static_assert(kPagesPerWakeUp <= PageBuilders::MostInFlight, "a thread must wake before the compile waits");
+
+// A file operation that fails with anything but a Failure (no memory for a path, say) is
+// reported as the device failing.
+Failure AsFailure(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Failure& failure) {
+        return failure;
+    } catch (...) {
+        return Failure(FailureNumber::DeviceIoError);
+    }
+}
+
+}  // namespace
+
+class PageBuilders::Builder {
+public:
+    Builder(const CompileOptions& options, const VerseCounts& verseCounts, const ReportContext& context,
+            const MakePageWriting& makeWriting)
+        : m_options(options),
+          m_verseCounts(verseCounts),
+          m_reporter(m_ui, context),
+          m_writing(makeWriting(m_files, m_ui, m_reporter)) {}
+
+    void Build(BuiltPage& page) {
+        m_ui.page = &page;
+        m_content.clear();
+        try {
+            Write(page);
+        } catch (const Failure& failure) {
+            page.failure = failure;
+        } catch (const std::bad_alloc&) {
+            page.failure = Failure(FailureNumber::OutOfMemory);
+        } catch (const std::length_error&) {
+            page.failure = Failure(FailureNumber::OutOfMemory);
+        }
+        if (page.failure || page.job.readingFailure) m_writing->DropOpenPage();
+        m_ui.page = nullptr;
+    }
+
+    // Writes the built page to its file (where nobody sees it yet).
+    void WriteFile(BuiltPage& page) {
+        try {
+            page.job.file->Write(m_content);
+        } catch (...) {
+            page.placingFailure = AsFailure(std::current_exception());
+        }
+    }
+
+private:
+    void Write(BuiltPage& page) {
+        const PageJob& job = page.job;
+        const CompileOptions& o = m_options;
+        std::string description = BuildTitles(o.DescriptionTemplate, o.BibleName, job.bookName,
+                                              job.chapterField, m_verseCounts, m_reporter);
+        const std::string keywords = BuildTitles(o.KeywordsTemplate, o.BibleName, job.bookName,
+                                                 job.chapterField, m_verseCounts, m_reporter);
+        page.description = std::move(description);
+        m_writing->StartPage(job.bookName, job.bookNumber, job.chapter, *page.description, keywords);
+        std::string_view lines = job.lines;
+        while (!lines.empty()) {
+            const size_t end = lines.find('\n');
+            // The compile read these lines and found each of them sound.
+            const VerseLine verse = SplitVerseLine(lines.substr(0, end));
+            lines.remove_prefix(end + 1);
+            if (verse.BookField != m_book) {
+                m_book = std::string(verse.BookField);
+                m_bookNumber = ToInteger16(verse.BookField);
+            }
+            m_writing->WriteVerse(o.BookShortNames[static_cast<size_t>(m_bookNumber)], verse.ChapterField,
+                                  verse.VerseField, verse.VerseText);
+        }
+        if (!job.readingFailure) m_writing->EndPage();
+    }
+
+    // Writes down what a writer asks of the user, for the compile to ask on its own thread.
+    // Writers ask no questions; a box with Yes and No would get the default answer, No.
+    class WrittenDownUserInterface : public UserInterface {
+    public:
+        BuiltPage* page = nullptr;
+
+        Answer MessageBox(std::string_view text, std::string_view title, MessageIcon icon,
+                          MessageButtons buttons) override {
+            BuiltPage::Step& step = Add(BuiltPage::Step::Kind::Message, text, title);
+            step.icon = icon;
+            step.buttons = buttons;
+            return buttons == MessageButtons::Ok ? Answer::Ok : Answer::No;
+        }
+        std::string InputBox(std::string_view, std::string_view, std::string_view proposed) override {
+            return std::string(proposed);
+        }
+        void StatusText(std::string_view text) override { Add(BuiltPage::Step::Kind::Status, text, ""); }
+        void ShowErrorReport(std::string_view report) override {
+            Add(BuiltPage::Step::Kind::Report, report, "");
+        }
+
+        BuiltPage::Step& Add(BuiltPage::Step::Kind kind, std::string_view text, std::string_view title) {
+            BuiltPage::Step step;
+            step.kind = kind;
+            step.text = std::string(text);
+            step.title = std::string(title);
+            page->steps.push_back(std::move(step));
+            return page->steps.back();
+        }
+    };
+
+    // Writes down where the writer makes its page's file (the compile made it already), and
+    // keeps the page the writer finishes.
+    class WrittenDownOutputFiles : public OutputFiles {
+    public:
+        WrittenDownOutputFiles(WrittenDownUserInterface& ui, std::string& content)
+            : m_ui(ui), m_content(content) {}
+
+        std::unique_ptr<OutputFile> Create(const std::string& folder, const std::string& name) override {
+            m_ui.Add(BuiltPage::Step::Kind::Create, name, folder);
+            return std::make_unique<Kept>(m_content);
+        }
+        bool Remove(const std::string&, const std::string&) override { return false; }
+
+    private:
+        struct Kept : OutputFile {
+            explicit Kept(std::string& content) : m_content(content) {}
+            void Write(std::string_view content) override { m_content.assign(content); }
+            void PutInPlace() override {}
+            std::string& m_content;
+        };
+
+        WrittenDownUserInterface& m_ui;
+        std::string& m_content;
+    };
+
+    const CompileOptions& m_options;
+    const VerseCounts& m_verseCounts;
+    WrittenDownUserInterface m_ui;
+    ErrorReporter m_reporter;
+    std::string m_content;  // the page last finished, its room used again for the next
+    WrittenDownOutputFiles m_files{m_ui, m_content};
+    std::unique_ptr<PageWriting> m_writing;
+    std::string m_book;  // the book field of the last verse, and its number
+    int m_bookNumber = 0;
+};
+
+unsigned PageBuilders::DefaultThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores <= 1 ? 0 : std::min(cores - 1, 4u);
+}
+
+PageBuilders::PageBuilders(unsigned threads, const CompileOptions& options, const VerseCounts& verseCounts,
+                           const ReportContext& context, const MakePageWriting& makeWriting) {
+    // Made here, so that a writer that cannot be made fails the compile rather than a thread.
+    for (unsigned i = 0; i < std::max(threads, 1u); ++i)
+        m_builders.push_back(std::make_unique<Builder>(options, verseCounts, context, makeWriting));
+    m_inline = threads == 0;
+    if (!m_inline)
+        for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this, i] { Work(*m_builders[i]); });
+}
+
+PageBuilders::~PageBuilders() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_work.notify_all();
+    for (std::thread& thread : m_threads) thread.join();
+}
+
+void PageBuilders::Submit(PageJob job) {
+    Slot slot;
+    slot.page.job = std::move(job);
+    std::unique_lock lock(m_mutex);
+    m_slots.push_back(std::move(slot));
+    ++m_submitted;
+    if (m_inline) {
+        Slot& page = m_slots.back();
+        m_builders.front()->Build(page.page);
+        if (page.page.Whole()) m_builders.front()->WriteFile(page.page);
+        page.state = State::Built;
+        m_nextToBuild = m_submitted;
+        return PlaceBuiltPages(lock);
+    }
+    const bool wake = m_submitted - m_nextToBuild >= kPagesPerWakeUp;
+    lock.unlock();
+    if (wake) m_work.notify_one();
+}
+
+bool PageBuilders::NextDone() {
+    std::lock_guard lock(m_mutex);
+    return !m_slots.empty() && m_slots.front().state == State::Done;
+}
+
+BuiltPage PageBuilders::TakeNext() {
+    std::unique_lock lock(m_mutex);
+    if (m_slots.front().state != State::Done) {
+        m_work.notify_all();
+        m_done.wait(lock, [&] { return m_slots.front().state == State::Done; });
+    }
+    BuiltPage page = std::move(m_slots.front().page);
+    m_slots.pop_front();
+    ++m_taken;
+    return page;
+}
+
+// A slot stays where it is while it is worked on unlocked: slots are only added behind it, and
+// taken off the front once done with.
+void PageBuilders::Work(Builder& builder) {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_work.wait(lock, [&] { return m_stopping || m_nextToBuild < m_submitted; });
+        if (m_stopping) return;
+        Slot& slot = SlotOf(m_nextToBuild++);
+        slot.state = State::Building;
+        lock.unlock();
+        builder.Build(slot.page);
+        // A page after one that failed is never put in place: it need not be written.
+        if (slot.page.Whole() && !m_failed.load()) builder.WriteFile(slot.page);
+        lock.lock();
+        slot.state = State::Built;
+        PlaceBuiltPages(lock);
+    }
+}
+
+void PageBuilders::PlaceBuiltPages(std::unique_lock<std::mutex>& lock) {
+    if (m_placing) return;  // the thread placing now will come to these pages
+    m_placing = true;
+    while (m_nextToPlace < m_submitted && SlotOf(m_nextToPlace).state == State::Built) {
+        BuiltPage& page = SlotOf(m_nextToPlace).page;
+        if (!m_failed.load() && page.Whole() && !page.placingFailure) {
+            lock.unlock();
+            try {
+                page.job.file->PutInPlace();
+                page.placed = true;
+            } catch (...) {
+                page.placingFailure = AsFailure(std::current_exception());
+            }
+            lock.lock();
+        }
+        if (!page.placed) m_failed.store(true);
+        page.job.file.reset();  // a page not put in place leaves nothing behind
+        SlotOf(m_nextToPlace++).state = State::Done;
+        m_done.notify_one();
+    }
+    m_placing = false;
+}
+
+}  // namespace quillpress
