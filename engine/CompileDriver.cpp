@@ -25,6 +25,24 @@
 namespace quillpress {
 namespace {
 
+// A field's number, kept from the line before: most lines repeat their book and chapter.
+class FieldNumber {
+public:
+    int Of(std::string_view field) {
+        if (!m_known || field != m_field) {
+            m_value = ToInteger16(field);
+            m_field.assign(field);
+            m_known = true;
+        }
+        return m_value;
+    }
+
+private:
+    std::string m_field;
+    int m_value = 0;
+    bool m_known = false;
+};
+
 // The state of one compile, kept where the failure path can read it.
 struct Compilation {
     Compilation(CompileFrontEnd& f, UserInterface& u, ErrorReporter& r, OutputFiles& o)
@@ -55,6 +73,8 @@ struct Compilation {
     std::int16_t pagesRead = 0;  // PageCount as far as the reading has gone
     std::optional<std::string> previousBook;
     int previousChapter = 0;
+    FieldNumber bookNumber, chapterNumber;
+    std::vector<BuiltPage> takenBack;       // the pages last taken back, their room used again
     std::optional<BuiltPage> finished;      // the last chapter page taken back, not yet handed over
     std::vector<std::string> pagesWritten;  // each page's name once, in the order first handed over
     std::unordered_set<std::string> writtenNames;
@@ -78,7 +98,7 @@ struct Compilation {
     void ReadVerses();
     bool ReadVerse(bool& pageEnded);
     bool MakeFile(PageJob& job);
-    void NextPage(const VerseLine& verse, int bookNumber, int chapter);
+    void NextPage(const PageFields& verse, int bookNumber, int chapter);
     void CountPage();
     void TakeBuiltPages(bool wait);
     void TakeBuiltPage(BuiltPage built);
@@ -173,7 +193,7 @@ bool OpensPage(const std::string& previousBook) {
 
 void Compilation::EndPage() { writer->EndPage(); }
 
-void Compilation::NextPage(const VerseLine& verse, int bookNumber, int chapter) {
+void Compilation::NextPage(const PageFields& verse, int bookNumber, int chapter) {
     CountPage();
     const std::string& bookName = BookEntry(options.BookList, static_cast<long>(bookNumber) - 1);
     PageJob next;
@@ -265,7 +285,7 @@ void Compilation::ReadVerses() {
         }
         if (!pageEnded) continue;
         if (!MakeFile(reading)) return;
-        TakeBuiltPages(builders->InFlight() >= PageBuilders::MostInFlight);
+        TakeBuiltPages(false);
     }
 }
 
@@ -274,14 +294,14 @@ void Compilation::ReadVerses() {
 bool Compilation::ReadVerse(bool& pageEnded) {
     std::string_view line;
     if (!textFile->ReadLine(line)) return false;
-    const VerseLine verse = SplitVerseLine(line);
-    const int chapter = ToInteger16(verse.ChapterField);
-    const int bookNumber = ToInteger16(verse.BookField);
-    if (bookNumber < 0 || bookNumber >= BookTableSize) throw Failure(FailureNumber::SubscriptOutOfRange);
+    const PageFields verse = SplitPageFields(line);
+    const int chapter = chapterNumber.Of(verse.ChapterField);
+    const int book = bookNumber.Of(verse.BookField);
+    if (book < 0 || book >= BookTableSize) throw Failure(FailureNumber::SubscriptOutOfRange);
     // The first line goes into the page opened before the loop.
     const bool changed = previousBook && (*previousBook != verse.BookField || chapter != previousChapter);
     if (changed && OpensPage(*previousBook)) {
-        NextPage(verse, bookNumber, chapter);
+        NextPage(verse, book, chapter);
         pageEnded = true;
     }
     previousChapter = chapter;
@@ -290,9 +310,15 @@ bool Compilation::ReadVerse(bool& pageEnded) {
     return true;
 }
 
-// The pages taken back in the order they were read: all of them when waiting, else those done.
-void Compilation::TakeBuiltPages(bool wait) {
-    while (builders->InFlight() > 0 && (wait || builders->NextDone())) TakeBuiltPage(builders->TakeNext());
+// The pages taken back in the order they were read: every page handed over when `all`, else
+// those done with, waiting for the oldest when as many as allowed are on their way.
+void Compilation::TakeBuiltPages(bool all) {
+    do {
+        const bool wait = all || builders->InFlight() >= PageBuilders::MostInFlight;
+        takenBack.clear();
+        builders->TakeDone(takenBack, wait);
+        for (BuiltPage& page : takenBack) TakeBuiltPage(std::move(page));
+    } while (all && builders->InFlight() > 0);
 }
 
 // Does what building the page asked, where a page written here would have done it: its status
@@ -304,7 +330,13 @@ void Compilation::TakeBuiltPage(BuiltPage built) {
     if (!job.statusText.empty()) ui.StatusText(job.statusText);
     HandOverFinished();
     if (built.description) description = *built.description;
-    for (const BuiltPage::Step& step : built.steps) {
+    // The file was made already; only a failure to make it is left to show where it was made.
+    auto fileMade = [&](std::size_t stepsDone) {
+        if (built.fileMadeAfter == stepsDone && job.createFailure) throw *job.createFailure;
+    };
+    for (std::size_t done = 0; done < built.steps.size(); ++done) {
+        fileMade(done);
+        const BuiltPage::Step& step = built.steps[done];
         switch (step.kind) {
             case BuiltPage::Step::Kind::Status:
                 ui.StatusText(step.text);
@@ -315,11 +347,9 @@ void Compilation::TakeBuiltPage(BuiltPage built) {
             case BuiltPage::Step::Kind::Message:
                 ui.MessageBox(step.text, step.title, step.icon, step.buttons);
                 break;
-            case BuiltPage::Step::Kind::Create:
-                if (job.createFailure) throw *job.createFailure;
-                break;
         }
     }
+    fileMade(built.steps.size());
     if (built.failure) throw *built.failure;
     if (job.readingFailure) {
         PageCount = job.pageCountAtFailure;
@@ -339,7 +369,8 @@ void Compilation::HandOverFinished() {
         description = *page.description;
         throw page.placingFailure.value_or(Failure(FailureNumber::DeviceIoError));
     }
-    if (writtenNames.insert(page.job.name).second) pagesWritten.push_back(page.job.name);
+    if (options.ModernPages && writtenNames.insert(page.job.name).second)
+        pagesWritten.push_back(page.job.name);
 }
 
 CompileResult Compilation::Finish() {

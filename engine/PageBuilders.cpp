@@ -13,11 +13,13 @@
 namespace quillpress {
 namespace {
 
-// Pages come faster than a sleeping thread wakes, and waking one costs the compile about what
-// reading a page does: a thread is woken once a few pages wait for it, and a woken thread builds
-// on while pages wait. Taking a page back wakes them all, so that none waits for more pages.
-constexpr std::size_t kPagesPerWakeUp = 4;
-static_assert(kPagesPerWakeUp <= PageBuilders::MostInFlight, "a thread must wake before the compile waits");
+// Pages come faster than a sleeping thread wakes, and waking one costs the compile several times
+// what reading a page does (more in a virtual machine, where it interrupts another processor): a
+// thread is woken once a few pages wait, and takes them all at once; while pages wait, a thread
+// that is done takes more without being woken. Waiting for a page wakes them all, so that no
+// page waits for more to come.
+constexpr std::size_t kPagesPerClaim = 8;
+static_assert(kPagesPerClaim <= PageBuilders::MostInFlight, "a thread must wake before the compile waits");
 
 // A file operation that fails with anything but a Failure (no memory for a path, say) is
 // reported as the device failing.
@@ -132,7 +134,9 @@ private:
             : m_ui(ui), m_content(content) {}
 
         std::unique_ptr<OutputFile> Create(const std::string& folder, const std::string& name) override {
-            m_ui.Add(BuiltPage::Step::Kind::Create, name, folder);
+            (void)folder;
+            (void)name;
+            m_ui.page->fileMadeAfter = m_ui.page->steps.size();
             return std::make_unique<Kept>(m_content);
         }
         bool Remove(const std::string&, const std::string&) override { return false; }
@@ -198,43 +202,46 @@ void PageBuilders::Submit(PageJob job) {
         m_nextToBuild = m_submitted;
         return PlaceBuiltPages(lock);
     }
-    const bool wake = m_submitted - m_nextToBuild >= kPagesPerWakeUp;
+    const bool wake = m_submitted - m_nextToBuild == kPagesPerClaim;
     lock.unlock();
     if (wake) m_work.notify_one();
 }
 
-bool PageBuilders::NextDone() {
-    std::lock_guard lock(m_mutex);
-    return !m_slots.empty() && m_slots.front().state == State::Done;
-}
-
-BuiltPage PageBuilders::TakeNext() {
+void PageBuilders::TakeDone(std::vector<BuiltPage>& into, bool wait) {
     std::unique_lock lock(m_mutex);
-    if (m_slots.front().state != State::Done) {
-        m_work.notify_all();
+    if (wait && !m_slots.empty() && m_slots.front().state != State::Done) {
+        m_work.notify_all();  // fewer pages than a claim may be waiting
         m_done.wait(lock, [&] { return m_slots.front().state == State::Done; });
     }
-    BuiltPage page = std::move(m_slots.front().page);
-    m_slots.pop_front();
-    ++m_taken;
-    return page;
+    while (!m_slots.empty() && m_slots.front().state == State::Done) {
+        into.push_back(std::move(m_slots.front().page));
+        m_slots.pop_front();
+        ++m_taken;
+    }
 }
 
-// A slot stays where it is while it is worked on unlocked: slots are only added behind it, and
-// taken off the front once done with.
 void PageBuilders::Work(Builder& builder) {
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_work.wait(lock, [&] { return m_stopping || m_nextToBuild < m_submitted; });
         if (m_stopping) return;
-        Slot& slot = SlotOf(m_nextToBuild++);
-        slot.state = State::Building;
+        // The claimed slots stay where they are: the compile takes slots off the front only once
+        // they are done with, and adds them only behind.
+        Slot* claimed[kPagesPerClaim];
+        std::size_t count = 0;
+        while (count < kPagesPerClaim && m_nextToBuild < m_submitted) {
+            claimed[count] = &SlotOf(m_nextToBuild++);
+            claimed[count++]->state = State::Building;
+        }
         lock.unlock();
-        builder.Build(slot.page);
-        // A page after one that failed is never put in place: it need not be written.
-        if (slot.page.Whole() && !m_failed.load()) builder.WriteFile(slot.page);
+        for (std::size_t i = 0; i < count; ++i) {
+            BuiltPage& built = claimed[i]->page;
+            builder.Build(built);
+            // A page after one that failed is never put in place: it need not be written.
+            if (built.Whole() && !m_failed.load()) builder.WriteFile(built);
+        }
         lock.lock();
-        slot.state = State::Built;
+        for (std::size_t i = 0; i < count; ++i) claimed[i]->state = State::Built;
         PlaceBuiltPages(lock);
     }
 }

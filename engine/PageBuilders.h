@@ -58,18 +58,19 @@ struct PageJob {
 // what came of it.
 struct BuiltPage {
     struct Step {
-        enum class Kind { Status, Report, Message, Create };
+        enum class Kind { Status, Report, Message };
         Kind kind = Kind::Status;
-        std::string text;  // the status or message text, the report, or the file's name
+        std::string text;  // the status or message text, or the report
         std::string title;
         MessageIcon icon = MessageIcon::Information;
         MessageButtons buttons = MessageButtons::Ok;
     };
     PageJob job;
     std::vector<Step> steps;
-    std::optional<std::string> description;  // the page's description, once its titles were built
-    std::optional<Failure> failure;          // building failed after the steps
-    std::optional<Failure> placingFailure;   // writing the page or putting it in place failed
+    std::optional<std::size_t> fileMadeAfter;  // how many steps came before the writer made its file
+    std::optional<std::string> description;    // the page's description, once its titles were built
+    std::optional<Failure> failure;            // building failed after the steps
+    std::optional<Failure> placingFailure;     // writing the page or putting it in place failed
     bool placed = false;
 
     // Built whole and its file made: a page to write and put in place.
@@ -102,10 +103,9 @@ public:
 
     void Submit(PageJob job);
     std::size_t InFlight() const { return m_submitted - m_taken; }
-    // True when the oldest page not yet taken back is done with: put in place, or not.
-    bool NextDone();
-    // The oldest page not yet taken back, once it is done with.
-    BuiltPage TakeNext();
+    // Moves the pages done with (put in place, or not) to the end of `into`, oldest first, up to
+    // the first that is not; when `wait`, waits until the oldest is done with.
+    void TakeDone(std::vector<BuiltPage>& into, bool wait);
 
 private:
     class Builder;
@@ -117,6 +117,7 @@ private:
 
     void Work(Builder& builder);
     Slot& SlotOf(std::size_t page) { return m_slots[page - m_taken]; }
+    void WakeFor(std::size_t waiting);
     void PlaceBuiltPages(std::unique_lock<std::mutex>& lock);
 
     std::vector<std::unique_ptr<Builder>> m_builders;  // one for each thread, or one for Submit

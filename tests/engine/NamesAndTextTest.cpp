@@ -78,7 +78,9 @@ TEST(PageFileName, RefusesNamesThatReachOutsideTheFolder) {
     }
 }
 
-TEST(SplitVerseLine, CutsFromBothEnds) {
+// The compile finds the pages with SplitPageFields and splits the verses with SplitVerseLine:
+// both must see the same fields and refuse the same lines.
+TEST(SplitVerseLine, CutsFromBothEndsAndSplitPageFieldsAgrees) {
     struct Case {
         const char* why;
         std::string line;
@@ -100,14 +102,20 @@ TEST(SplitVerseLine, CutsFromBothEnds) {
         EXPECT_EQ(got.ChapterField, c.want.ChapterField);
         EXPECT_EQ(got.VerseField, c.want.VerseField);
         EXPECT_EQ(got.VerseText, c.want.VerseText);
+        const PageFields fields = SplitPageFields(c.line);
+        EXPECT_EQ(fields.BookField, c.want.BookField);
+        EXPECT_EQ(fields.ChapterField, c.want.ChapterField);
     }
-    for (std::string bad : {"", "x", "x\t1\t1\tno verse field", "x\t1\t1"}) {
+    for (std::string bad : {"", "x", "x\t1\t1\tno verse field", "x\t1\t1", "\t\t\t"}) {
         SCOPED_TRACE(bad);
-        try {
-            SplitVerseLine(bad);
-            ADD_FAILURE() << "split";
-        } catch (const Failure& failure) {
-            EXPECT_EQ(failure.number(), FailureNumber::InvalidCall);
+        for (auto split : {+[](std::string_view l) { SplitVerseLine(l); },
+                           +[](std::string_view l) { SplitPageFields(l); }}) {
+            try {
+                split(bad);
+                ADD_FAILURE() << "split";
+            } catch (const Failure& failure) {
+                EXPECT_EQ(failure.number(), FailureNumber::InvalidCall);
+            }
         }
     }
 }

@@ -112,11 +112,9 @@ Outcome BuildPages(unsigned threads, Folder& folder, const Format& format, int c
         else
             job.file = std::make_unique<RecordedPage>(folder, page);
         builders.Submit(std::move(job));
-        while (builders.InFlight() > 0 &&
-               (builders.NextDone() || builders.InFlight() >= PageBuilders::MostInFlight))
-            run.pages.push_back(builders.TakeNext());
+        builders.TakeDone(run.pages, builders.InFlight() >= PageBuilders::MostInFlight);
     }
-    while (builders.InFlight() > 0) run.pages.push_back(builders.TakeNext());
+    while (builders.InFlight() > 0) builders.TakeDone(run.pages, true);
     run.placed = folder.placed;
     return run;
 }
@@ -142,9 +140,10 @@ TEST_P(PageBuildersThreads, GivesEveryPageBackInOrderWithWhatItAskedAndPutsItInP
         EXPECT_EQ(built.job.chapter, page);
         EXPECT_TRUE(built.placed);
         // The file's making, then the report, as the writer asked.
+        EXPECT_EQ(built.fileMadeAfter, 0u);
         std::vector<std::string> steps;
         for (const BuiltPage::Step& step : built.steps) steps.push_back(step.text);
-        std::vector<std::string> expected = {std::to_string(page)};
+        std::vector<std::string> expected;
         if (format.reportOn.contains(page)) expected.push_back("report " + std::to_string(page));
         EXPECT_EQ(steps, expected) << page;
     }
