@@ -189,16 +189,15 @@ PageBuilders::~PageBuilders() {
 }
 
 void PageBuilders::Submit(PageJob job) {
-    Slot slot;
-    slot.page.job = std::move(job);
     std::unique_lock lock(m_mutex);
-    m_slots.push_back(std::move(slot));
+    m_slots.emplace_back();
+    m_slots.back().page.job = std::move(job);
     ++m_submitted;
     if (m_inline) {
-        Slot& page = m_slots.back();
-        m_builders.front()->Build(page.page);
-        if (page.page.Whole()) m_builders.front()->WriteFile(page.page);
-        page.state = State::Built;
+        BuiltPage& built = m_slots.back().page;
+        m_builders.front()->Build(built);
+        if (built.Whole() && !m_failed.load()) m_builders.front()->WriteFile(built);
+        m_slots.back().state = State::Built;
         m_nextToBuild = m_submitted;
         return PlaceBuiltPages(lock);
     }
@@ -246,24 +245,34 @@ void PageBuilders::Work(Builder& builder) {
     }
 }
 
+// The pages built after the last one placed are put in place in one run, unlocked: most need
+// nothing done (they were the same as the files of their names), and a run costs two turns of the
+// lock instead of two a page.
 void PageBuilders::PlaceBuiltPages(std::unique_lock<std::mutex>& lock) {
     if (m_placing) return;  // the thread placing now will come to these pages
     m_placing = true;
     while (m_nextToPlace < m_submitted && SlotOf(m_nextToPlace).state == State::Built) {
-        BuiltPage& page = SlotOf(m_nextToPlace).page;
-        if (!m_failed.load() && page.Whole() && !page.placingFailure) {
-            lock.unlock();
-            try {
-                page.job.file->PutInPlace();
-                page.placed = true;
-            } catch (...) {
-                page.placingFailure = AsFailure(std::current_exception());
+        m_run.clear();
+        for (std::size_t page = m_nextToPlace; page < m_submitted && SlotOf(page).state == State::Built;
+             ++page)
+            m_run.push_back(&SlotOf(page));
+        lock.unlock();
+        for (Slot* slot : m_run) {
+            BuiltPage& page = slot->page;
+            if (!m_failed.load() && page.Whole() && !page.placingFailure) {
+                try {
+                    page.job.file->PutInPlace();
+                    page.placed = true;
+                } catch (...) {
+                    page.placingFailure = AsFailure(std::current_exception());
+                }
             }
-            lock.lock();
+            if (!page.placed) m_failed.store(true);
+            page.job.file.reset();  // a page not put in place leaves nothing behind
         }
-        if (!page.placed) m_failed.store(true);
-        page.job.file.reset();  // a page not put in place leaves nothing behind
-        SlotOf(m_nextToPlace++).state = State::Done;
+        lock.lock();
+        for (Slot* slot : m_run) slot->state = State::Done;
+        m_nextToPlace += m_run.size();
         m_done.notify_one();
     }
     m_placing = false;

@@ -132,6 +132,7 @@ private:
     std::size_t m_nextToBuild = 0;
     std::size_t m_nextToPlace = 0;
     bool m_placing = false;             // one thread at a time puts pages in place, in order
+    std::vector<Slot*> m_run;           // the pages it puts in place now
     std::atomic<bool> m_failed{false};  // a page failed: none after it is written or placed
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
