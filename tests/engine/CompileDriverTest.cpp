@@ -115,25 +115,31 @@ TEST_F(CompileDriverTest, StylesheetIsCopiedBeforeTheChecks) {
 }
 
 TEST_F(CompileDriverTest, CompletionReportsTheCountsAndStatusTexts) {
-    CompileResult result = RunCompile(frontEnd, ui, reporter);
-    EXPECT_EQ(result.outcome, CompileOutcome::Completed);
-    EXPECT_EQ(result.pagesCreated, 5);
-    EXPECT_EQ(frontEnd.booksInChaptersCalls, 1);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text,
-              "Compilation Complete!\r\n5 HTML pages created.\r\n0 pages removed\r\nRemaining pages 5");
-    EXPECT_EQ(ui.messages[0].title, "Compilation Complete Quillpress");
-    EXPECT_EQ(ui.messages[0].icon, MessageIcon::Information);
-    const std::vector<std::string> status = {
-        "Compiling file 3 Genesis",
-        "Compiling file 4 Song of Songs",
-        "Compiling file 5 Exodus",
-        "Building index file1 Please stand by...",
-        "Building index file2 Please stand by...",
-        "Building index file1 Please stand by...",
-        "Building index file1 Please stand by...",
-    };
-    EXPECT_EQ(ui.statusTexts, status);
+    for (int threads : {0, 4}) {
+        SCOPED_TRACE("page threads: " + std::to_string(threads));
+        DriverSetup t;
+        t.frontEnd.choices.PageThreads = threads;
+        auto [frontEnd, ui, reporter] = std::tie(t.frontEnd, t.ui, t.reporter);
+        CompileResult result = RunCompile(frontEnd, ui, reporter);
+        EXPECT_EQ(result.outcome, CompileOutcome::Completed);
+        EXPECT_EQ(result.pagesCreated, 5);
+        EXPECT_EQ(frontEnd.booksInChaptersCalls, 1);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text,
+                  "Compilation Complete!\r\n5 HTML pages created.\r\n0 pages removed\r\nRemaining pages 5");
+        EXPECT_EQ(ui.messages[0].title, "Compilation Complete Quillpress");
+        EXPECT_EQ(ui.messages[0].icon, MessageIcon::Information);
+        const std::vector<std::string> status = {
+            "Compiling file 3 Genesis",
+            "Compiling file 4 Song of Songs",
+            "Compiling file 5 Exodus",
+            "Building index file1 Please stand by...",
+            "Building index file2 Please stand by...",
+            "Building index file1 Please stand by...",
+            "Building index file1 Please stand by...",
+        };
+        EXPECT_EQ(ui.statusTexts, status);
+    }
 }
 
 TEST_F(CompileDriverTest, LaterStartBookRewritesItsFirstPageAndRemovesEarlierPages) {
@@ -290,25 +296,28 @@ TEST_F(CompileDriverTest, FailuresEndTheCompileThroughTheErrorReport) {
          {"genesis_1.html", "genesis_2.html"},
          "</html>\r\n"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.why);
-        DriverSetup t;
-        c.arrange(t);
-        CompileResult result = RunCompile(t.frontEnd, t.ui, t.reporter);
-        EXPECT_EQ(result.outcome, CompileOutcome::Failed);
-        ASSERT_EQ(t.ui.reports.size(), 1u);
-        EXPECT_EQ(t.ui.reports[0],
-                  ReportText(context, c.number, StandardDescription(c.number), "cmdCompile_Click", c.extra));
-        EXPECT_TRUE(t.ui.messages.empty());  // no completion message
-        EXPECT_EQ(t.Listing(), c.listing);
-        fs::remove(t.root.path() / "text.txt");
-        EXPECT_EQ(FolderListing(t.root.path()), std::vector<std::string>{"out"});  // nothing outside
-        if (!c.genesis1Ends.empty()) {
-            const std::string page = t.Page("genesis_1.html");
-            ASSERT_GE(page.size(), c.genesis1Ends.size());
-            EXPECT_EQ(page.substr(page.size() - c.genesis1Ends.size()), c.genesis1Ends);
+    // The compile's page threads change nothing of what is shown, written or reported.
+    for (const auto& c : cases)
+        for (int threads : {0, 1, 4}) {
+            SCOPED_TRACE(std::string(c.why) + ", page threads: " + std::to_string(threads));
+            DriverSetup t;
+            t.frontEnd.choices.PageThreads = threads;
+            c.arrange(t);
+            CompileResult result = RunCompile(t.frontEnd, t.ui, t.reporter);
+            EXPECT_EQ(result.outcome, CompileOutcome::Failed);
+            ASSERT_EQ(t.ui.reports.size(), 1u);
+            EXPECT_EQ(t.ui.reports[0], ReportText(context, c.number, StandardDescription(c.number),
+                                                  "cmdCompile_Click", c.extra));
+            EXPECT_TRUE(t.ui.messages.empty());  // no completion message
+            EXPECT_EQ(t.Listing(), c.listing);
+            fs::remove(t.root.path() / "text.txt");
+            EXPECT_EQ(FolderListing(t.root.path()), std::vector<std::string>{"out"});  // nothing outside
+            if (!c.genesis1Ends.empty()) {
+                const std::string page = t.Page("genesis_1.html");
+                ASSERT_GE(page.size(), c.genesis1Ends.size());
+                EXPECT_EQ(page.substr(page.size() - c.genesis1Ends.size()), c.genesis1Ends);
+            }
         }
-    }
 }
 
 TEST_F(CompileDriverTest, FailureOnTheNthFileCreationKeepsThePagesBefore) {
