@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/BibleText.h"
@@ -171,9 +172,10 @@ void Compilation::FillOptions() {
 
 void Compilation::Expand(const std::string& descriptionTemplate, const std::string& keywordsTemplate,
                          std::string_view bookName, std::string_view chapter) {
-    const VerseCounts& counts = frontEnd.verseCounts();
-    description = BuildTitles(descriptionTemplate, options.BibleName, bookName, chapter, counts, reporter);
-    keywords = BuildTitles(keywordsTemplate, options.BibleName, bookName, chapter, counts, reporter);
+    MetaTexts texts = BuildMetaTexts(descriptionTemplate, keywordsTemplate, options.BibleName, bookName,
+                                     chapter, frontEnd.verseCounts(), reporter);
+    description = std::move(texts.description);
+    keywords = std::move(texts.keywords);
 }
 
 void Compilation::CountPage() {
@@ -223,11 +225,8 @@ void Compilation::StartWriter() {
             return std::make_unique<ModernPageWriter>(options, f, u, counts, r);
         };
     }
-    unsigned threads =
+    const unsigned threads =
         options.PageThreads < 0 ? PageBuilders::DefaultThreads() : static_cast<unsigned>(options.PageThreads);
-    // A modern page writer builds the link back once and reports a failure of its title then:
-    // with a writer on each of several threads it would be reported once on each.
-    if (options.ModernPages) threads = std::min(threads, 1u);
     builders.emplace(threads, options, counts, reporter.context(), makeWriting);
 }
 
@@ -377,8 +376,8 @@ CompileResult Compilation::Finish() {
     Expand(options.IndexDescriptionTemplate, options.IndexKeywordsTemplate, options.StartBookName, "1");
     writer->BuildIndex(options.StartBook, options.EndBook, description, keywords);
     EndPage();
-    if (writtenNames.insert(IndexFileName(options.RootAddress)).second)
-        pagesWritten.push_back(IndexFileName(options.RootAddress));
+    const std::string indexName = IndexFileName(options.RootAddress);
+    if (options.ModernPages && writtenNames.insert(indexName).second) pagesWritten.push_back(indexName);
 
     const std::int16_t removed = CleanUp(options, files, ui);
     if (options.ModernPages) WriteSiteMap(options, files, PagesThatRemain(options, pagesWritten));

@@ -101,7 +101,8 @@ std::string ModernPageWriter::ChapterAddress(const ChapterPlace& place) const {
     return PercentEncodeName(PageFileName(bookName, place.book, place.chapter, m_options.Use83));
 }
 
-// The link back to the index page, at the top of a chapter page.
+// The link back to the index page, at the top of a chapter page. Its title's book and chapter are
+// fixed ("1", "1"), so building it reports nothing: every writer of a compile may build its own.
 const std::string& ModernPageWriter::LinkBackNav() {
     if (!m_linkBackNav.empty()) return m_linkBackNav;
     const CompileOptions& o = m_options;

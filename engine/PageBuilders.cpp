@@ -73,12 +73,10 @@ private:
     void Write(BuiltPage& page) {
         const PageJob& job = page.job;
         const CompileOptions& o = m_options;
-        std::string description = BuildTitles(o.DescriptionTemplate, o.BibleName, job.bookName,
-                                              job.chapterField, m_verseCounts, m_reporter);
-        const std::string keywords = BuildTitles(o.KeywordsTemplate, o.BibleName, job.bookName,
-                                                 job.chapterField, m_verseCounts, m_reporter);
-        page.description = std::move(description);
-        m_writing->StartPage(job.bookName, job.bookNumber, job.chapter, *page.description, keywords);
+        MetaTexts texts = BuildMetaTexts(o.DescriptionTemplate, o.KeywordsTemplate, o.BibleName, job.bookName,
+                                         job.chapterField, m_verseCounts, m_reporter);
+        page.description = std::move(texts.description);
+        m_writing->StartPage(job.bookName, job.bookNumber, job.chapter, *page.description, texts.keywords);
         std::string_view lines = job.lines;
         while (!lines.empty()) {
             const size_t end = lines.find('\n');
@@ -133,9 +131,7 @@ private:
         WrittenDownOutputFiles(WrittenDownUserInterface& ui, std::string& content)
             : m_ui(ui), m_content(content) {}
 
-        std::unique_ptr<OutputFile> Create(const std::string& folder, const std::string& name) override {
-            (void)folder;
-            (void)name;
+        std::unique_ptr<OutputFile> Create(const std::string&, const std::string&) override {
             m_ui.page->fileMadeAfter = m_ui.page->steps.size();
             return std::make_unique<Kept>(m_content);
         }

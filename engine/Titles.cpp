@@ -37,4 +37,13 @@ std::string BuildTitles(std::string_view templateText, std::string_view bibleNam
     }
 }
 
+MetaTexts BuildMetaTexts(std::string_view descriptionTemplate, std::string_view keywordsTemplate,
+                         std::string_view bibleName, std::string_view bookName, std::string_view chapter,
+                         const VerseCounts& verseCounts, ErrorReporter& reporter) {
+    MetaTexts texts;
+    texts.description = BuildTitles(descriptionTemplate, bibleName, bookName, chapter, verseCounts, reporter);
+    texts.keywords = BuildTitles(keywordsTemplate, bibleName, bookName, chapter, verseCounts, reporter);
+    return texts;
+}
+
 }  // namespace quillpress

@@ -14,4 +14,13 @@ namespace quillpress {
 std::string BuildTitles(std::string_view templateText, std::string_view bibleName, std::string_view bookName,
                         std::string_view chapter, const VerseCounts& verseCounts, ErrorReporter& reporter);
 
+// A page's DESCRIPTION and KEYWORDS META texts, expanded from their templates in that order.
+struct MetaTexts {
+    std::string description;
+    std::string keywords;
+};
+MetaTexts BuildMetaTexts(std::string_view descriptionTemplate, std::string_view keywordsTemplate,
+                         std::string_view bibleName, std::string_view bookName, std::string_view chapter,
+                         const VerseCounts& verseCounts, ErrorReporter& reporter);
+
 }  // namespace quillpress
