@@ -41,19 +41,6 @@ VerseLine SplitVerseLine(std::string_view line) {
     return verse;
 }
 
-// A line has at least four tabs, so its first three, which end the fields before the verse
-// field, all come before the last one, which SplitVerseLine looks for from the end.
-PageFields SplitPageFields(std::string_view line) {
-    size_t tabs[4];
-    size_t from = 0;
-    for (size_t& tab : tabs) {
-        tab = line.find('\t', from);
-        if (tab == std::string_view::npos) throw Failure(FailureNumber::InvalidCall);
-        from = tab + 1;
-    }
-    return {line.substr(tabs[0] + 1, tabs[1] - tabs[0] - 1), line.substr(tabs[1] + 1, tabs[2] - tabs[1] - 1)};
-}
-
 std::int16_t ToInteger16(std::string_view text) {
     // Plain digits, the form of every number in a text file, need no floating point.
     if (!text.empty() && text.size() <= 5) {

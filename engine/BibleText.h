@@ -24,14 +24,6 @@ struct VerseLine {
 // Throws Failure (5, Invalid procedure call or argument) when the line has fewer than four tabs.
 VerseLine SplitVerseLine(std::string_view line);
 
-// The book and chapter fields of one line, as SplitVerseLine finds them, without looking through
-// the verse text. Throws as SplitVerseLine does.
-struct PageFields {
-    std::string_view BookField;
-    std::string_view ChapterField;
-};
-PageFields SplitPageFields(std::string_view line);
-
 // A field as a 16-bit whole number, the way the chapter is compared: blanks around it are
 // allowed, a fraction rounds to the nearest whole number with halves to the even one. Throws
 // Failure 13 (Type mismatch) for a text that is not a number and 6 (Overflow) outside the range.

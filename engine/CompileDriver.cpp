@@ -75,8 +75,15 @@ struct Compilation {
     std::optional<std::string> previousBook;
     int previousChapter = 0;
     FieldNumber bookNumber, chapterNumber;
-    std::vector<BuiltPage> takenBack;       // the pages last taken back, their room used again
-    std::optional<BuiltPage> finished;      // the last chapter page taken back, not yet handed over
+    std::vector<BuiltPage> takenBack;  // the pages last taken back, their room used again
+    // The last chapter page taken back, to count as handed over when the next page starts.
+    struct Finished {
+        std::string name;
+        std::string description;
+        bool placed = false;
+        std::optional<Failure> placingFailure;
+    };
+    std::optional<Finished> finished;
     std::vector<std::string> pagesWritten;  // each page's name once, in the order first handed over
     std::unordered_set<std::string> writtenNames;
 
@@ -99,10 +106,10 @@ struct Compilation {
     void ReadVerses();
     bool ReadVerse(bool& pageEnded);
     bool MakeFile(PageJob& job);
-    void NextPage(const PageFields& verse, int bookNumber, int chapter);
+    void NextPage(const VerseLine& verse, int bookNumber, int chapter);
     void CountPage();
     void TakeBuiltPages(bool wait);
-    void TakeBuiltPage(BuiltPage built);
+    void TakeBuiltPage(BuiltPage& built);
     void HandOverFinished();
     void EndPage();
     CompileResult Finish();
@@ -195,7 +202,7 @@ bool OpensPage(const std::string& previousBook) {
 
 void Compilation::EndPage() { writer->EndPage(); }
 
-void Compilation::NextPage(const PageFields& verse, int bookNumber, int chapter) {
+void Compilation::NextPage(const VerseLine& verse, int bookNumber, int chapter) {
     CountPage();
     const std::string& bookName = BookEntry(options.BookList, static_cast<long>(bookNumber) - 1);
     PageJob next;
@@ -205,7 +212,8 @@ void Compilation::NextPage(const PageFields& verse, int bookNumber, int chapter)
     next.bookNumber = bookNumber;
     next.chapter = chapter;
     next.chapterField = std::string(verse.ChapterField);
-    next.lines.reserve(reading.lines.size());
+    next.verses.reserve(reading.verses.size());
+    next.fields.reserve(reading.fields.size());
     builders->Submit(std::move(reading));
     reading = std::move(next);
 }
@@ -293,7 +301,7 @@ void Compilation::ReadVerses() {
 bool Compilation::ReadVerse(bool& pageEnded) {
     std::string_view line;
     if (!textFile->ReadLine(line)) return false;
-    const PageFields verse = SplitPageFields(line);
+    const VerseLine verse = SplitVerseLine(line);
     const int chapter = chapterNumber.Of(verse.ChapterField);
     const int book = bookNumber.Of(verse.BookField);
     if (book < 0 || book >= BookTableSize) throw Failure(FailureNumber::SubscriptOutOfRange);
@@ -305,7 +313,7 @@ bool Compilation::ReadVerse(bool& pageEnded) {
     }
     previousChapter = chapter;
     if (changed || !previousBook) previousBook = verse.BookField;
-    reading.lines.append(line).push_back('\n');
+    reading.AddVerse(book, verse.ChapterField, verse.VerseField, verse.VerseText);
     return true;
 }
 
@@ -316,14 +324,14 @@ void Compilation::TakeBuiltPages(bool all) {
         const bool wait = all || builders->InFlight() >= PageBuilders::MostInFlight;
         takenBack.clear();
         builders->TakeDone(takenBack, wait);
-        for (BuiltPage& page : takenBack) TakeBuiltPage(std::move(page));
+        for (BuiltPage& page : takenBack) TakeBuiltPage(page);
     } while (all && builders->InFlight() > 0);
 }
 
 // Does what building the page asked, where a page written here would have done it: its status
 // text before the previous page is handed over, then its titles' reports, the making of its
 // file and the reports of its page title, in the order asked; then the page's own failure.
-void Compilation::TakeBuiltPage(BuiltPage built) {
+void Compilation::TakeBuiltPage(BuiltPage& built) {
     const PageJob& job = built.job;
     PageCount = job.pageCount;
     if (!job.statusText.empty()) ui.StatusText(job.statusText);
@@ -354,22 +362,21 @@ void Compilation::TakeBuiltPage(BuiltPage built) {
         PageCount = job.pageCountAtFailure;
         throw *job.readingFailure;
     }
-    built.description = description;
-    finished = std::move(built);
+    finished = Finished{std::move(built.job.name), description, built.placed, built.placingFailure};
 }
 
 // A page that could not be written or put in place fails as it is handed over, with the page
 // count of that moment and its own description.
 void Compilation::HandOverFinished() {
     if (!finished) return;
-    BuiltPage page = std::move(*finished);
+    Finished page = std::move(*finished);
     finished.reset();
     if (!page.placed) {
-        description = *page.description;
+        description = page.description;
         throw page.placingFailure.value_or(Failure(FailureNumber::DeviceIoError));
     }
-    if (options.ModernPages && writtenNames.insert(page.job.name).second)
-        pagesWritten.push_back(page.job.name);
+    if (options.ModernPages && writtenNames.insert(page.name).second)
+        pagesWritten.push_back(std::move(page.name));
 }
 
 CompileResult Compilation::Finish() {

@@ -35,18 +35,24 @@ Failure AsFailure(std::exception_ptr error) {
 
 }  // namespace
 
+void PageJob::AddVerse(int book, std::string_view chapter, std::string_view verse, std::string_view text) {
+    verses.push_back({static_cast<std::uint32_t>(chapter.size()), static_cast<std::uint32_t>(verse.size()),
+                      static_cast<std::uint32_t>(text.size()), static_cast<std::int16_t>(book)});
+    fields.append(chapter).append(verse).append(text);
+}
+
 class PageBuilders::Builder {
 public:
     Builder(const CompileOptions& options, const VerseCounts& verseCounts, const ReportContext& context,
-            const MakePageWriting& makeWriting)
+            const MakePageWriting& makeWriting, const std::atomic<bool>& failed)
         : m_options(options),
           m_verseCounts(verseCounts),
           m_reporter(m_ui, context),
+          m_files(m_ui, failed),
           m_writing(makeWriting(m_files, m_ui, m_reporter)) {}
 
     void Build(BuiltPage& page) {
         m_ui.page = &page;
-        m_content.clear();
         try {
             Write(page);
         } catch (const Failure& failure) {
@@ -60,15 +66,6 @@ public:
         m_ui.page = nullptr;
     }
 
-    // Writes the built page to its file (where nobody sees it yet).
-    void WriteFile(BuiltPage& page) {
-        try {
-            page.job.file->Write(m_content);
-        } catch (...) {
-            page.placingFailure = AsFailure(std::current_exception());
-        }
-    }
-
 private:
     void Write(BuiltPage& page) {
         const PageJob& job = page.job;
@@ -77,18 +74,17 @@ private:
                                          job.chapterField, m_verseCounts, m_reporter);
         page.description = std::move(texts.description);
         m_writing->StartPage(job.bookName, job.bookNumber, job.chapter, *page.description, texts.keywords);
-        std::string_view lines = job.lines;
-        while (!lines.empty()) {
-            const size_t end = lines.find('\n');
-            // The compile read these lines and found each of them sound.
-            const VerseLine verse = SplitVerseLine(lines.substr(0, end));
-            lines.remove_prefix(end + 1);
-            if (verse.BookField != m_book) {
-                m_book = std::string(verse.BookField);
-                m_bookNumber = ToInteger16(verse.BookField);
-            }
-            m_writing->WriteVerse(o.BookShortNames[static_cast<size_t>(m_bookNumber)], verse.ChapterField,
-                                  verse.VerseField, verse.VerseText);
+        std::string_view fields = job.fields;
+        auto take = [&fields](std::size_t length) {
+            const std::string_view field = fields.substr(0, length);
+            fields.remove_prefix(length);
+            return field;
+        };
+        for (const PageJob::Verse& verse : job.verses) {
+            const std::string_view chapter = take(verse.chapterLength);
+            const std::string_view number = take(verse.verseLength);
+            m_writing->WriteVerse(o.BookShortNames[static_cast<size_t>(verse.book)], chapter, number,
+                                  take(verse.textLength));
         }
         if (!job.readingFailure) m_writing->EndPage();
     }
@@ -124,40 +120,48 @@ private:
         }
     };
 
-    // Writes down where the writer makes its page's file (the compile made it already), and
-    // keeps the page the writer finishes.
+    // Writes down where the writer makes its page's file, which the compile made already, and
+    // writes the finished page into that file (where nobody sees it yet); the page is put in
+    // place later, in page order.
     class WrittenDownOutputFiles : public OutputFiles {
     public:
-        WrittenDownOutputFiles(WrittenDownUserInterface& ui, std::string& content)
-            : m_ui(ui), m_content(content) {}
+        WrittenDownOutputFiles(WrittenDownUserInterface& ui, const std::atomic<bool>& failed)
+            : m_ui(ui), m_failed(failed) {}
 
         std::unique_ptr<OutputFile> Create(const std::string&, const std::string&) override {
             m_ui.page->fileMadeAfter = m_ui.page->steps.size();
-            return std::make_unique<Kept>(m_content);
+            return std::make_unique<Through>(*m_ui.page, m_failed);
         }
         bool Remove(const std::string&, const std::string&) override { return false; }
 
     private:
-        struct Kept : OutputFile {
-            explicit Kept(std::string& content) : m_content(content) {}
-            void Write(std::string_view content) override { m_content.assign(content); }
+        struct Through : OutputFile {
+            Through(BuiltPage& page, const std::atomic<bool>& failed) : m_page(page), m_failed(failed) {}
+            void Write(std::string_view content) override {
+                // Without a file its making failed; a page after one that failed is never put in
+                // place, so it need not be written.
+                if (!m_page.job.file || m_failed.load()) return;
+                try {
+                    m_page.job.file->Write(content);
+                } catch (...) {
+                    m_page.placingFailure = AsFailure(std::current_exception());
+                }
+            }
             void PutInPlace() override {}
-            std::string& m_content;
+            BuiltPage& m_page;
+            const std::atomic<bool>& m_failed;
         };
 
         WrittenDownUserInterface& m_ui;
-        std::string& m_content;
+        const std::atomic<bool>& m_failed;
     };
 
     const CompileOptions& m_options;
     const VerseCounts& m_verseCounts;
     WrittenDownUserInterface m_ui;
     ErrorReporter m_reporter;
-    std::string m_content;  // the page last finished, its room used again for the next
-    WrittenDownOutputFiles m_files{m_ui, m_content};
+    WrittenDownOutputFiles m_files;
     std::unique_ptr<PageWriting> m_writing;
-    std::string m_book;  // the book field of the last verse, and its number
-    int m_bookNumber = 0;
 };
 
 unsigned PageBuilders::DefaultThreads() {
@@ -169,7 +173,7 @@ PageBuilders::PageBuilders(unsigned threads, const CompileOptions& options, cons
                            const ReportContext& context, const MakePageWriting& makeWriting) {
     // Made here, so that a writer that cannot be made fails the compile rather than a thread.
     for (unsigned i = 0; i < std::max(threads, 1u); ++i)
-        m_builders.push_back(std::make_unique<Builder>(options, verseCounts, context, makeWriting));
+        m_builders.push_back(std::make_unique<Builder>(options, verseCounts, context, makeWriting, m_failed));
     m_inline = threads == 0;
     if (!m_inline)
         for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this, i] { Work(*m_builders[i]); });
@@ -192,7 +196,6 @@ void PageBuilders::Submit(PageJob job) {
     if (m_inline) {
         BuiltPage& built = m_slots.back().page;
         m_builders.front()->Build(built);
-        if (built.Whole() && !m_failed.load()) m_builders.front()->WriteFile(built);
         m_slots.back().state = State::Built;
         m_nextToBuild = m_submitted;
         return PlaceBuiltPages(lock);
@@ -232,8 +235,6 @@ void PageBuilders::Work(Builder& builder) {
         for (std::size_t i = 0; i < count; ++i) {
             BuiltPage& built = claimed[i]->page;
             builder.Build(built);
-            // A page after one that failed is never put in place: it need not be written.
-            if (built.Whole() && !m_failed.load()) builder.WriteFile(built);
         }
         lock.lock();
         for (std::size_t i = 0; i < count; ++i) claimed[i]->state = State::Built;

@@ -43,7 +43,15 @@ struct PageJob {
     int bookNumber = 0;
     int chapter = 0;
     std::string chapterField;  // as the line that opened the page gives it, for the titles
-    std::string lines;         // the page's lines of the text file, each followed by "\n"
+    // The page's verses as the text file's lines give them: the fields of each verse are kept
+    // one after another in `fields`, split already.
+    struct Verse {
+        std::uint32_t chapterLength, verseLength, textLength;
+        std::int16_t book;  // the book field's number
+    };
+    std::vector<Verse> verses;
+    std::string fields;
+    void AddVerse(int book, std::string_view chapter, std::string_view verse, std::string_view text);
     // Reading stopped inside the page with this failure, the page count then being
     // pageCountAtFailure: the page is started and its verses so far written, then dropped.
     std::optional<Failure> readingFailure;
