@@ -77,6 +77,6 @@ if [[ ${QUILLPRESS_QUICK:-0} != 1 ]]; then
     # Without the Qt sources, whose headers would more than double the lint's time.
     quietly "$LOGS/lint.log" "linting with clang-tidy" lint build/nogui
     run_build build/sanitize "unit|e2e" -DQUILLPRESS_GUI=OFF -DQUILLPRESS_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-    # Pages are put in place on threads of their own.
+    # Pages are built and put in place on threads of their own.
     run_build build/threads "unit|e2e" -DQUILLPRESS_GUI=OFF -DQUILLPRESS_SANITIZE_THREADS=ON -DCMAKE_BUILD_TYPE=Debug
 fi
