@@ -258,7 +258,10 @@ TEST_F(BatchEndToEnd, AKilledRunShowsEachNewTranslationWholeOrNotAtAllAndTheNext
         const std::string lib = "lib" + std::to_string(i);
         // Moments spread over a whole run, start-up included.
         const double seconds = std::chrono::duration<double>(whole).count() * (i + 1) / (kKills + 1);
-        const CliRun run = Run(into(lib), "", "timeout -s KILL " + std::to_string(seconds));
+        // In the foreground, timeout kills the program alone and waits until it is gone: signalling
+        // its whole group, it would kill itself too and return while the program still held its
+        // hidden folder, which the next run then rightly leaves alone.
+        const CliRun run = Run(into(lib), "", "timeout --foreground -s KILL " + std::to_string(seconds));
         if (run.status != 0) ++killed;
         if (!fs::exists(work / lib)) continue;
         for (const std::string& name : FolderListing(work / lib)) {

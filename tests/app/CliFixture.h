@@ -86,7 +86,7 @@ public:
     }
 
     // Runs the built program in the working folder, stdin from `input` (not a terminal), under
-    // `wrapper` (a command such as "timeout -s KILL 0.01") when one is given.
+    // `wrapper` (a command such as "timeout --foreground -s KILL 0.01") when one is given.
     CliRun Run(const std::vector<std::string>& args, const std::string& input = "",
                const std::string& wrapper = "") {
         const std::string in = temp.Write("run/stdin", input);
