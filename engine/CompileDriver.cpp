@@ -111,7 +111,6 @@ struct Compilation {
     void TakeBuiltPages(bool wait);
     void TakeBuiltPage(BuiltPage& built);
     void HandOverFinished();
-    void EndPage();
     CompileResult Finish();
     CompileResult WriteLibraryIndex(const std::vector<LibraryEntry>& entries);
     void WriteModernLibraryIndex(const std::vector<LibraryEntry>& entries);
@@ -199,8 +198,6 @@ bool OpensPage(const std::string& previousBook) {
         return true;
     }
 }
-
-void Compilation::EndPage() { writer->EndPage(); }
 
 void Compilation::NextPage(const VerseLine& verse, int bookNumber, int chapter) {
     CountPage();
@@ -382,7 +379,7 @@ void Compilation::HandOverFinished() {
 CompileResult Compilation::Finish() {
     Expand(options.IndexDescriptionTemplate, options.IndexKeywordsTemplate, options.StartBookName, "1");
     writer->BuildIndex(options.StartBook, options.EndBook, description, keywords);
-    EndPage();
+    writer->EndPage();
     const std::string indexName = IndexFileName(options.RootAddress);
     if (options.ModernPages && writtenNames.insert(indexName).second) pagesWritten.push_back(indexName);
 

@@ -174,9 +174,7 @@ PageBuilders::PageBuilders(unsigned threads, const CompileOptions& options, cons
     // Made here, so that a writer that cannot be made fails the compile rather than a thread.
     for (unsigned i = 0; i < std::max(threads, 1u); ++i)
         m_builders.push_back(std::make_unique<Builder>(options, verseCounts, context, makeWriting, m_failed));
-    m_inline = threads == 0;
-    if (!m_inline)
-        for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this, i] { Work(*m_builders[i]); });
+    for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this, i] { Work(*m_builders[i]); });
 }
 
 PageBuilders::~PageBuilders() {
@@ -193,7 +191,7 @@ void PageBuilders::Submit(PageJob job) {
     m_slots.emplace_back();
     m_slots.back().page.job = std::move(job);
     ++m_submitted;
-    if (m_inline) {
+    if (m_threads.empty()) {
         BuiltPage& built = m_slots.back().page;
         m_builders.front()->Build(built);
         m_slots.back().state = State::Built;

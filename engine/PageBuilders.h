@@ -126,11 +126,9 @@ private:
 
     void Work(Builder& builder);
     Slot& SlotOf(std::size_t page) { return m_slots[page - m_taken]; }
-    void WakeFor(std::size_t waiting);
     void PlaceBuiltPages(std::unique_lock<std::mutex>& lock);
 
     std::vector<std::unique_ptr<Builder>> m_builders;  // one for each thread, or one for Submit
-    bool m_inline = false;
 
     std::mutex m_mutex;
     std::condition_variable m_work;  // a page to build, or the end
@@ -144,7 +142,7 @@ private:
     std::vector<Slot*> m_run;           // the pages it puts in place now
     std::atomic<bool> m_failed{false};  // a page failed: none after it is written or placed
     bool m_stopping = false;
-    std::vector<std::thread> m_threads;
+    std::vector<std::thread> m_threads;  // none: Submit builds, writes and places each page itself
 };
 
 }  // namespace quillpress
