@@ -24,10 +24,36 @@ struct VerseLine {
 // Throws Failure (5, Invalid procedure call or argument) when the line has fewer than four tabs.
 VerseLine SplitVerseLine(std::string_view line);
 
+// The book and chapter fields of a line as SplitVerseLine cuts them, found from the line's start
+// (the fields a compile needs to find where its pages end): the same failure for the same lines.
+struct LeadingFields {
+    std::string_view BookField;
+    std::string_view ChapterField;
+};
+LeadingFields SplitLeadingFields(std::string_view line);
+
 // A field as a 16-bit whole number, the way the chapter is compared: blanks around it are
 // allowed, a fraction rounds to the nearest whole number with halves to the even one. Throws
 // Failure 13 (Type mismatch) for a text that is not a number and 6 (Overflow) outside the range.
 std::int16_t ToInteger16(std::string_view text);
+
+// A field's number, kept from the field before: most lines repeat their book and chapter.
+class FieldNumber {
+public:
+    int Of(std::string_view field) {
+        if (!m_known || field != m_field) {
+            m_value = ToInteger16(field);
+            m_field.assign(field);
+            m_known = true;
+        }
+        return m_value;
+    }
+
+private:
+    std::string m_field;
+    int m_value = 0;
+    bool m_known = false;
+};
 
 // The translation's text file, open for reading line by line. A line ends at LF, and a CR just
 // before that LF is not part of the line; a CR anywhere else (a file with CR-only line ends, say)

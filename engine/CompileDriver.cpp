@@ -26,24 +26,6 @@
 namespace quillpress {
 namespace {
 
-// A field's number, kept from the line before: most lines repeat their book and chapter.
-class FieldNumber {
-public:
-    int Of(std::string_view field) {
-        if (!m_known || field != m_field) {
-            m_value = ToInteger16(field);
-            m_field.assign(field);
-            m_known = true;
-        }
-        return m_value;
-    }
-
-private:
-    std::string m_field;
-    int m_value = 0;
-    bool m_known = false;
-};
-
 // The state of one compile, kept where the failure path can read it.
 struct Compilation {
     Compilation(CompileFrontEnd& f, UserInterface& u, ErrorReporter& r, OutputFiles& o)
@@ -75,7 +57,8 @@ struct Compilation {
     std::optional<std::string> previousBook;
     int previousChapter = 0;
     FieldNumber bookNumber, chapterNumber;
-    std::vector<BuiltPage> takenBack;  // the pages last taken back, their room used again
+    std::vector<BuiltPage> takenBack;     // the pages last taken back, their room used again
+    std::vector<std::string> spareLines;  // the lines of pages taken back, their room used again
     // The last chapter page taken back, to count as handed over when the next page starts.
     struct Finished {
         std::string name;
@@ -106,7 +89,7 @@ struct Compilation {
     void ReadVerses();
     bool ReadVerse(bool& pageEnded);
     bool MakeFile(PageJob& job);
-    void NextPage(const VerseLine& verse, int bookNumber, int chapter);
+    void NextPage(std::string_view chapterField, int bookNumber, int chapter);
     void CountPage();
     void TakeBuiltPages(bool wait);
     void TakeBuiltPage(BuiltPage& built);
@@ -199,7 +182,7 @@ bool OpensPage(const std::string& previousBook) {
     }
 }
 
-void Compilation::NextPage(const VerseLine& verse, int bookNumber, int chapter) {
+void Compilation::NextPage(std::string_view chapterField, int bookNumber, int chapter) {
     CountPage();
     const std::string& bookName = BookEntry(options.BookList, static_cast<long>(bookNumber) - 1);
     PageJob next;
@@ -208,9 +191,12 @@ void Compilation::NextPage(const VerseLine& verse, int bookNumber, int chapter) 
     next.bookName = bookName;
     next.bookNumber = bookNumber;
     next.chapter = chapter;
-    next.chapterField = std::string(verse.ChapterField);
-    next.verses.reserve(reading.verses.size());
-    next.fields.reserve(reading.fields.size());
+    next.chapterField = std::string(chapterField);
+    if (!spareLines.empty()) {
+        next.lines = std::move(spareLines.back());
+        spareLines.pop_back();
+        next.lines.clear();
+    }
     builders->Submit(std::move(reading));
     reading = std::move(next);
 }
@@ -298,19 +284,20 @@ void Compilation::ReadVerses() {
 bool Compilation::ReadVerse(bool& pageEnded) {
     std::string_view line;
     if (!textFile->ReadLine(line)) return false;
-    const VerseLine verse = SplitVerseLine(line);
+    // The page's thread splits the line again, for its verse; here only where pages end matters.
+    const LeadingFields verse = SplitLeadingFields(line);
     const int chapter = chapterNumber.Of(verse.ChapterField);
     const int book = bookNumber.Of(verse.BookField);
     if (book < 0 || book >= BookTableSize) throw Failure(FailureNumber::SubscriptOutOfRange);
     // The first line goes into the page opened before the loop.
     const bool changed = previousBook && (*previousBook != verse.BookField || chapter != previousChapter);
     if (changed && OpensPage(*previousBook)) {
-        NextPage(verse, book, chapter);
+        NextPage(verse.ChapterField, book, chapter);
         pageEnded = true;
     }
     previousChapter = chapter;
     if (changed || !previousBook) previousBook = verse.BookField;
-    reading.AddVerse(book, verse.ChapterField, verse.VerseField, verse.VerseText);
+    reading.AddLine(line);
     return true;
 }
 
@@ -321,7 +308,10 @@ void Compilation::TakeBuiltPages(bool all) {
         const bool wait = all || builders->InFlight() >= PageBuilders::MostInFlight;
         takenBack.clear();
         builders->TakeDone(takenBack, wait);
-        for (BuiltPage& page : takenBack) TakeBuiltPage(page);
+        for (BuiltPage& page : takenBack) {
+            TakeBuiltPage(page);
+            spareLines.push_back(std::move(page.job.lines));
+        }
     } while (all && builders->InFlight() > 0);
 }
 
@@ -333,7 +323,7 @@ void Compilation::TakeBuiltPage(BuiltPage& built) {
     PageCount = job.pageCount;
     if (!job.statusText.empty()) ui.StatusText(job.statusText);
     HandOverFinished();
-    if (built.description) description = *built.description;
+    if (built.description) description = std::move(*built.description);
     // The file was made already; only a failure to make it is left to show where it was made.
     auto fileMade = [&](std::size_t stepsDone) {
         if (built.fileMadeAfter == stepsDone && job.createFailure) throw *job.createFailure;
@@ -359,7 +349,9 @@ void Compilation::TakeBuiltPage(BuiltPage& built) {
         PageCount = job.pageCountAtFailure;
         throw *job.readingFailure;
     }
-    finished = Finished{std::move(built.job.name), description, built.placed, built.placingFailure};
+    // Its description is only needed to report its failure.
+    finished = Finished{std::move(built.job.name), built.placed ? std::string() : description, built.placed,
+                        built.placingFailure};
 }
 
 // A page that could not be written or put in place fails as it is handed over, with the page

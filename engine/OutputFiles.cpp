@@ -64,10 +64,6 @@ std::string JoinFolder(const std::string& folder, const std::string& name) {
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-std::string TemporaryName(std::mt19937_64& random) {
-    return HiddenName(kTemporaryPrefix, kTemporarySuffix, random());
-}
-
 PosixOutputFiles::Placement ChosenPlacement() {
     const char* chosen = std::getenv("QUILLPRESS_REPLACE");
     const std::string_view way = chosen ? chosen : "";
@@ -129,12 +125,13 @@ bool ExchangeUnsupported(int errnoValue) {
 
 class PosixOutputFile : public OutputFile {
 public:
-    PosixOutputFile(std::shared_ptr<PosixOutputFiles::Folder> folder, std::string temporary,
+    // The temporary name is made from `temporaryNumber` once it is needed: most pages need none.
+    PosixOutputFile(std::shared_ptr<PosixOutputFiles::Folder> folder, std::uint64_t temporaryNumber,
                     std::string target)
-        : m_folder(std::move(folder)), m_temporary(std::move(temporary)), m_target(std::move(target)) {}
+        : m_folder(std::move(folder)), m_temporaryNumber(temporaryNumber), m_target(std::move(target)) {}
     ~PosixOutputFile() override {
         if (m_fd >= 0) ::close(m_fd);
-        if (m_aside) ::unlinkat(m_folder->fd, m_temporary.c_str(), 0);
+        if (m_aside) ::unlinkat(m_folder->fd, Temporary(), 0);
         if (m_underName && !m_placed) ::unlinkat(m_folder->fd, m_target.c_str(), 0);
     }
 
@@ -207,12 +204,11 @@ private:
             if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) folder.nameless.store(false);
         }
         for (int attempt = 0;; ++attempt) {
-            m_fd = ::openat(folder.fd, m_temporary.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            m_fd =
+                ::openat(folder.fd, Temporary(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             if (m_fd >= 0) break;
             // Under the folder's lock a file of this name can only be a dead compile's.
-            if (errno != EEXIST || attempt == 1 || ::unlinkat(folder.fd, m_temporary.c_str(), 0) != 0)
-                return errno;
+            if (errno != EEXIST || attempt == 1 || ::unlinkat(folder.fd, Temporary(), 0) != 0) return errno;
         }
         m_aside = true;
         folder.Step(PlacingStep::Aside);
@@ -226,9 +222,9 @@ private:
         int errnoValue = LinkNameless(m_fd, folder.fd, m_target);
         if (errnoValue != EEXIST) return errnoValue;
         for (int attempt = 0;; ++attempt) {
-            errnoValue = LinkNameless(m_fd, folder.fd, m_temporary);
+            errnoValue = LinkNameless(m_fd, folder.fd, Temporary());
             if (errnoValue == 0) break;
-            if (errnoValue != EEXIST || attempt == 1 || ::unlinkat(folder.fd, m_temporary.c_str(), 0) != 0)
+            if (errnoValue != EEXIST || attempt == 1 || ::unlinkat(folder.fd, Temporary(), 0) != 0)
                 return errnoValue;
         }
         m_aside = true;
@@ -240,7 +236,7 @@ private:
     int Swap() {
         PosixOutputFiles::Folder& folder = *m_folder;
         const int dir = folder.fd;
-        const char* temporary = m_temporary.c_str();
+        const char* temporary = Temporary();
         const char* target = m_target.c_str();
         if (folder.placement != PosixOutputFiles::Placement::RenameOver && folder.exchange.load()) {
             if (::renameat2(dir, temporary, dir, target, RENAME_EXCHANGE) == 0) {
@@ -266,8 +262,15 @@ private:
         return 0;
     }
 
+    const char* Temporary() {
+        if (m_temporary.empty())
+            m_temporary = HiddenName(kTemporaryPrefix, kTemporarySuffix, m_temporaryNumber);
+        return m_temporary.c_str();
+    }
+
     std::shared_ptr<PosixOutputFiles::Folder> m_folder;
-    std::string m_temporary;  // within the folder
+    std::uint64_t m_temporaryNumber;
+    std::string m_temporary;  // within the folder, once made
     std::string m_target;
     int m_fd = -1;
     bool m_aside = false;      // the file has the temporary name, and loses it when dropped
@@ -311,6 +314,14 @@ FolderLock PosixOutputFiles::Claim(const std::string& folder) {
     return lock;
 }
 
+const char* PosixOutputFiles::CheckPath(const std::string& folder) {
+    if (m_checkedFolder != folder) {
+        m_checkedFolder = folder;
+        m_checkPath = JoinFolder(folder, ".");
+    }
+    return m_checkPath.c_str();
+}
+
 // Opened after the folder was checked, so that a folder that is gone fails the file's creation
 // with the file's own error.
 std::shared_ptr<PosixOutputFiles::Folder> PosixOutputFiles::OpenFolder(const std::string& folder) {
@@ -329,9 +340,9 @@ std::unique_ptr<OutputFile> PosixOutputFiles::Create(const std::string& folder, 
     // unpublished folder is nobody's but its maker's: its files are made through its descriptor,
     // which fails them should it be removed, and it is checked once, as it is opened.
     const bool checked = folder == m_unpublished && m_folder && m_folder->path == folder;
-    if (!checked && ::faccessat(AT_FDCWD, JoinFolder(folder, ".").c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    if (!checked && ::faccessat(AT_FDCWD, CheckPath(folder), W_OK | X_OK, AT_EACCESS) != 0)
         throw FailureFromErrno(errno);
-    return std::make_unique<PosixOutputFile>(OpenFolder(folder), TemporaryName(m_random), name);
+    return std::make_unique<PosixOutputFile>(OpenFolder(folder), m_random(), name);
 }
 
 bool PosixOutputFiles::Remove(const std::string& folder, const std::string& name) {

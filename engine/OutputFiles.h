@@ -105,12 +105,14 @@ public:
 
 private:
     std::shared_ptr<Folder> OpenFolder(const std::string& folder);
+    const char* CheckPath(const std::string& folder);  // the path that checks the folder itself
 
     Placement m_placement;
     PlacingHook m_hook;
     std::string m_unpublished;                         // the folder said to be unpublished, if any
     std::mt19937_64 m_random{std::random_device{}()};  // temporary names nobody can guess ahead
     std::shared_ptr<Folder> m_folder;                  // the folder of the last file created
+    std::string m_checkedFolder, m_checkPath;
 };
 
 // True for a name that stays inside its folder: not empty, ".", "..", and without "/" or NUL.

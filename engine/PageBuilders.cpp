@@ -1,6 +1,7 @@
 #include "engine/PageBuilders.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <new>
 #include <stdexcept>
@@ -13,11 +14,19 @@
 namespace quillpress {
 namespace {
 
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
 // Pages come faster than a sleeping thread wakes, and waking one costs the compile several times
-// what reading a page does (more in a virtual machine, where it interrupts another processor): a
-// thread is woken once a few pages wait, and takes them all at once; while pages wait, a thread
-// that is done takes more without being woken. Waiting for a page wakes them all, so that no
-// page waits for more to come.
+// what reading a page does (more in a virtual machine, where it interrupts another processor):
+// pages are handed over a few at a time, in one turn of the lock, and a thread takes them all at
+// once; a thread out of work looks for more for a while before it sleeps, and one is woken only
+// when none is looking. Waiting for a page wakes them all, so that no page waits for more.
 constexpr std::size_t kPagesPerClaim = 8;
 static_assert(kPagesPerClaim <= PageBuilders::MostInFlight, "a thread must wake before the compile waits");
 
@@ -34,12 +43,6 @@ Failure AsFailure(std::exception_ptr error) {
 }
 
 }  // namespace
-
-void PageJob::AddVerse(int book, std::string_view chapter, std::string_view verse, std::string_view text) {
-    verses.push_back({static_cast<std::uint32_t>(chapter.size()), static_cast<std::uint32_t>(verse.size()),
-                      static_cast<std::uint32_t>(text.size()), static_cast<std::int16_t>(book)});
-    fields.append(chapter).append(verse).append(text);
-}
 
 class PageBuilders::Builder {
 public:
@@ -74,17 +77,14 @@ private:
                                          job.chapterField, m_verseCounts, m_reporter);
         page.description = std::move(texts.description);
         m_writing->StartPage(job.bookName, job.bookNumber, job.chapter, *page.description, texts.keywords);
-        std::string_view fields = job.fields;
-        auto take = [&fields](std::size_t length) {
-            const std::string_view field = fields.substr(0, length);
-            fields.remove_prefix(length);
-            return field;
-        };
-        for (const PageJob::Verse& verse : job.verses) {
-            const std::string_view chapter = take(verse.chapterLength);
-            const std::string_view number = take(verse.verseLength);
-            m_writing->WriteVerse(o.BookShortNames[static_cast<size_t>(verse.book)], chapter, number,
-                                  take(verse.textLength));
+        std::string_view lines = job.lines;
+        while (!lines.empty()) {
+            const std::size_t end = lines.find('\n');
+            const VerseLine verse = SplitVerseLine(lines.substr(0, end));
+            lines.remove_prefix(end + 1);
+            const auto book = static_cast<std::size_t>(m_bookNumber.Of(verse.BookField));
+            m_writing->WriteVerse(o.BookShortNames[book], verse.ChapterField, verse.VerseField,
+                                  verse.VerseText);
         }
         if (!job.readingFailure) m_writing->EndPage();
     }
@@ -158,6 +158,7 @@ private:
 
     const CompileOptions& m_options;
     const VerseCounts& m_verseCounts;
+    FieldNumber m_bookNumber;
     WrittenDownUserInterface m_ui;
     ErrorReporter m_reporter;
     WrittenDownOutputFiles m_files;
@@ -182,33 +183,59 @@ PageBuilders::~PageBuilders() {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
+    m_stopSignal.store(true);
     m_work.notify_all();
     for (std::thread& thread : m_threads) thread.join();
 }
 
 void PageBuilders::Submit(PageJob job) {
-    std::unique_lock lock(m_mutex);
-    m_slots.emplace_back();
-    m_slots.back().page.job = std::move(job);
-    ++m_submitted;
     if (m_threads.empty()) {
+        std::unique_lock lock(m_mutex);
+        m_slots.emplace_back();
+        m_slots.back().page.job = std::move(job);
+        ++m_submitted;
         BuiltPage& built = m_slots.back().page;
         m_builders.front()->Build(built);
         m_slots.back().state = State::Built;
         m_nextToBuild = m_submitted;
         return PlaceBuiltPages(lock);
     }
-    const bool wake = m_submitted - m_nextToBuild == kPagesPerClaim;
-    lock.unlock();
+    m_unpublished.push_back(std::move(job));
+    if (m_unpublished.size() == kPagesPerClaim) Publish();
+}
+
+// Hands the pages held back to the threads in one turn of the lock. A thread is woken only when
+// none is looking for work already.
+void PageBuilders::Publish() {
+    if (m_unpublished.empty()) return;
+    bool wake = false;
+    {
+        std::lock_guard lock(m_mutex);
+        for (PageJob& job : m_unpublished) {
+            m_slots.emplace_back();
+            m_slots.back().page.job = std::move(job);
+        }
+        m_submitted += m_unpublished.size();
+        m_published.store(m_submitted, std::memory_order_release);
+        wake = m_sleeping > 0 && m_looking.load(std::memory_order_relaxed) == 0;
+    }
+    m_unpublished.clear();
     if (wake) m_work.notify_one();
 }
 
 void PageBuilders::TakeDone(std::vector<BuiltPage>& into, bool wait) {
+    if (wait) {
+        Publish();
+        m_flushing.store(true, std::memory_order_relaxed);
+    } else if (m_placed.load(std::memory_order_acquire) == m_taken) {
+        return;  // nothing done since the last time: no need to turn the lock
+    }
     std::unique_lock lock(m_mutex);
     if (wait && !m_slots.empty() && m_slots.front().state != State::Done) {
         m_work.notify_all();  // fewer pages than a claim may be waiting
         m_done.wait(lock, [&] { return m_slots.front().state == State::Done; });
     }
+    m_flushing.store(false, std::memory_order_relaxed);
     while (!m_slots.empty() && m_slots.front().state == State::Done) {
         into.push_back(std::move(m_slots.front().page));
         m_slots.pop_front();
@@ -216,11 +243,39 @@ void PageBuilders::TakeDone(std::vector<BuiltPage>& into, bool wait) {
     }
 }
 
+// True once pages wait for a thread (or the threads stop); false after looking for a while.
+bool PageBuilders::LookForWork(std::unique_lock<std::mutex>& lock) {
+    constexpr auto kLookFor = std::chrono::microseconds(300);
+    m_looking.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t claimed = m_nextToBuild;
+    lock.unlock();
+    const auto until = std::chrono::steady_clock::now() + kLookFor;
+    bool found = false;
+    for (unsigned spin = 0;; ++spin) {
+        const std::size_t published = m_published.load(std::memory_order_acquire);
+        if (published - claimed >= kPagesPerClaim || (published > claimed && m_flushing.load()) ||
+            m_stopSignal.load(std::memory_order_relaxed)) {
+            found = true;
+            break;
+        }
+        if (spin % 64 == 63 && std::chrono::steady_clock::now() > until) break;
+        Pause();
+    }
+    lock.lock();
+    m_looking.fetch_sub(1, std::memory_order_relaxed);
+    return found;
+}
+
 void PageBuilders::Work(Builder& builder) {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_work.wait(lock, [&] { return m_stopping || m_nextToBuild < m_submitted; });
+        if (!m_stopping && m_nextToBuild == m_submitted && !LookForWork(lock)) {
+            ++m_sleeping;
+            m_work.wait(lock, [&] { return m_stopping || m_nextToBuild < m_submitted; });
+            --m_sleeping;
+        }
         if (m_stopping) return;
+        if (m_nextToBuild == m_submitted) continue;  // another thread claimed them
         // The claimed slots stay where they are: the compile takes slots off the front only once
         // they are done with, and adds them only behind.
         Slot* claimed[kPagesPerClaim];
@@ -268,6 +323,7 @@ void PageBuilders::PlaceBuiltPages(std::unique_lock<std::mutex>& lock) {
         lock.lock();
         for (Slot* slot : m_run) slot->state = State::Done;
         m_nextToPlace += m_run.size();
+        m_placed.store(m_nextToPlace, std::memory_order_release);
         m_done.notify_one();
     }
     m_placing = false;

@@ -44,15 +44,10 @@ struct PageJob {
     int bookNumber = 0;
     int chapter = 0;
     std::string chapterField;  // as the line that opened the page gives it, for the titles
-    // The page's verses as the text file's lines give them: the fields of each verse are kept
-    // one after another in `fields`, split already.
-    struct Verse {
-        std::uint32_t chapterLength, verseLength, textLength;
-        std::int16_t book;  // the book field's number
-    };
-    std::vector<Verse> verses;
-    std::string fields;
-    void AddVerse(int book, std::string_view chapter, std::string_view verse, std::string_view text);
+    // The page's verses, the text file's lines as read, each ended by LF. Each line was checked
+    // to split and to have a book in the book tables.
+    std::string lines;
+    void AddLine(std::string_view line) { lines.append(line).push_back('\n'); }
     // Reading stopped inside the page with this failure, the page count then being
     // pageCountAtFailure: the page is started and its verses so far written, then dropped.
     std::optional<Failure> readingFailure;
@@ -111,7 +106,7 @@ public:
     static constexpr std::size_t MostInFlight = 64;
 
     void Submit(PageJob job);
-    std::size_t InFlight() const { return m_submitted - m_taken; }
+    std::size_t InFlight() const { return m_submitted + m_unpublished.size() - m_taken; }
     // Moves the pages done with (put in place, or not) to the end of `into`, oldest first, up to
     // the first that is not; when `wait`, waits until the oldest is done with.
     void TakeDone(std::vector<BuiltPage>& into, bool wait);
@@ -124,7 +119,9 @@ private:
         State state = State::Waiting;
     };
 
+    void Publish();
     void Work(Builder& builder);
+    bool LookForWork(std::unique_lock<std::mutex>& lock);
     Slot& SlotOf(std::size_t page) { return m_slots[page - m_taken]; }
     void PlaceBuiltPages(std::unique_lock<std::mutex>& lock);
 
@@ -142,6 +139,16 @@ private:
     std::vector<Slot*> m_run;           // the pages it puts in place now
     std::atomic<bool> m_failed{false};  // a page failed: none after it is written or placed
     bool m_stopping = false;
+    unsigned m_sleeping = 0;  // threads waiting to be woken
+
+    // Read by threads looking for work without the lock.
+    std::atomic<std::size_t> m_published{0};  // m_submitted
+    std::atomic<std::size_t> m_placed{0};     // m_nextToPlace
+    std::atomic<unsigned> m_looking{0};
+    std::atomic<bool> m_flushing{false};  // the compile waits for every page: claim fewer
+    std::atomic<bool> m_stopSignal{false};
+
+    std::vector<PageJob> m_unpublished;  // submitted, held back to be handed over together
     std::vector<std::thread> m_threads;  // none: Submit builds, writes and places each page itself
 };
 

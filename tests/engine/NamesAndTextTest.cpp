@@ -78,7 +78,9 @@ TEST(PageFileName, RefusesNamesThatReachOutsideTheFolder) {
     }
 }
 
-TEST(SplitVerseLine, CutsFromBothEnds) {
+// The compile finds where pages end with SplitLeadingFields and splits each verse again with
+// SplitVerseLine: both must cut and refuse the same lines.
+TEST(SplitVerseLine, CutsFromBothEndsAndItsLeadingFieldsFromTheStart) {
     struct Case {
         const char* why;
         std::string line;
@@ -92,6 +94,7 @@ TEST(SplitVerseLine, CutsFromBothEnds) {
         {"fields are not trimmed", "x\t01\t 2\t3 \t text ", {"01", " 2", "3 ", " text "}},
         {"empty fields", "\t\t\t\t", {"", "", "", ""}},
         {"markup passes", "x\t1\t1\t1\t<i>a</i>", {"1", "1", "1", "<i>a</i>"}},
+        {"a CR inside the line is text", "x\t1\t\r2\t3\ta\r", {"1", "\r2", "3", "a\r"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -100,14 +103,20 @@ TEST(SplitVerseLine, CutsFromBothEnds) {
         EXPECT_EQ(got.ChapterField, c.want.ChapterField);
         EXPECT_EQ(got.VerseField, c.want.VerseField);
         EXPECT_EQ(got.VerseText, c.want.VerseText);
+        const LeadingFields leading = SplitLeadingFields(c.line);
+        EXPECT_EQ(leading.BookField, c.want.BookField);
+        EXPECT_EQ(leading.ChapterField, c.want.ChapterField);
     }
-    for (std::string bad : {"", "x", "x\t1\t1\tno verse field", "x\t1\t1"}) {
+    for (std::string bad : {"", "x", "x\t1\t1\tno verse field", "x\t1\t1", "\t\t\t"}) {
         SCOPED_TRACE(bad);
-        try {
-            SplitVerseLine(bad);
-            ADD_FAILURE() << "split";
-        } catch (const Failure& failure) {
-            EXPECT_EQ(failure.number(), FailureNumber::InvalidCall);
+        for (auto split : {+[](std::string_view line) { (void)SplitVerseLine(line); },
+                           +[](std::string_view line) { (void)SplitLeadingFields(line); }}) {
+            try {
+                split(bad);
+                ADD_FAILURE() << "split";
+            } catch (const Failure& failure) {
+                EXPECT_EQ(failure.number(), FailureNumber::InvalidCall);
+            }
         }
     }
 }
