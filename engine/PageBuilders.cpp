@@ -14,14 +14,6 @@
 namespace quillpress {
 namespace {
 
-void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
-
 // Pages come faster than a sleeping thread wakes, and waking one costs the compile several times
 // what reading a page does (more in a virtual machine, where it interrupts another processor):
 // pages are handed over a few at a time, in one turn of the lock, and a thread takes them all at
@@ -243,23 +235,22 @@ void PageBuilders::TakeDone(std::vector<BuiltPage>& into, bool wait) {
     }
 }
 
-// True once pages wait for a thread (or the threads stop); false after looking for a while.
+// True once pages wait for a thread (or the threads stop); false after looking for a while. A
+// thread looks by napping: unlike one woken, it costs the compile nothing, and unlike one spinning
+// it leaves the processor (and the compile's half of it, where two threads share a core) alone.
 bool PageBuilders::LookForWork(std::unique_lock<std::mutex>& lock) {
-    constexpr auto kLookFor = std::chrono::microseconds(300);
+    constexpr auto kLookFor = std::chrono::milliseconds(3);
+    constexpr auto kNap = std::chrono::microseconds(20);
     m_looking.fetch_add(1, std::memory_order_relaxed);
     const std::size_t claimed = m_nextToBuild;
     lock.unlock();
     const auto until = std::chrono::steady_clock::now() + kLookFor;
     bool found = false;
-    for (unsigned spin = 0;; ++spin) {
+    while (!found && std::chrono::steady_clock::now() < until) {
         const std::size_t published = m_published.load(std::memory_order_acquire);
-        if (published - claimed >= kPagesPerClaim || (published > claimed && m_flushing.load()) ||
-            m_stopSignal.load(std::memory_order_relaxed)) {
-            found = true;
-            break;
-        }
-        if (spin % 64 == 63 && std::chrono::steady_clock::now() > until) break;
-        Pause();
+        found = published - claimed >= kPagesPerClaim || (published > claimed && m_flushing.load()) ||
+                m_stopSignal.load(std::memory_order_relaxed);
+        if (!found) std::this_thread::sleep_for(kNap);
     }
     lock.lock();
     m_looking.fetch_sub(1, std::memory_order_relaxed);
