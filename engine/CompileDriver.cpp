@@ -16,6 +16,7 @@
 #include "engine/PageBuilders.h"
 #include "engine/PageNames.h"
 #include "engine/PageParts.h"
+#include "engine/PageReader.h"
 #include "engine/PageWriter.h"
 #include "engine/SiteFiles.h"
 #include "engine/Titles.h"
@@ -43,22 +44,20 @@ struct Compilation {
     std::string description;  // the last description computed, for the failure report
     std::string keywords;
     std::unique_ptr<PageWriting> writer;  // writes the index page; the chapter pages are built apart
-    std::optional<BibleTextFile> textFile;
     // Held from before the first file is written to the end; released after the page threads are done.
     std::optional<FolderLock> folderLock;
 
-    // The chapter pages are built, written and put in place on threads of their own
-    // (PageBuilders) while this thread reads the text on and makes each page's file. Each page
-    // comes back here in the order it was read: what its building asked of the user is done, and
-    // it counts as handed over when the next page starts, just as a page written here would.
+    // The chapter pages are read (PageReader), and built, written and put in place on threads of
+    // their own (PageBuilders), while this thread makes each page's file in page order. Each
+    // page comes back here in the order it was read: what its building asked of the user is
+    // done, and it counts as handed over when the next page starts, just as a page written here
+    // would.
+    std::optional<PageReader> reader;
     std::optional<PageBuilders> builders;
-    PageJob reading;             // the page whose lines are being read
+    PageJob reading;             // the page being read
     std::int16_t pagesRead = 0;  // PageCount as far as the reading has gone
-    std::optional<std::string> previousBook;
-    int previousChapter = 0;
-    FieldNumber bookNumber, chapterNumber;
-    std::vector<BuiltPage> takenBack;     // the pages last taken back, their room used again
-    std::vector<std::string> spareLines;  // the lines of pages taken back, their room used again
+    unsigned pageThreads = 0;
+    std::vector<BuiltPage> takenBack;  // the pages last taken back, their room used again
     // The last chapter page taken back, to count as handed over when the next page starts.
     struct Finished {
         std::string name;
@@ -86,11 +85,8 @@ struct Compilation {
                 std::string_view bookName, std::string_view chapter);
     void StartWriter();
     void WriteChapterPages();
-    void ReadVerses();
-    bool ReadVerse(bool& pageEnded);
+    void ReadPages();
     bool MakeFile(PageJob& job);
-    void NextPage(std::string_view chapterField, int bookNumber, int chapter);
-    void CountPage();
     void TakeBuiltPages(bool wait);
     void TakeBuiltPage(BuiltPage& built);
     void HandOverFinished();
@@ -167,40 +163,6 @@ void Compilation::Expand(const std::string& descriptionTemplate, const std::stri
     keywords = std::move(texts.keywords);
 }
 
-void Compilation::CountPage() {
-    if (pagesRead == INT16_MAX) throw Failure(FailureNumber::Overflow);
-    ++pagesRead;
-}
-
-// A later page opens on every change of book (as text) or chapter (as a number), unless the
-// previous book is a number equal to 0: the pages of such a book run on into the next one.
-bool OpensPage(const std::string& previousBook) {
-    try {
-        return ToInteger16(previousBook) != 0;
-    } catch (const Failure&) {
-        return true;
-    }
-}
-
-void Compilation::NextPage(std::string_view chapterField, int bookNumber, int chapter) {
-    CountPage();
-    const std::string& bookName = BookEntry(options.BookList, static_cast<long>(bookNumber) - 1);
-    PageJob next;
-    next.statusText = "Compiling file " + std::to_string(pagesRead) + " " + bookName;
-    next.pageCount = pagesRead;
-    next.bookName = bookName;
-    next.bookNumber = bookNumber;
-    next.chapter = chapter;
-    next.chapterField = std::string(chapterField);
-    if (!spareLines.empty()) {
-        next.lines = std::move(spareLines.back());
-        spareLines.pop_back();
-        next.lines.clear();
-    }
-    builders->Submit(std::move(reading));
-    reading = std::move(next);
-}
-
 void Compilation::StartWriter() {
     const VerseCounts& counts = frontEnd.verseCounts();
     MakePageWriting makeWriting;
@@ -219,6 +181,7 @@ void Compilation::StartWriter() {
     const unsigned threads =
         options.PageThreads < 0 ? PageBuilders::DefaultThreads() : static_cast<unsigned>(options.PageThreads);
     builders.emplace(threads, options, counts, reporter.context(), makeWriting);
+    pageThreads = threads;
 }
 
 void Compilation::WriteChapterPages() {
@@ -228,12 +191,12 @@ void Compilation::WriteChapterPages() {
     reading.chapter = 1;
     reading.chapterField = "1";
     pagesRead = 2;  // the first chapter page and the index page, counted in advance
-    if (MakeFile(reading)) ReadVerses();
+    if (MakeFile(reading)) ReadPages();
+    reader.reset();
     builders->Submit(std::move(reading));
     TakeBuiltPages(true);
     PageCount = pagesRead;
     HandOverFinished();
-    if (textFile) textFile->Close();
 }
 
 // Makes the page's file, as its writer would have when starting it; false when it was not made:
@@ -251,58 +214,35 @@ bool Compilation::MakeFile(PageJob& job) {
 }
 
 // A failure of the reading is the page's being read: the pages before it are all built and
-// handed over, it is started, and then it fails.
-void Compilation::ReadVerses() {
-    auto stop = [this](const Failure& failure) {
-        reading.readingFailure = failure;
-        reading.pageCountAtFailure = pagesRead;
-    };
-    try {
-        textFile.emplace(options.BibleTextFile);
-    } catch (const Failure& failure) {
-        return stop(failure);
-    }
+// handed over, it is started, and then it fails. The reading goes on a thread of its own where
+// the pages are built on threads of their own.
+void Compilation::ReadPages() {
+    reader.emplace(options, pageThreads > 0);
     for (;;) {
-        bool pageEnded = false;
-        try {
-            if (!ReadVerse(pageEnded)) return;
-        } catch (const Failure& failure) {
-            return stop(failure);
-        } catch (const std::bad_alloc&) {
-            return stop(Failure(FailureNumber::OutOfMemory));
-        } catch (const std::length_error&) {
-            return stop(Failure(FailureNumber::OutOfMemory));
+        ReadPage page = reader->Next();
+        if (page.unexpected) std::rethrow_exception(page.unexpected);
+        reading.lines = std::move(page.lines);
+        pagesRead = page.pagesRead;
+        if (page.failure) {
+            reading.readingFailure = page.failure;
+            reading.pageCountAtFailure = page.pageCountAtFailure;
         }
-        if (!pageEnded) continue;
+        if (!page.next) return;
+        PageJob next;
+        PageStart& start = *page.next;
+        next.statusText = std::move(start.statusText);
+        next.pageCount = start.pageCount;
+        next.bookName = std::move(start.bookName);
+        next.bookNumber = start.bookNumber;
+        next.chapter = start.chapter;
+        next.chapterField = std::move(start.chapterField);
+        builders->Submit(std::move(reading));
+        reading = std::move(next);
         if (!MakeFile(reading)) return;
         TakeBuiltPages(false);
     }
 }
 
-// Reads one line into the page being read, or ends that page and starts the next with it
-// (pageEnded); false at the end of the text.
-bool Compilation::ReadVerse(bool& pageEnded) {
-    std::string_view line;
-    if (!textFile->ReadLine(line)) return false;
-    // The page's thread splits the line again, for its verse; here only where pages end matters.
-    const LeadingFields verse = SplitLeadingFields(line);
-    const int chapter = chapterNumber.Of(verse.ChapterField);
-    const int book = bookNumber.Of(verse.BookField);
-    if (book < 0 || book >= BookTableSize) throw Failure(FailureNumber::SubscriptOutOfRange);
-    // The first line goes into the page opened before the loop.
-    const bool changed = previousBook && (*previousBook != verse.BookField || chapter != previousChapter);
-    if (changed && OpensPage(*previousBook)) {
-        NextPage(verse.ChapterField, book, chapter);
-        pageEnded = true;
-    }
-    previousChapter = chapter;
-    if (changed || !previousBook) previousBook = verse.BookField;
-    reading.AddLine(line);
-    return true;
-}
-
-// The pages taken back in the order they were read: every page handed over when `all`, else
-// those done with, waiting for the oldest when as many as allowed are on their way.
 void Compilation::TakeBuiltPages(bool all) {
     do {
         const bool wait = all || builders->InFlight() >= PageBuilders::MostInFlight;
@@ -310,7 +250,7 @@ void Compilation::TakeBuiltPages(bool all) {
         builders->TakeDone(takenBack, wait);
         for (BuiltPage& page : takenBack) {
             TakeBuiltPage(page);
-            spareLines.push_back(std::move(page.job.lines));
+            if (reader) reader->GiveBack(std::move(page.job.lines));
         }
     } while (all && builders->InFlight() > 0);
 }
@@ -421,7 +361,7 @@ CompileResult Compilation::Fail(const Failure& failure) {
     builders.reset();
     finished.reset();
     if (writer) writer->DropOpenPage();
-    if (textFile) textFile->Close();
+    reader.reset();
     reporter.ReportError(failure, "cmdCompile_Click", FailureExtra());
     return {CompileOutcome::Failed, PageCount, 0};
 }
