@@ -94,7 +94,33 @@ BibleTextFile::BibleTextFile(const std::string& path, size_t blockSize) {
     m_buffer.resize(std::max<size_t>(blockSize, 1));
 }
 
+BibleTextFile::BibleTextFile(int fd, std::uint64_t offset, size_t blockSize)
+    : m_fd(fd), m_ownsFd(false), m_readAt(offset), m_bufferStart(offset) {
+    m_buffer.resize(std::max<size_t>(blockSize, 1));
+}
+
 BibleTextFile::~BibleTextFile() { Close(); }
+
+void BibleTextFile::Seek(std::uint64_t offset) {
+    m_readAt = m_bufferStart = offset;
+    m_next = m_filled = 0;
+    m_atEnd = false;
+}
+
+bool BibleTextFile::SkipLine() {
+    if (m_fd < 0) throw Failure(FailureNumber::BadFileName);
+    for (;;) {
+        const void* end = ::memchr(m_buffer.data() + m_next, '\n', m_filled - m_next);
+        if (end) {
+            m_next = static_cast<size_t>(static_cast<const char*>(end) - m_buffer.data()) + 1;
+            return true;
+        }
+        // Nothing of what was read is kept: the buffer is filled afresh.
+        m_bufferStart += m_filled;
+        m_next = m_filled = 0;
+        if (!Fill()) return false;
+    }
+}
 
 bool BibleTextFile::Fill() {
     if (m_atEnd) return false;
@@ -103,6 +129,7 @@ bool BibleTextFile::Fill() {
     std::copy(m_buffer.begin() + static_cast<std::ptrdiff_t>(m_next),
               m_buffer.begin() + static_cast<std::ptrdiff_t>(m_filled), m_buffer.begin());
     m_filled -= m_next;
+    m_bufferStart += m_next;
     m_next = 0;
     if (m_filled > m_buffer.size() / 2) {
         try {
@@ -114,11 +141,13 @@ bool BibleTextFile::Fill() {
         }
     }
     for (;;) {
-        const ssize_t n = ::read(m_fd, m_buffer.data() + m_filled, m_buffer.size() - m_filled);
+        const ssize_t n = ::pread(m_fd, m_buffer.data() + m_filled, m_buffer.size() - m_filled,
+                                  static_cast<off_t>(m_readAt));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw FailureFromErrno(errno);
         if (n == 0) m_atEnd = true;
         m_filled += static_cast<size_t>(n);
+        m_readAt += static_cast<std::uint64_t>(n);
         return n > 0;
     }
 }
@@ -130,6 +159,7 @@ bool BibleTextFile::ReadLine(std::string_view& line) {
     for (;;) {
         const void* end = ::memchr(m_buffer.data() + searched, '\n', m_filled - searched);
         std::string_view read;
+        m_lineStart = m_bufferStart + m_next;
         if (end) {
             const char* start = m_buffer.data() + m_next;
             read = std::string_view(start, static_cast<size_t>(static_cast<const char*>(end) - start));
@@ -153,7 +183,7 @@ bool BibleTextFile::ReadLine(std::string_view& line) {
 }
 
 void BibleTextFile::Close() {
-    if (m_fd >= 0) ::close(m_fd);
+    if (m_fd >= 0 && m_ownsFd) ::close(m_fd);
     m_fd = -1;
     std::vector<char>().swap(m_buffer);
     m_next = m_filled = 0;

@@ -64,6 +64,9 @@ public:
     // The file is read in blocks of `blockSize` bytes. Throws Failure (53 File not found, 70
     // Permission denied, 52 for anything but a regular file, ...) when it cannot be opened.
     explicit BibleTextFile(const std::string& path, size_t blockSize = DefaultBlockSize);
+    // Reads the open file `fd`, which stays the caller's, from byte `offset` on: several readers
+    // may read one file side by side.
+    BibleTextFile(int fd, std::uint64_t offset, size_t blockSize = DefaultBlockSize);
     ~BibleTextFile();
     BibleTextFile(const BibleTextFile&) = delete;
     BibleTextFile& operator=(const BibleTextFile&) = delete;
@@ -73,6 +76,13 @@ public:
     // The next line, valid until the next call; false at the end of the file. Throws Failure
     // when reading fails, and Failure 7 (Out of memory) for a line that does not fit in memory.
     bool ReadLine(std::string_view& line);
+    // Where in the file the line last read starts.
+    std::uint64_t LineStart() const { return m_lineStart; }
+    // Reads on past the next line end without keeping what it passes, however long the line;
+    // false when the file ends first. The next line starts where it stops.
+    bool SkipLine();
+    // Reading goes on at byte `offset`.
+    void Seek(std::uint64_t offset);
     // Closes the file and gives back the memory of its lines.
     void Close();
 
@@ -80,6 +90,10 @@ private:
     bool Fill();  // reads more behind what is left; false at the end of the file
 
     int m_fd = -1;
+    bool m_ownsFd = true;
+    std::uint64_t m_readAt = 0;       // where the next read starts in the file
+    std::uint64_t m_bufferStart = 0;  // where in the file m_buffer starts
+    std::uint64_t m_lineStart = 0;
     // The file is read in large blocks and its lines are handed out where they stand: the bytes
     // from m_next to m_filled are read and not yet handed out, and none of them is a line end.
     std::vector<char> m_buffer;

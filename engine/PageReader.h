@@ -1,14 +1,16 @@
 #pragma once
 
 // Reads a translation's text file page by page for the compile: finds where each chapter page
-// ends, and hands over each page's lines with what opens the next page. On a thread of its own
-// it reads ahead while the compile makes the pages' files and takes pages back, which together
-// cost about what reading does; without one, each page is read when it is asked for.
+// ends, and hands over each page's lines with what opens the next page.
 //
-// The reading stops at its first failure, which belongs to the page being read, exactly as the
-// compile reading line after line on its own would meet it: nothing the compile does depends on
-// how far ahead the reading went.
+// The file is read in chunks of a fixed number of bytes, each holding the lines that start in
+// it; on threads of their own, several chunks are read side by side while the compile makes the
+// pages' files and takes pages back (which together cost about what reading does on one thread).
+// Whether a chunk's first line opens a page, and every page's count, is settled as the chunks are
+// joined in file order, so that pages, counts and failures are exactly those of reading the file
+// line after line: the reading stops at its first failure, which belongs to the page being read.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -17,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/BibleText.h"
@@ -49,44 +52,94 @@ struct ReadPage {
 
 class PageReader {
 public:
-    // The first page (the start book's chapter 1) is open already; the text file is opened by
-    // the reading, so that a file that cannot be opened fails the first page.
-    PageReader(const CompileOptions& options, bool ownThread);
+    static constexpr std::size_t DefaultChunkBytes = std::size_t{256} << 10;
+
+    // The first page (the start book's chapter 1) is open already; the text file is opened here,
+    // and a file that cannot be opened fails the first page. With 0 threads each chunk is read
+    // when Next comes to it.
+    PageReader(const CompileOptions& options, unsigned threads, std::size_t chunkBytes = DefaultChunkBytes);
     ~PageReader();  // stops the reading where it is
     PageReader(const PageReader&) = delete;
     PageReader& operator=(const PageReader&) = delete;
 
-    // The next page, once it is read; after one without `next`, nothing.
+    // Readers worth having beside page threads: the reading keeps up with them on two.
+    static unsigned DefaultThreads(unsigned pageThreads);
+
+    // The next page, once it is read; after one without `next`, nothing more.
     ReadPage Next();
     // The room of a page's lines, for a later page to use again.
     void GiveBack(std::string lines);
 
 private:
-    ReadPage ReadOne();
-    std::optional<PageStart> PageOpenedBy(std::string_view line);
-    PageStart OpenPage(std::string_view chapterField, int bookNumber, int chapter);
-    ReadPage EndPage(std::optional<PageStart> next);
-    ReadPage Fail(const Failure& failure);
+    // A line's book and chapter as the reading compares them.
+    struct LineFields {
+        std::string book;  // the book field as text
+        int bookNumber = 0;
+        int chapter = 0;
+        std::string chapterField;
+    };
+    // Lines of one chunk that belong to one page: the first piece continues the page the chunk
+    // starts in (unless the chunk's first line opens a page), each later one opens a page.
+    struct Piece {
+        std::string lines;
+        std::optional<LineFields> opener;  // the line that opened it, for all but the first piece
+        std::optional<Failure> failure;    // the reading stopped after these lines
+        std::exception_ptr unexpected;
+    };
+    struct Chunk {
+        std::vector<Piece> pieces;
+        std::optional<LineFields> first;  // the chunk's first line, read whole
+        std::optional<LineFields> last;   // its last line
+        bool endOfFile = false;
+        bool ready = false;
+        bool Stops() const {
+            return endOfFile || (!pieces.empty() && (pieces.back().failure || pieces.back().unexpected));
+        }
+    };
+    // What a thread reading chunks keeps from line to line.
+    struct ChunkReading {
+        std::optional<BibleTextFile> file;
+        FieldNumber bookNumber, chapterNumber;
+    };
+
+    void ReadChunk(std::uint64_t index, Chunk& chunk, ChunkReading& reading);
+    void ReadLines(std::uint64_t end, Chunk& chunk, ChunkReading& reading);
+    void NoteNoLineStarts(std::uint64_t from, std::uint64_t to);
+    Chunk TakeChunk(std::uint64_t index);
     void Run();
+    bool JoinPiece(Piece& piece, const std::optional<LineFields>& opener, ReadPage& done);
+    PageStart OpenPage(const LineFields& opener);
+    ReadPage EndPage(std::optional<PageStart> next);
+    void FailPage(std::optional<Failure> failure, std::exception_ptr unexpected);
     std::string SpareLines();
 
     const CompileOptions& m_options;
-    std::optional<BibleTextFile> m_file;
-    bool m_ended = false;
-    std::int16_t m_pagesRead = 2;  // the first chapter page and the index page, counted in advance
-    std::optional<std::string> m_previousBook;
-    int m_previousChapter = 0;
-    FieldNumber m_bookNumber, m_chapterNumber;
-    std::string m_lastFields;  // the book and chapter fields of the line before, with the tab between
-    ReadPage m_reading;        // the page being read
+    const std::uint64_t m_chunkBytes;
+    int m_fd = -1;
+    std::optional<Failure> m_openFailure;
+    // Bytes where no line starts, as a chunk read found (a line longer than a chunk): from, to.
+    std::pair<std::uint64_t, std::uint64_t> m_gap{0, 0};
 
-    // Read ahead on a thread of its own: pages wait in m_ready, at most kReadAhead of them.
-    static constexpr std::size_t kReadAhead = 32;
+    // The joining, on the caller's thread.
+    ChunkReading m_ownReading;             // reads the chunks without threads
+    ReadPage m_page;                       // the page being joined
+    std::optional<LineFields> m_previous;  // the last line joined
+    std::int16_t m_pagesRead = 2;          // the first chapter page and the index page, counted in advance
+    std::uint64_t m_chunkIndex = 0;
+    std::optional<Chunk> m_chunk;
+    std::size_t m_piece = 0;
+    bool m_failedPage = false;  // the page being joined failed, to be handed over next
+
+    // Chunks read ahead on threads of their own, at most kChunksAhead past the one being joined.
+    static constexpr std::uint64_t kChunksAhead = 4;
     std::mutex m_mutex;
-    std::deque<ReadPage> m_ready;
-    std::vector<std::string> m_spare;
+    std::deque<Chunk> m_chunks;  // the chunks from m_firstChunk on, read or being read
+    std::uint64_t m_firstChunk = 0;
+    std::uint64_t m_nextToRead = 0;
+    bool m_noMoreChunks = false;  // a chunk read ends the reading: none after it is read
     bool m_stopping = false;
-    std::thread m_thread;
+    std::vector<std::string> m_spare;
+    std::vector<std::thread> m_threads;
 };
 
 }  // namespace quillpress
