@@ -217,7 +217,8 @@ bool Compilation::MakeFile(PageJob& job) {
 // handed over, it is started, and then it fails. The reading goes on a thread of its own where
 // the pages are built on threads of their own.
 void Compilation::ReadPages() {
-    reader.emplace(options, PageReader::DefaultThreads(pageThreads));
+    const unsigned readers = PageReader::DefaultThreads(pageThreads);
+    reader.emplace(options, readers, readers > 0 ? PageReader::DefaultChunkBytes : PageReader::OneChunk);
     for (;;) {
         ReadPage page = reader->Next();
         if (page.unexpected) std::rethrow_exception(page.unexpected);

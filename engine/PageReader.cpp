@@ -39,8 +39,8 @@ std::string_view BookAndChapter(const LeadingFields& fields) {
 
 }  // namespace
 
-PageReader::PageReader(const CompileOptions& options, unsigned threads, std::size_t chunkBytes)
-    : m_options(options), m_chunkBytes(std::max<std::size_t>(chunkBytes, 1)) {
+PageReader::PageReader(const CompileOptions& options, unsigned threads, std::uint64_t chunkBytes)
+    : m_options(options), m_chunkBytes(std::max<std::uint64_t>(chunkBytes, 1)) {
     try {
         int error = 0;
         // The host names its files without regard to letter case.

@@ -52,12 +52,14 @@ struct ReadPage {
 
 class PageReader {
 public:
-    static constexpr std::size_t DefaultChunkBytes = std::size_t{256} << 10;
+    static constexpr std::uint64_t DefaultChunkBytes = std::uint64_t{256} << 10;
+    // A chunk as large as any file: read without threads, chunks would only cost.
+    static constexpr std::uint64_t OneChunk = std::uint64_t{1} << 62;
 
     // The first page (the start book's chapter 1) is open already; the text file is opened here,
     // and a file that cannot be opened fails the first page. With 0 threads each chunk is read
     // when Next comes to it.
-    PageReader(const CompileOptions& options, unsigned threads, std::size_t chunkBytes = DefaultChunkBytes);
+    PageReader(const CompileOptions& options, unsigned threads, std::uint64_t chunkBytes = DefaultChunkBytes);
     ~PageReader();  // stops the reading where it is
     PageReader(const PageReader&) = delete;
     PageReader& operator=(const PageReader&) = delete;

@@ -1,5 +1,5 @@
 // The text read in chunks, on the caller's thread or on several, gives exactly the pages, page
-// counts and failures of reading it line after line (one chunk the size of the file): every
+// counts and failures of reading it line after line (one chunk as large as any file): every
 // chunk size, so that a chunk ends on and next to every byte of the text.
 
 #include "engine/PageReader.h"
@@ -19,7 +19,7 @@ namespace {
 using testing::TempFolder;
 
 // Each page as one line of text: its lines, how it ended, and the page it opened.
-std::vector<std::string> PagesOf(const CompileOptions& options, unsigned threads, std::size_t chunkBytes) {
+std::vector<std::string> PagesOf(const CompileOptions& options, unsigned threads, std::uint64_t chunkBytes) {
     PageReader reader(options, threads, chunkBytes);
     std::vector<std::string> pages;
     for (;;) {
@@ -31,9 +31,9 @@ std::vector<std::string> PagesOf(const CompileOptions& options, unsigned threads
         if (page.unexpected) shown += " | unexpected";
         if (page.next) {
             const PageStart& next = *page.next;
-            shown += " | next " + next.statusText + ", " + std::to_string(next.pageCount) + ", " + next.bookName +
-                     ", " + std::to_string(next.bookNumber) + ", " + std::to_string(next.chapter) + ", " +
-                     next.chapterField;
+            shown += " | next " + next.statusText + ", " + std::to_string(next.pageCount) + ", " +
+                     next.bookName + ", " + std::to_string(next.bookNumber) + ", " +
+                     std::to_string(next.chapter) + ", " + next.chapterField;
         }
         pages.push_back(shown);
         if (!page.next) return pages;
@@ -51,11 +51,14 @@ TEST(PageReader, ReadsInChunksExactlyAsLineAfterLine) {
     const Case cases[] = {
         {"books and chapters, CR LF and LF, a last line without line end",
          "x\t1\t1\t1\ta\r\nx\t1\t1\t2\tb\nx\t1\t2\t1\tc\r\nx\t2\t1\t1\td\r\nx\t2\t1\t2\te", 3},
-        {"the pages of book 0 run on into the next book", "x\t0\t1\t1\ta\r\nx\t0\t2\t1\tb\r\nx\t1\t1\t1\tc\r\n", 1},
+        {"the pages of book 0 run on into the next book",
+         "x\t0\t1\t1\ta\r\nx\t0\t2\t1\tb\r\nx\t1\t1\t1\tc\r\n", 1},
         {"a chapter compared as a number, a book as text",
          "x\t1\t1\t1\ta\r\nx\t1\t01\t2\tb\r\nx\t01\t1\t1\tc\r\nx\t01\t1\t2\td\r\n", 2},
-        {"a line longer than many chunks", "x\t1\t1\t1\ta\r\n" + longLine + longLine + "x\t1\t3\t1\tb\r\n", 3},
-        {"a line that does not split", "x\t1\t1\t1\ta\r\nx\t1\t2\t1\tb\r\nx\t1\t2\tno verse\r\nx\t1\t3\t1\tc\r\n", 2},
+        {"a line longer than many chunks", "x\t1\t1\t1\ta\r\n" + longLine + longLine + "x\t1\t3\t1\tb\r\n",
+         3},
+        {"a line that does not split",
+         "x\t1\t1\t1\ta\r\nx\t1\t2\t1\tb\r\nx\t1\t2\tno verse\r\nx\t1\t3\t1\tc\r\n", 2},
         {"a chapter that is not a number", "x\t1\t1\t1\ta\r\nx\t1\tone\t1\tb\r\n", 1},
         {"a book outside the book tables", "x\t1\t1\t1\ta\r\nx\t67\t1\t1\tb\r\n", 1},
         {"a page opened by book 0 has no book name", "x\t1\t1\t1\ta\r\nx\t0\t1\t1\tb\r\n", 1},
@@ -69,10 +72,10 @@ TEST(PageReader, ReadsInChunksExactlyAsLineAfterLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         options.BibleTextFile = folder.Write("text.txt", c.text);
-        const auto lineAfterLine = PagesOf(options, 0, c.text.size() + 1);
+        const auto lineAfterLine = PagesOf(options, 0, PageReader::OneChunk);
         EXPECT_EQ(lineAfterLine.size(), c.pages);
         for (unsigned threads : {0u, 1u, 2u}) {
-            for (std::size_t chunk = 1; chunk <= c.text.size() + 1; ++chunk) {
+            for (std::uint64_t chunk = 1; chunk <= c.text.size() + 1; ++chunk) {
                 SCOPED_TRACE("threads " + std::to_string(threads) + ", chunks of " + std::to_string(chunk));
                 ASSERT_EQ(PagesOf(options, threads, chunk), lineAfterLine);
             }
