@@ -78,6 +78,8 @@ public:
     bool ReadLine(std::string_view& line);
     // Where in the file the line last read starts.
     std::uint64_t LineStart() const { return m_lineStart; }
+    // The line last read is read again by the next ReadLine.
+    void UnreadLine() { m_next = static_cast<size_t>(m_lineStart - m_bufferStart); }
     // Reads on past the next line end without keeping what it passes, however long the line;
     // false when the file ends first. The next line starts where it stops.
     bool SkipLine();

@@ -217,8 +217,7 @@ bool Compilation::MakeFile(PageJob& job) {
 // handed over, it is started, and then it fails. The reading goes on a thread of its own where
 // the pages are built on threads of their own.
 void Compilation::ReadPages() {
-    const unsigned readers = PageReader::DefaultThreads(pageThreads);
-    reader.emplace(options, readers, readers > 0 ? PageReader::DefaultChunkBytes : PageReader::OneChunk);
+    reader.emplace(options, PageReader::DefaultThreads(pageThreads));
     for (;;) {
         ReadPage page = reader->Next();
         if (page.unexpected) std::rethrow_exception(page.unexpected);

@@ -136,7 +136,14 @@ void PageReader::ReadChunk(std::uint64_t index, Chunk& chunk, ChunkReading& read
         }
         const bool inGap = gap.first <= start && start < gap.second;
         if (inGap && end <= gap.second) return;  // inside a line that starts before the chunk
-        if (index == 0) {
+        const std::optional<std::uint64_t> nextLine = std::exchange(reading.nextLine, std::nullopt);
+        if (nextLine && *nextLine >= start) {
+            if (*nextLine >= end) {  // the chunk holds no line start
+                reading.nextLine = nextLine;
+                return;
+            }
+            // The file stands at the chunk's first line already.
+        } else if (index == 0) {
             file.Seek(0);
         } else if (inGap) {
             file.Seek(gap.second);  // a line starts there
@@ -173,6 +180,8 @@ void PageReader::ReadLines(std::uint64_t end, Chunk& chunk, ChunkReading& readin
         }
         if (file.LineStart() >= end) {
             if (file.LineStart() > end) NoteNoLineStarts(end, file.LineStart());
+            file.UnreadLine();
+            reading.nextLine = file.LineStart();
             break;
         }
         // The page's thread splits the line again, for its verse; here only where pages end

@@ -53,8 +53,6 @@ struct ReadPage {
 class PageReader {
 public:
     static constexpr std::uint64_t DefaultChunkBytes = std::uint64_t{256} << 10;
-    // A chunk as large as any file: read without threads, chunks would only cost.
-    static constexpr std::uint64_t OneChunk = std::uint64_t{1} << 62;
 
     // The first page (the start book's chapter 1) is open already; the text file is opened here,
     // and a file that cannot be opened fails the first page. With 0 threads each chunk is read
@@ -102,6 +100,9 @@ private:
     struct ChunkReading {
         std::optional<BibleTextFile> file;
         FieldNumber bookNumber, chapterNumber;
+        // The file stands at the first line after the last chunk read, which starts here: a
+        // reader that reads the chunks one after the other reads every byte once.
+        std::optional<std::uint64_t> nextLine;
     };
 
     void ReadChunk(std::uint64_t index, Chunk& chunk, ChunkReading& reading);

@@ -68,8 +68,16 @@ BookNameList ReadBookNames(const std::string& path) {
 
 }  // namespace
 
+TranslationCatalogue SharedCatalogue::Read(const std::string& path, const HostFolders& folders) {
+    std::lock_guard lock(m_mutex);
+    const auto key = std::make_pair(path, TextFilePath(folders, ""));
+    auto found = m_read.find(key);
+    if (found == m_read.end()) found = m_read.emplace(key, ReadCatalogue(path, folders)).first;
+    return found->second;
+}
+
 PopulateResult PopulateCombos(std::int16_t which, const std::string& cboLangText, HostFolders& folders,
-                              UserInterface& ui, ErrorReporter& reporter) {
+                              UserInterface& ui, ErrorReporter& reporter, SharedCatalogue* shared) {
     int failedAttempts = 0;
     for (;;) {
         PopulateResult result;
@@ -77,7 +85,7 @@ PopulateResult PopulateCombos(std::int16_t which, const std::string& cboLangText
         try {
             if (which != 0) {
                 path = folders.SysdefsPath + "Translations.txt";
-                result.catalogue = ReadCatalogue(path, folders);
+                result.catalogue = shared ? shared->Read(path, folders) : ReadCatalogue(path, folders);
                 result.catalogueRead = true;
             }
             path = folders.SysdefsPath + cboLangText;

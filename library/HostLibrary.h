@@ -5,7 +5,10 @@
 // results into its lists.
 
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "errors/ErrorReport.h"
@@ -49,13 +52,28 @@ struct PopulateResult {
     BookNameList books;              // to fill cboStartBook and cboEndBook
 };
 
+// The catalogue as first read, for programs that start side by side over one host (a library
+// compiled in one run): reading it checks every translation's text file, so each program reading
+// it again would make a library's start-ups grow with the square of its translations. Safe to
+// share between threads.
+class SharedCatalogue {
+public:
+    // The catalogue at `path` with the text files of `folders`, read only the first time.
+    TranslationCatalogue Read(const std::string& path, const HostFolders& folders);
+
+private:
+    std::mutex m_mutex;
+    std::map<std::pair<std::string, std::string>, TranslationCatalogue> m_read;
+};
+
 // Reads the catalogue (when which != 0) and the first 66 lines of the book-name list named by
 // cboLangText (SysdefsPath + that name), retrying through ManualPathEntry on any failure (which
 // may change `folders`); throws ProgramEnd after the fourth failure. Catalogue records numbered
 // 1000 or more, records whose text file is missing and records whose file base name holds a
-// path separator or is "." or ".." are skipped without a word.
+// path separator or is "." or ".." are skipped without a word. With `shared`, the catalogue is
+// taken from there.
 PopulateResult PopulateCombos(std::int16_t which, const std::string& cboLangText, HostFolders& folders,
-                              UserInterface& ui, ErrorReporter& reporter);
+                              UserInterface& ui, ErrorReporter& reporter, SharedCatalogue* shared = nullptr);
 
 // The book-name list files "BOOKS_*.txt" of SysdefsPath, names only, sorted. Reports failure
 // 53 ("GetLang") when there is none and returns what it found.

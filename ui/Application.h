@@ -73,6 +73,8 @@ public:
     // the compile (CompileOptions::OutputFolderUnpublished).
     bool OutputFolderUnpublished = false;
     int PageThreads = -1;  // CompileOptions::PageThreads
+    // Set by a front end that starts programs side by side over one host.
+    SharedCatalogue* sharedCatalogue = nullptr;
     quillpress::HostFolders HostFolders;
     TranslationCatalogue Catalogue;  // TranslationNames, TranslationFiles
     BookShortNameTable BookShortNames{};

@@ -282,8 +282,8 @@ void frmMain::GetLang() {
 }
 
 void frmMain::PopulateCombos(std::int16_t& Which) {
-    PopulateResult result =
-        quillpress::PopulateCombos(Which, cboLang.text, m_app.HostFolders, m_app.ui(), m_app.reporter());
+    PopulateResult result = quillpress::PopulateCombos(Which, cboLang.text, m_app.HostFolders, m_app.ui(),
+                                                       m_app.reporter(), m_app.sharedCatalogue);
     if (result.catalogueRead) {
         m_app.Catalogue = result.catalogue;
         const auto& names = m_app.Catalogue.TranslationNames;

@@ -203,6 +203,7 @@ private:
     // choices show (the stylesheet's message, say) is shown by each translation instead.
     int StartUp() {
         Application& app = m_start.app();
+        app.sharedCatalogue = &m_catalogue;
         CompileChoices choices = m_choices;
         choices.bible.reset();
         const int status = StatusOfSteps(m_startConsole, m_startErr, [&] {
@@ -322,6 +323,7 @@ private:
         CliProgram program(choices, environment, console);
         program.app().OutputFolderUnpublished = staged.held();
         program.app().PageThreads = m_pageThreads;
+        program.app().sharedCatalogue = &m_catalogue;
         t.status = CompileInProgram(choices, program.app(), console, err);
         t.result = program.app().main.lastCompile();
         if (staged.held()) PutInPlace(staged, output + t.folder + "/", t, err);
@@ -361,6 +363,7 @@ private:
     DiscardBuffer m_discard;
     std::ostream m_discardOut;
     ConsoleToolkit m_startConsole;
+    SharedCatalogue m_catalogue;  // read by the start-up, and taken from there by every translation
     CliProgram m_start;
     std::vector<Translation> m_translations;
     int m_pageThreads = -1;

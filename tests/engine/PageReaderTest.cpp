@@ -72,7 +72,7 @@ TEST(PageReader, ReadsInChunksExactlyAsLineAfterLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         options.BibleTextFile = folder.Write("text.txt", c.text);
-        const auto lineAfterLine = PagesOf(options, 0, PageReader::OneChunk);
+        const auto lineAfterLine = PagesOf(options, 0, std::uint64_t{1} << 62);
         EXPECT_EQ(lineAfterLine.size(), c.pages);
         for (unsigned threads : {0u, 1u, 2u}) {
             for (std::uint64_t chunk = 1; chunk <= c.text.size() + 1; ++chunk) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "LibraryTestSupport.h"
 #include "library/HostLibrary.h"
 #include "settings/Keys.h"
@@ -52,6 +54,32 @@ TEST(PopulateCombos, ReadsTheFixtureCatalogueAndBookNames) {
     PopulateResult booksOnly = PopulateCombos(0, "BOOKS.TXT", folders, ui, reporter);
     EXPECT_FALSE(booksOnly.catalogueRead);
     EXPECT_TRUE(booksOnly.catalogue.TranslationNames.empty());
+}
+
+// Programs started side by side over one host (a library's translations) take the catalogue
+// the first read, checks of the text files included, instead of reading it again.
+TEST(PopulateCombos, TakesASharedCatalogueAsFirstRead) {
+    SmallHost host;
+    host.temp.Write("Sysdefs/Translations.txt", "1,1,\"One\",ONE\r\n2,1,\"Two\",TWO\r\n");
+    host.Text("ONE");
+    host.Text("TWO");
+    RecordingUserInterface ui;
+    ErrorReporter reporter(ui, testing::TestReportContext());
+    SharedCatalogue shared;
+    const auto names = [&](HostFolders folders) {
+        return PopulateCombos(1, "BOOKS.TXT", folders, ui, reporter, &shared).catalogue.TranslationNames;
+    };
+    EXPECT_EQ(names(host.folders), (std::vector<std::string>{"One", "Two"}));
+    std::filesystem::remove(host.temp.path() / "Modules/Bible/TWO.TXT");
+    EXPECT_EQ(names(host.folders), (std::vector<std::string>{"One", "Two"})) << "read once";
+    EXPECT_EQ(PopulateCombos(1, "BOOKS.TXT", host.folders, ui, reporter).catalogue.TranslationNames,
+              std::vector<std::string>{"One"})
+        << "unshared, read again";
+    SmallHost other;
+    other.temp.Write("Sysdefs/Translations.txt", "1,1,\"Other\",OTHER\r\n");
+    other.Text("OTHER");
+    EXPECT_EQ(names(other.folders), std::vector<std::string>{"Other"}) << "another host is its own";
+    EXPECT_TRUE(ui.events.empty());
 }
 
 TEST(PopulateCombos, ReadsBookListsOfEveryShape) {
