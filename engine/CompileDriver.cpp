@@ -190,7 +190,7 @@ void Compilation::WriteChapterPages() {
     reading.bookNumber = options.StartBook;
     reading.chapter = 1;
     reading.chapterField = "1";
-    pagesRead = 2;  // the first chapter page and the index page, counted in advance
+    pagesRead = PageReader::PagesCountedFirst;
     if (MakeFile(reading)) ReadPages();
     reader.reset();
     builders->Submit(std::move(reading));

@@ -291,6 +291,7 @@ bool PageReader::JoinPiece(Piece& piece, const std::optional<LineFields>& opener
         std::swap(m_page.lines, piece.lines);
     } else {
         m_page.lines.append(piece.lines);
+        GiveBack(std::move(piece.lines));
     }
     if (piece.failure || piece.unexpected) {
         FailPage(piece.failure, piece.unexpected);
@@ -322,7 +323,6 @@ ReadPage PageReader::EndPage(std::optional<PageStart> next) {
     page.pagesRead = m_pagesRead;
     page.next = std::move(next);
     m_page = ReadPage{};
-    if (page.next) m_page.lines = SpareLines();
     return page;
 }
 

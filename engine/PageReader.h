@@ -53,6 +53,8 @@ struct ReadPage {
 class PageReader {
 public:
     static constexpr std::uint64_t DefaultChunkBytes = std::uint64_t{256} << 10;
+    // The page count before the first line: the first chapter page and the index page.
+    static constexpr std::int16_t PagesCountedFirst = 2;
 
     // The first page (the start book's chapter 1) is open already; the text file is opened here,
     // and a file that cannot be opened fails the first page. With 0 threads each chunk is read
@@ -127,7 +129,7 @@ private:
     ChunkReading m_ownReading;             // reads the chunks without threads
     ReadPage m_page;                       // the page being joined
     std::optional<LineFields> m_previous;  // the last line joined
-    std::int16_t m_pagesRead = 2;          // the first chapter page and the index page, counted in advance
+    std::int16_t m_pagesRead = PagesCountedFirst;
     std::uint64_t m_chunkIndex = 0;
     std::optional<Chunk> m_chunk;
     std::size_t m_piece = 0;
