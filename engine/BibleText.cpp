@@ -41,18 +41,16 @@ VerseLine SplitVerseLine(std::string_view line) {
     return verse;
 }
 
-LeadingFields SplitLeadingFields(std::string_view line) {
-    // A line splits when it holds four tabs; its first three end the first three fields. The
-    // fields before the verse text are short, so a plain loop finds them sooner than a search.
-    size_t tabs[4];
-    size_t found = 0;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != '\t') continue;
-        tabs[found++] = i;
-        if (found == 4) break;
-    }
-    if (found < 4) throw Failure(FailureNumber::InvalidCall);
-    return {line.substr(tabs[0] + 1, tabs[1] - tabs[0] - 1), line.substr(tabs[1] + 1, tabs[2] - tabs[1] - 1)};
+void PageVerses::Add(int book, const VerseLine& verse) {
+    verses.push_back({static_cast<std::uint32_t>(verse.ChapterField.size()),
+                      static_cast<std::uint32_t>(verse.VerseField.size()),
+                      static_cast<std::uint32_t>(verse.VerseText.size()), static_cast<std::int16_t>(book)});
+    fields.append(verse.ChapterField).append(verse.VerseField).append(verse.VerseText);
+}
+
+void PageVerses::Append(const PageVerses& more) {
+    verses.insert(verses.end(), more.verses.begin(), more.verses.end());
+    fields.append(more.fields);
 }
 
 std::int16_t ToInteger16(std::string_view text) {

@@ -24,13 +24,39 @@ struct VerseLine {
 // Throws Failure (5, Invalid procedure call or argument) when the line has fewer than four tabs.
 VerseLine SplitVerseLine(std::string_view line);
 
-// The book and chapter fields of a line as SplitVerseLine cuts them, found from the line's start
-// (the fields a compile needs to find where its pages end): the same failure for the same lines.
-struct LeadingFields {
-    std::string_view BookField;
-    std::string_view ChapterField;
+// The verses of one page, split: the chapter, verse and text fields of each verse one after
+// another in `fields`, their lengths and the book's number in `verses`.
+struct PageVerses {
+    struct Verse {
+        std::uint32_t chapterLength, verseLength, textLength;
+        std::int16_t book;  // the book field's number
+    };
+    std::vector<Verse> verses;
+    std::string fields;
+
+    void Add(int book, const VerseLine& verse);
+    void Append(const PageVerses& more);
+    bool empty() const { return verses.empty(); }
+    void clear() {
+        verses.clear();
+        fields.clear();
+    }
+    // Calls `write(book, chapter, verse, text)` for each verse in order.
+    template <typename Write>
+    void ForEach(Write&& write) const {
+        std::string_view rest = fields;
+        auto take = [&rest](std::size_t length) {
+            const std::string_view field = rest.substr(0, length);
+            rest.remove_prefix(length);
+            return field;
+        };
+        for (const Verse& verse : verses) {
+            const std::string_view chapter = take(verse.chapterLength);
+            const std::string_view number = take(verse.verseLength);
+            write(verse.book, chapter, number, take(verse.textLength));
+        }
+    }
 };
-LeadingFields SplitLeadingFields(std::string_view line);
 
 // A field as a 16-bit whole number, the way the chapter is compared: blanks around it are
 // allowed, a fraction rounds to the nearest whole number with halves to the even one. Throws

@@ -217,11 +217,12 @@ bool Compilation::MakeFile(PageJob& job) {
 // handed over, it is started, and then it fails. The reading goes on a thread of its own where
 // the pages are built on threads of their own.
 void Compilation::ReadPages() {
-    reader.emplace(options, PageReader::DefaultThreads(pageThreads));
+    const unsigned readers = PageReader::DefaultThreads(pageThreads);
+    reader.emplace(options, readers, PageReader::ChunkBytes(readers));
     for (;;) {
         ReadPage page = reader->Next();
         if (page.unexpected) std::rethrow_exception(page.unexpected);
-        reading.lines = std::move(page.lines);
+        reading.verses = std::move(page.verses);
         pagesRead = page.pagesRead;
         if (page.failure) {
             reading.readingFailure = page.failure;
@@ -250,7 +251,7 @@ void Compilation::TakeBuiltPages(bool all) {
         builders->TakeDone(takenBack, wait);
         for (BuiltPage& page : takenBack) {
             TakeBuiltPage(page);
-            if (reader) reader->GiveBack(std::move(page.job.lines));
+            if (reader) reader->GiveBack(std::move(page.job.verses));
         }
     } while (all && builders->InFlight() > 0);
 }

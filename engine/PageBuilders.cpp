@@ -69,15 +69,10 @@ private:
                                          job.chapterField, m_verseCounts, m_reporter);
         page.description = std::move(texts.description);
         m_writing->StartPage(job.bookName, job.bookNumber, job.chapter, *page.description, texts.keywords);
-        std::string_view lines = job.lines;
-        while (!lines.empty()) {
-            const std::size_t end = lines.find('\n');
-            const VerseLine verse = SplitVerseLine(lines.substr(0, end));
-            lines.remove_prefix(end + 1);
-            const auto book = static_cast<std::size_t>(m_bookNumber.Of(verse.BookField));
-            m_writing->WriteVerse(o.BookShortNames[book], verse.ChapterField, verse.VerseField,
-                                  verse.VerseText);
-        }
+        job.verses.ForEach(
+            [&](int book, std::string_view chapter, std::string_view verse, std::string_view text) {
+                m_writing->WriteVerse(o.BookShortNames[static_cast<std::size_t>(book)], chapter, verse, text);
+            });
         if (!job.readingFailure) m_writing->EndPage();
     }
 
@@ -150,7 +145,6 @@ private:
 
     const CompileOptions& m_options;
     const VerseCounts& m_verseCounts;
-    FieldNumber m_bookNumber;
     WrittenDownUserInterface m_ui;
     ErrorReporter m_reporter;
     WrittenDownOutputFiles m_files;

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/BibleText.h"
 #include "engine/CompileOptions.h"
 #include "engine/OutputFiles.h"
 #include "engine/PageWriting.h"
@@ -44,10 +45,7 @@ struct PageJob {
     int bookNumber = 0;
     int chapter = 0;
     std::string chapterField;  // as the line that opened the page gives it, for the titles
-    // The page's verses, the text file's lines as read, each ended by LF. Each line was checked
-    // to split and to have a book in the book tables.
-    std::string lines;
-    void AddLine(std::string_view line) { lines.append(line).push_back('\n'); }
+    PageVerses verses;         // each verse's book is in the book tables
     // Reading stopped inside the page with this failure, the page count then being
     // pageCountAtFailure: the page is started and its verses so far written, then dropped.
     std::optional<Failure> readingFailure;

@@ -32,7 +32,7 @@ bool OpensPage(const std::string& previousBook) {
 
 // The book and chapter fields with the tab between: a line that repeats them repeats the book
 // and chapter of the line before.
-std::string_view BookAndChapter(const LeadingFields& fields) {
+std::string_view BookAndChapter(const VerseLine& fields) {
     const auto length = static_cast<std::size_t>(fields.ChapterField.data() - fields.BookField.data());
     return {fields.BookField.data(), length + fields.ChapterField.size()};
 }
@@ -74,18 +74,19 @@ unsigned PageReader::DefaultThreads(unsigned pageThreads) {
     return pageThreads >= 3 ? 2 : 1;
 }
 
-void PageReader::GiveBack(std::string lines) {
+void PageReader::GiveBack(PageVerses verses) {
     std::lock_guard lock(m_mutex);
-    m_spare.push_back(std::move(lines));
+    // A few: pages come back about as fast as new ones are read, and more would only hold memory.
+    if (m_spare.size() < kMostSpare) m_spare.push_back(std::move(verses));
 }
 
-std::string PageReader::SpareLines() {
+PageVerses PageReader::SpareVerses() {
     std::lock_guard lock(m_mutex);
     if (m_spare.empty()) return {};
-    std::string lines = std::move(m_spare.back());
+    PageVerses verses = std::move(m_spare.back());
     m_spare.pop_back();
-    lines.clear();
-    return lines;
+    verses.clear();
+    return verses;
 }
 
 // ---- reading chunks -----------------------------------------------------------------------------
@@ -172,6 +173,7 @@ void PageReader::ReadLines(std::uint64_t end, Chunk& chunk, ChunkReading& readin
     std::optional<std::string> previousBook;
     int previousChapter = 0;
     std::string lastFields;
+    int lastBook = 0;
     std::string_view line;
     for (;;) {
         if (!file.ReadLine(line)) {
@@ -184,13 +186,13 @@ void PageReader::ReadLines(std::uint64_t end, Chunk& chunk, ChunkReading& readin
             reading.nextLine = file.LineStart();
             break;
         }
-        // The page's thread splits the line again, for its verse; here only where pages end
-        // matters, and nothing changes on a line that repeats the book and chapter before it.
-        const LeadingFields verse = SplitLeadingFields(line);
+        // Nothing changes on a line that repeats the book and chapter of the line before.
+        const VerseLine verse = SplitVerseLine(line);
         const std::string_view fields = BookAndChapter(verse);
+        int book = lastBook;
         if (!previousBook || fields != lastFields) {
             const int chapter = reading.chapterNumber.Of(verse.ChapterField);
-            const int book = reading.bookNumber.Of(verse.BookField);
+            book = reading.bookNumber.Of(verse.BookField);
             if (book < 0 || book >= BookTableSize) throw Failure(FailureNumber::SubscriptOutOfRange);
             LineFields here{std::string(verse.BookField), book, chapter, std::string(verse.ChapterField)};
             if (!previousBook) {
@@ -198,7 +200,7 @@ void PageReader::ReadLines(std::uint64_t end, Chunk& chunk, ChunkReading& readin
             } else if ((*previousBook != verse.BookField || chapter != previousChapter) &&
                        OpensPage(*previousBook)) {
                 Piece piece;
-                piece.lines = SpareLines();
+                piece.verses = SpareVerses();
                 piece.opener = std::move(here);
                 chunk.pieces.push_back(std::move(piece));
             }
@@ -206,8 +208,9 @@ void PageReader::ReadLines(std::uint64_t end, Chunk& chunk, ChunkReading& readin
                 previousBook = std::string(verse.BookField);
             previousChapter = chapter;
             lastFields.assign(fields);
+            lastBook = book;
         }
-        chunk.pieces.back().lines.append(line).push_back('\n');
+        chunk.pieces.back().verses.Add(book, verse);
     }
     if (previousBook) chunk.last = LineFields{*previousBook, 0, previousChapter, {}};
 }
@@ -285,13 +288,13 @@ bool PageReader::JoinPiece(Piece& piece, const std::optional<LineFields>& opener
         }
         done = EndPage(std::move(start));
         if (!done.next) return true;  // the failure is the page's being read
-        m_page.lines = std::move(piece.lines);
+        m_page.verses = std::move(piece.verses);
         ended = true;
-    } else if (m_page.lines.empty()) {
-        std::swap(m_page.lines, piece.lines);
+    } else if (m_page.verses.empty()) {
+        std::swap(m_page.verses, piece.verses);
     } else {
-        m_page.lines.append(piece.lines);
-        GiveBack(std::move(piece.lines));
+        m_page.verses.Append(piece.verses);
+        GiveBack(std::move(piece.verses));
     }
     if (piece.failure || piece.unexpected) {
         FailPage(piece.failure, piece.unexpected);

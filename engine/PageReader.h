@@ -1,7 +1,7 @@
 #pragma once
 
 // Reads a translation's text file page by page for the compile: finds where each chapter page
-// ends, and hands over each page's lines with what opens the next page.
+// ends, and hands over each page's verses, split, with what opens the next page.
 //
 // The file is read in chunks of a fixed number of bytes, each holding the lines that start in
 // it; on threads of their own, several chunks are read side by side while the compile makes the
@@ -40,8 +40,8 @@ struct PageStart {
 
 // One page as the reading found it.
 struct ReadPage {
-    std::string lines;  // each line of the page as read, ended by LF
-    // Reading stopped inside the page: the page is started and its lines so far written, then it
+    PageVerses verses;
+    // Reading stopped inside the page: the page is started and its verses so far written, then it
     // fails with this, the page count then being pageCountAtFailure.
     std::optional<Failure> failure;
     std::int16_t pageCountAtFailure = 0;
@@ -52,14 +52,18 @@ struct ReadPage {
 
 class PageReader {
 public:
-    static constexpr std::uint64_t DefaultChunkBytes = std::uint64_t{256} << 10;
+    // Chunks large enough that threads reading side by side seldom wait on each other; without
+    // threads, small, as a chunk's pages are held until the compile comes to them.
+    static constexpr std::uint64_t ChunkBytes(unsigned threads) {
+        return threads > 0 ? std::uint64_t{256} << 10 : std::uint64_t{16} << 10;
+    }
     // The page count before the first line: the first chapter page and the index page.
     static constexpr std::int16_t PagesCountedFirst = 2;
 
     // The first page (the start book's chapter 1) is open already; the text file is opened here,
     // and a file that cannot be opened fails the first page. With 0 threads each chunk is read
     // when Next comes to it.
-    PageReader(const CompileOptions& options, unsigned threads, std::uint64_t chunkBytes = DefaultChunkBytes);
+    PageReader(const CompileOptions& options, unsigned threads, std::uint64_t chunkBytes);
     ~PageReader();  // stops the reading where it is
     PageReader(const PageReader&) = delete;
     PageReader& operator=(const PageReader&) = delete;
@@ -69,8 +73,8 @@ public:
 
     // The next page, once it is read; after one without `next`, nothing more.
     ReadPage Next();
-    // The room of a page's lines, for a later page to use again.
-    void GiveBack(std::string lines);
+    // The room of a page's verses, for a later page to use again.
+    void GiveBack(PageVerses verses);
 
 private:
     // A line's book and chapter as the reading compares them.
@@ -83,7 +87,7 @@ private:
     // Lines of one chunk that belong to one page: the first piece continues the page the chunk
     // starts in (unless the chunk's first line opens a page), each later one opens a page.
     struct Piece {
-        std::string lines;
+        PageVerses verses;
         std::optional<LineFields> opener;  // the line that opened it, for all but the first piece
         std::optional<Failure> failure;    // the reading stopped after these lines
         std::exception_ptr unexpected;
@@ -116,7 +120,7 @@ private:
     PageStart OpenPage(const LineFields& opener);
     ReadPage EndPage(std::optional<PageStart> next);
     void FailPage(std::optional<Failure> failure, std::exception_ptr unexpected);
-    std::string SpareLines();
+    PageVerses SpareVerses();
 
     const CompileOptions& m_options;
     const std::uint64_t m_chunkBytes;
@@ -143,7 +147,8 @@ private:
     std::uint64_t m_nextToRead = 0;
     bool m_noMoreChunks = false;  // a chunk read ends the reading: none after it is read
     bool m_stopping = false;
-    std::vector<std::string> m_spare;
+    static constexpr std::size_t kMostSpare = 16;
+    std::vector<PageVerses> m_spare;
     std::vector<std::thread> m_threads;
 };
 

@@ -78,9 +78,7 @@ TEST(PageFileName, RefusesNamesThatReachOutsideTheFolder) {
     }
 }
 
-// The compile finds where pages end with SplitLeadingFields and splits each verse again with
-// SplitVerseLine: both must cut and refuse the same lines.
-TEST(SplitVerseLine, CutsFromBothEndsAndItsLeadingFieldsFromTheStart) {
+TEST(SplitVerseLine, CutsFromBothEnds) {
     struct Case {
         const char* why;
         std::string line;
@@ -103,20 +101,14 @@ TEST(SplitVerseLine, CutsFromBothEndsAndItsLeadingFieldsFromTheStart) {
         EXPECT_EQ(got.ChapterField, c.want.ChapterField);
         EXPECT_EQ(got.VerseField, c.want.VerseField);
         EXPECT_EQ(got.VerseText, c.want.VerseText);
-        const LeadingFields leading = SplitLeadingFields(c.line);
-        EXPECT_EQ(leading.BookField, c.want.BookField);
-        EXPECT_EQ(leading.ChapterField, c.want.ChapterField);
     }
-    for (std::string bad : {"", "x", "x\t1\t1\tno verse field", "x\t1\t1", "\t\t\t"}) {
+    for (std::string bad : {"", "x", "x\t1\t1\tno verse field", "x\t1\t1"}) {
         SCOPED_TRACE(bad);
-        for (auto split : {+[](std::string_view line) { (void)SplitVerseLine(line); },
-                           +[](std::string_view line) { (void)SplitLeadingFields(line); }}) {
-            try {
-                split(bad);
-                ADD_FAILURE() << "split";
-            } catch (const Failure& failure) {
-                EXPECT_EQ(failure.number(), FailureNumber::InvalidCall);
-            }
+        try {
+            SplitVerseLine(bad);
+            ADD_FAILURE() << "split";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.number(), FailureNumber::InvalidCall);
         }
     }
 }

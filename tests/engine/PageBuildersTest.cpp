@@ -105,7 +105,7 @@ Outcome BuildPages(unsigned threads, Folder& folder, const Format& format, int c
         job.bookName = "Genesis";
         job.bookNumber = 1;
         job.chapter = page;
-        job.AddLine("x\t1\t1\t1\tIn the beginning");
+        job.verses.Add(1, SplitVerseLine("x\t1\t1\t1\tIn the beginning"));
         if (readingFails.contains(page)) job.readingFailure = Failure(FailureNumber::TypeMismatch);
         if (createFails.contains(page))
             job.createFailure = Failure(FailureNumber::PathNotFound);

@@ -24,7 +24,13 @@ std::vector<std::string> PagesOf(const CompileOptions& options, unsigned threads
     std::vector<std::string> pages;
     for (;;) {
         ReadPage page = reader.Next();
-        std::string shown = page.lines + "| read " + std::to_string(page.pagesRead);
+        std::string shown;
+        page.verses.ForEach(
+            [&](int book, std::string_view chapter, std::string_view verse, std::string_view text) {
+                shown += std::to_string(book) + " " + std::string(chapter) + ":" + std::string(verse) + " " +
+                         std::string(text) + "\n";
+            });
+        shown += "| read " + std::to_string(page.pagesRead);
         if (page.failure)
             shown += " | failed " + std::to_string(page.failure->number()) + " at " +
                      std::to_string(page.pageCountAtFailure);
@@ -37,7 +43,7 @@ std::vector<std::string> PagesOf(const CompileOptions& options, unsigned threads
         }
         pages.push_back(shown);
         if (!page.next) return pages;
-        reader.GiveBack(std::move(page.lines));
+        reader.GiveBack(std::move(page.verses));
     }
 }
 
@@ -88,7 +94,7 @@ TEST(PageReader, AFileThatCannotBeOpenedFailsTheFirstPage) {
     CompileOptions options;
     options.BibleTextFile = folder.folder() + "missing.txt";
     for (unsigned threads : {0u, 2u}) {
-        PageReader reader(options, threads);
+        PageReader reader(options, threads, PageReader::ChunkBytes(threads));
         const ReadPage page = reader.Next();
         ASSERT_TRUE(page.failure);
         EXPECT_EQ(page.failure->number(), FailureNumber::FileNotFound);

@@ -13,12 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const std::string_view line(reinterpret_cast<const char*>(data), size);
     try {
         const VerseLine verse = SplitVerseLine(line);
-        // The compile finds where pages end from the fields at the line's start alone.
-        const LeadingFields leading = SplitLeadingFields(line);
-        FUZZ_CHECK(leading.BookField.data() == verse.BookField.data() &&
-                   leading.BookField == verse.BookField);
-        FUZZ_CHECK(leading.ChapterField.data() == verse.ChapterField.data() &&
-                   leading.ChapterField == verse.ChapterField);
         // The four fields and the four tabs that the split consumed fit in the line (the dropped
         // first field takes the rest).
         FUZZ_CHECK(verse.VerseText.find('\t') == std::string_view::npos);
@@ -43,13 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         size_t tabs = 0;
         for (char c : line) tabs += c == '\t';
         FUZZ_CHECK(tabs < 4);
-        bool leadingSplit = true;
-        try {
-            (void)SplitLeadingFields(line);
-        } catch (const Failure&) {
-            leadingSplit = false;
-        }
-        FUZZ_CHECK(!leadingSplit);
     }
     try {
         (void)ToInteger16(line);
