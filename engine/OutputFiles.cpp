@@ -89,7 +89,7 @@ enum class Found { Nothing, Other, Same };
 
 // What `name` holds: nothing, anything but `content`, or a regular file holding exactly
 // `content`. Its size decides only that the two differ; sameness is decided by every byte, read
-// to the file's end.
+// to the file's end (a read that brings less than it asked for, as a regular file's last does).
 Found Compare(PosixOutputFiles::Folder& folder, const std::string& name, std::string_view content) {
     const int fd = OpenForComparing(folder, name);
     if (fd < 0) return errno == ENOENT ? Found::Nothing : Found::Other;
@@ -108,6 +108,10 @@ Found Compare(PosixOutputFiles::Folder& folder, const std::string& name, std::st
         const size_t got = static_cast<size_t>(n);
         same = got <= content.size() - at && std::memcmp(buffer, content.data() + at, got) == 0;
         at += got;
+        if (got < sizeof buffer) {
+            same = same && at == content.size();
+            break;
+        }
     }
     ::close(fd);
     return same ? Found::Same : Found::Other;
