@@ -84,11 +84,15 @@ std::int16_t ToInteger16(std::string_view text) {
     return static_cast<std::int16_t>(value);
 }
 
-BibleTextFile::BibleTextFile(const std::string& path, size_t blockSize) {
+int BibleTextFile::Open(const std::string& path) {
     int error = 0;
     // The host names its files without regard to letter case.
-    m_fd = OpenRegularFile(ResolveHostPath(path), error);
-    if (m_fd < 0) throw FailureFromErrno(error);
+    const int fd = OpenRegularFile(ResolveHostPath(path), error);
+    if (fd < 0) throw FailureFromErrno(error);
+    return fd;
+}
+
+BibleTextFile::BibleTextFile(const std::string& path, size_t blockSize) : m_fd(Open(path)) {
     m_buffer.resize(std::max<size_t>(blockSize, 1));
 }
 

@@ -93,6 +93,8 @@ public:
     // Reads the open file `fd`, which stays the caller's, from byte `offset` on: several readers
     // may read one file side by side.
     BibleTextFile(int fd, std::uint64_t offset, size_t blockSize = DefaultBlockSize);
+    // Opens the text file at `path` for such readers, throwing as the first constructor does.
+    static int Open(const std::string& path);
     ~BibleTextFile();
     BibleTextFile(const BibleTextFile&) = delete;
     BibleTextFile& operator=(const BibleTextFile&) = delete;

@@ -186,10 +186,10 @@ void Compilation::StartWriter() {
 
 void Compilation::WriteChapterPages() {
     StartWriter();
-    reading.bookName = options.StartBookName;
-    reading.bookNumber = options.StartBook;
-    reading.chapter = 1;
-    reading.chapterField = "1";
+    reading.start.bookName = options.StartBookName;
+    reading.start.bookNumber = options.StartBook;
+    reading.start.chapter = 1;
+    reading.start.chapterField = "1";
     pagesRead = PageReader::PagesCountedFirst;
     if (MakeFile(reading)) ReadPages();
     reader.reset();
@@ -202,7 +202,8 @@ void Compilation::WriteChapterPages() {
 // Makes the page's file, as its writer would have when starting it; false when it was not made:
 // then the page fails as it starts, and nothing after it is read.
 bool Compilation::MakeFile(PageJob& job) {
-    const std::string name = PageFileName(job.bookName, job.bookNumber, job.chapter, options.Use83);
+    const std::string name =
+        PageFileName(job.start.bookName, job.start.bookNumber, job.start.chapter, options.Use83);
     if (!IsSafePageName(name)) return false;  // refused by the writer before the file is made
     job.name = name;
     try {
@@ -230,13 +231,7 @@ void Compilation::ReadPages() {
         }
         if (!page.next) return;
         PageJob next;
-        PageStart& start = *page.next;
-        next.statusText = std::move(start.statusText);
-        next.pageCount = start.pageCount;
-        next.bookName = std::move(start.bookName);
-        next.bookNumber = start.bookNumber;
-        next.chapter = start.chapter;
-        next.chapterField = std::move(start.chapterField);
+        next.start = std::move(*page.next);
         builders->Submit(std::move(reading));
         reading = std::move(next);
         if (!MakeFile(reading)) return;
@@ -261,8 +256,8 @@ void Compilation::TakeBuiltPages(bool all) {
 // file and the reports of its page title, in the order asked; then the page's own failure.
 void Compilation::TakeBuiltPage(BuiltPage& built) {
     const PageJob& job = built.job;
-    PageCount = job.pageCount;
-    if (!job.statusText.empty()) ui.StatusText(job.statusText);
+    PageCount = job.start.pageCount;
+    if (!job.start.statusText.empty()) ui.StatusText(job.start.statusText);
     HandOverFinished();
     if (built.description) description = std::move(*built.description);
     // The file was made already; only a failure to make it is left to show where it was made.

@@ -65,10 +65,12 @@ private:
     void Write(BuiltPage& page) {
         const PageJob& job = page.job;
         const CompileOptions& o = m_options;
-        MetaTexts texts = BuildMetaTexts(o.DescriptionTemplate, o.KeywordsTemplate, o.BibleName, job.bookName,
-                                         job.chapterField, m_verseCounts, m_reporter);
+        const PageStart& start = job.start;
+        MetaTexts texts = BuildMetaTexts(o.DescriptionTemplate, o.KeywordsTemplate, o.BibleName,
+                                         start.bookName, start.chapterField, m_verseCounts, m_reporter);
         page.description = std::move(texts.description);
-        m_writing->StartPage(job.bookName, job.bookNumber, job.chapter, *page.description, texts.keywords);
+        m_writing->StartPage(start.bookName, start.bookNumber, start.chapter, *page.description,
+                             texts.keywords);
         job.verses.ForEach(
             [&](int book, std::string_view chapter, std::string_view verse, std::string_view text) {
                 m_writing->WriteVerse(o.BookShortNames[static_cast<std::size_t>(book)], chapter, verse, text);

@@ -29,6 +29,7 @@
 #include "engine/BibleText.h"
 #include "engine/CompileOptions.h"
 #include "engine/OutputFiles.h"
+#include "engine/PageReader.h"
 #include "engine/PageWriting.h"
 #include "errors/ErrorReport.h"
 #include "errors/Failure.h"
@@ -39,13 +40,9 @@ namespace quillpress {
 
 // One chapter page as the compile's reading of the text file found it.
 struct PageJob {
-    std::string statusText;      // shown before the previous page is handed over; none for the first
-    std::int16_t pageCount = 0;  // the page count while the page is started
-    std::string bookName;
-    int bookNumber = 0;
-    int chapter = 0;
-    std::string chapterField;  // as the line that opened the page gives it, for the titles
-    PageVerses verses;         // each verse's book is in the book tables
+    // Its status text is shown before the previous page is handed over; the first page has none.
+    PageStart start;
+    PageVerses verses;  // each verse's book is in the book tables
     // Reading stopped inside the page with this failure, the page count then being
     // pageCountAtFailure: the page is started and its verses so far written, then dropped.
     std::optional<Failure> readingFailure;

@@ -11,7 +11,6 @@
 
 #include "engine/PageParts.h"
 #include "library/ChapterIndex.h"
-#include "platform/FileSystem.h"
 
 namespace quillpress {
 namespace {
@@ -42,10 +41,7 @@ std::string_view BookAndChapter(const VerseLine& fields) {
 PageReader::PageReader(const CompileOptions& options, unsigned threads, std::uint64_t chunkBytes)
     : m_options(options), m_chunkBytes(std::max<std::uint64_t>(chunkBytes, 1)) {
     try {
-        int error = 0;
-        // The host names its files without regard to letter case.
-        m_fd = OpenRegularFile(ResolveHostPath(options.BibleTextFile), error);
-        if (m_fd < 0) m_openFailure = FailureFromErrno(error);
+        m_fd = BibleTextFile::Open(options.BibleTextFile);
     } catch (const Failure& failure) {
         m_openFailure = failure;
     }

@@ -102,9 +102,9 @@ Outcome BuildPages(unsigned threads, Folder& folder, const Format& format, int c
     Outcome run;
     for (int page = 0; page < count; ++page) {
         PageJob job;
-        job.bookName = "Genesis";
-        job.bookNumber = 1;
-        job.chapter = page;
+        job.start.bookName = "Genesis";
+        job.start.bookNumber = 1;
+        job.start.chapter = page;
         job.verses.Add(1, SplitVerseLine("x\t1\t1\t1\tIn the beginning"));
         if (readingFails.contains(page)) job.readingFailure = Failure(FailureNumber::TypeMismatch);
         if (createFails.contains(page))
@@ -137,7 +137,7 @@ TEST_P(PageBuildersThreads, GivesEveryPageBackInOrderWithWhatItAskedAndPutsItInP
     ASSERT_EQ(run.pages.size(), 300u);
     for (int page = 0; page < 300; ++page) {
         const BuiltPage& built = run.pages[static_cast<size_t>(page)];
-        EXPECT_EQ(built.job.chapter, page);
+        EXPECT_EQ(built.job.start.chapter, page);
         EXPECT_TRUE(built.placed);
         // The file's making, then the report, as the writer asked.
         EXPECT_EQ(built.fileMadeAfter, 0u);
