@@ -13,14 +13,15 @@ namespace {
 constexpr int kFieldsPerRecord = 7;
 constexpr int kLastBookPosition = BookTableSize - 1;
 
-using IndexRecord = std::array<std::string, kFieldsPerRecord>;  // A to G
+// Views into the reader's content, A to G.
+using IndexRecord = std::array<std::string_view, kFieldsPerRecord>;
 
 // Fields are read one by one into `record`, so after a failure it holds what was read last.
 void ReadRecord(FieldReader& reader, IndexRecord& record) {
-    for (auto& field : record) field = reader.ReadText();
+    for (auto& field : record) field = reader.ReadField();
 }
 
-std::optional<double> AsNumber(const std::string& field) {
+std::optional<double> AsNumber(std::string_view field) {
     try {
         return FieldAsNumber(field);
     } catch (const Failure&) {
@@ -29,13 +30,13 @@ std::optional<double> AsNumber(const std::string& field) {
 }
 
 // Book numbers compare as numbers when both are numbers ("01" is book 1), otherwise as text.
-bool SameBook(const std::string& a, const std::string& b) {
+bool SameBook(std::string_view a, std::string_view b) {
     auto x = AsNumber(a), y = AsNumber(b);
     if (x && y) return *x == *y;
     return a == b;
 }
 
-std::uint8_t AsByte(const std::string& field) {
+std::uint8_t AsByte(std::string_view field) {
     return static_cast<std::uint8_t>(FieldAsWholeNumber(field, 0, 255));
 }
 
@@ -58,11 +59,11 @@ void BooksInChapters(const std::string& path, const std::string& bibleDisplayNam
         FieldReader reader = FieldReader::FromFile(path);
         int book = 0;
         int chapters = 0;
-        std::optional<std::string> previous;
+        std::optional<std::string_view> previous;
         IndexRecord record;
         while (!reader.AtEnd()) {
             ReadRecord(reader, record);
-            const std::string& c = record[2];
+            const std::string_view c = record[2];
             if (!previous || !SameBook(*previous, c)) {
                 previous = c;
                 ++book;
@@ -81,20 +82,21 @@ void BooksInChapters(const std::string& path, const std::string& bibleDisplayNam
 
 void LoadVerseCount(const std::string& path, VerseCounts& verseCounts, UserInterface& ui,
                     ErrorReporter& reporter) {
-    IndexRecord record;  // empty before the first record
+    std::optional<FieldReader> reader;  // holds what `record` views, for the report
+    IndexRecord record;                 // empty before the first record
     verseCounts.Replace({});
     try {
-        FieldReader reader = FieldReader::FromFile(path);
+        reader.emplace(FieldReader::FromFile(path));
         std::vector<VerseCountRecord> records;
-        while (!reader.AtEnd()) {
-            ReadRecord(reader, record);
+        while (!reader->AtEnd()) {
+            ReadRecord(*reader, record);
             records.push_back({AsByte(record[2]), AsByte(record[3]), AsByte(record[4])});
         }
         verseCounts.Replace(std::move(records));
     } catch (const Failure& failure) {
         std::string extra = path + "\r\nLast Input \r\n";
         for (int i = 0; i < kFieldsPerRecord; ++i)
-            extra += std::string(1, static_cast<char>('A' + i)) + " = " + record[i] + "\r\n";
+            extra += std::string(1, static_cast<char>('A' + i)) + " = " + std::string(record[i]) + "\r\n";
         reporter.ReportError(failure, "Load Verse Count", extra);
         ui.MessageBox("Quillpress could not find the file\r\n" + path +
                           "\r\n"

@@ -3,7 +3,6 @@
 // A translation's chapter index file: chapters per book (BookChapters) and verses per chapter
 // (VerseCounts), and the verse-count lookup behind "%vs%".
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,12 +33,13 @@ public:
     std::string GetVSCnt(std::string_view bookName, std::string_view chapter, ErrorReporter& reporter) const;
 
 private:
-    void RebuildLookup();
+    // A chapter of the table: chapters run to 255.
+    static int ChapterKey(int book, int chapter) { return book * 256 + chapter; }
 
     std::vector<VerseCountRecord> m_records;
     std::vector<std::string> m_bookList;
     std::unordered_map<std::string, int> m_bookNumberByName;  // last position wins, plus 1
-    std::map<std::pair<int, int>, int> m_versesByChapter;     // (book, chapter) -> verses, last record wins
+    std::unordered_map<int, int> m_versesByChapter;           // ChapterKey -> verses, last record wins
 };
 
 // Fills BookChapters from the index file at `path`, keyed by the order of the book runs (a run

@@ -1,5 +1,6 @@
 #include "library/FieldReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -46,21 +47,22 @@ bool FieldReader::AtEnd() const {
     return true;
 }
 
-std::string FieldReader::ReadText() {
+std::string_view FieldReader::ReadField() {
     if (AtEnd()) throw Failure(FailureNumber::InputPastEndOfFile);
     while (IsBlank(m_content[m_at]) || IsLineEnd(m_content[m_at])) ++m_at;
 
-    std::string value;
-    if (m_content[m_at] == '"') {
-        size_t close = m_content.find('"', m_at + 1);
-        if (close == std::string::npos) close = m_content.size();
-        value = m_content.substr(m_at + 1, close - m_at - 1);
-        m_at = close < m_content.size() ? close + 1 : close;
-        while (m_at < m_content.size() && m_content[m_at] != ',' && !IsLineEnd(m_content[m_at])) ++m_at;
+    const std::string_view content(m_content);
+    std::string_view value;
+    if (content[m_at] == '"') {
+        size_t close = content.find('"', m_at + 1);
+        if (close == std::string_view::npos) close = content.size();
+        value = content.substr(m_at + 1, close - m_at - 1);
+        m_at = close < content.size() ? close + 1 : close;
+        while (m_at < content.size() && content[m_at] != ',' && !IsLineEnd(content[m_at])) ++m_at;
     } else {
         size_t end = m_at;
-        while (end < m_content.size() && m_content[end] != ',' && !IsLineEnd(m_content[end])) ++end;
-        value = m_content.substr(m_at, end - m_at);
+        while (end < content.size() && content[end] != ',' && !IsLineEnd(content[end])) ++end;
+        value = content.substr(m_at, end - m_at);
         m_at = end;
     }
     SkipTerminator(m_content, m_at);
@@ -85,6 +87,14 @@ double FieldAsNumber(std::string_view field) {
     std::string_view unsigned_ = text.substr(!text.empty() && text.front() == '-' ? 1 : 0);
     if (unsigned_.empty() || !((unsigned_[0] >= '0' && unsigned_[0] <= '9') || unsigned_[0] == '.'))
         throw Failure(FailureNumber::TypeMismatch);
+    // Most fields are a few plain digits, which need no general conversion to be exact.
+    const bool negative = text.front() == '-';
+    if (unsigned_.size() <= 15 &&
+        std::all_of(unsigned_.begin(), unsigned_.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        double magnitude = 0;
+        for (char c : unsigned_) magnitude = magnitude * 10 + (c - '0');
+        return negative ? -magnitude : magnitude;
+    }
     double value = 0;
     auto [end, error] =
         std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);

@@ -29,7 +29,9 @@ public:
     bool AtEnd() const;
 
     // The next field as text. Throws Failure 62 past the end.
-    std::string ReadText();
+    std::string ReadText() { return std::string(ReadField()); }
+    // The same, as a view into the reader's content: valid as long as the reader.
+    std::string_view ReadField();
 
     // The next field as a number (optional sign, digits, optional fraction and exponent,
     // surrounding blanks allowed). 13 Type mismatch for anything else; 62 past the end.

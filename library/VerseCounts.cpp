@@ -21,6 +21,12 @@ long ChapterNumberOf(std::string_view chapter) {
         while (i < chapter.size() && chapter[i] >= '0' && chapter[i] <= '9') ++i;
     }
     if (i == digitsStart || (i == digitsStart + 1 && chapter[digitsStart] == '.')) return 0;
+    // Plain digits, the chapter of nearly every page, are their own whole number.
+    if (const size_t digits = i - digitsStart; digits <= 9 && chapter.find('.', digitsStart) >= i) {
+        long value = 0;
+        for (size_t d = digitsStart; d < i; ++d) value = value * 10 + (chapter[d] - '0');
+        return chapter[start] == '-' ? -value : value;
+    }
     double value = std::strtod(std::string(chapter.substr(start, i - start)).c_str(), nullptr);
     double rounded = std::nearbyint(value);
     if (rounded > 2147483647.0 || rounded < -2147483648.0) throw Failure(FailureNumber::Overflow);
@@ -31,20 +37,17 @@ long ChapterNumberOf(std::string_view chapter) {
 
 void VerseCounts::Replace(std::vector<VerseCountRecord> records) {
     m_records = std::move(records);
-    RebuildLookup();
+    m_versesByChapter.clear();
+    m_versesByChapter.reserve(m_records.size());
+    for (const auto& record : m_records)
+        m_versesByChapter[ChapterKey(record.Book, record.Chapter)] = record.Verses;
 }
 
 void VerseCounts::SetBookList(std::vector<std::string> bookList) {
     m_bookList = std::move(bookList);
-    RebuildLookup();
-}
-
-void VerseCounts::RebuildLookup() {
     m_bookNumberByName.clear();
     for (size_t p = 0; p < m_bookList.size(); ++p)
         m_bookNumberByName[m_bookList[p]] = static_cast<int>(p) + 1;
-    m_versesByChapter.clear();
-    for (const auto& record : m_records) m_versesByChapter[{record.Book, record.Chapter}] = record.Verses;
 }
 
 std::string VerseCounts::GetVSCnt(std::string_view bookName, std::string_view chapter,
@@ -54,8 +57,9 @@ std::string VerseCounts::GetVSCnt(std::string_view bookName, std::string_view ch
         c = ChapterNumberOf(chapter);
         auto book = m_bookNumberByName.find(std::string(bookName));
         if (book == m_bookNumberByName.end()) return {};
-        auto verses = m_versesByChapter.find({book->second, static_cast<int>(c)});
-        if (c < 0 || c > 255 || verses == m_versesByChapter.end()) return {};
+        if (c < 0 || c > 255) return {};
+        auto verses = m_versesByChapter.find(ChapterKey(book->second, static_cast<int>(c)));
+        if (verses == m_versesByChapter.end()) return {};
         return std::to_string(verses->second);
     } catch (const Failure& failure) {
         // Only the chapter conversion (step 1) can fail, before the book search and the table scan

@@ -181,6 +181,8 @@ TEST(GetVSCnt, LooksUpTheVersesOfAChapter) {
         {"a chapter text with trailing letters", "Genesis", "3 abc", "7"},
         {"leading blanks skipped", "Genesis", "  3", "7"},
         {"a fraction rounds half to even", "Genesis", "2.5", "26"},
+        {"a sign and leading zeros", "Genesis", "+003", "7"},
+        {"a negative chapter", "Genesis", "-1", ""},
         {"an empty chapter is 0", "Genesis", "", ""},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "errors/Failure.h"
@@ -103,6 +104,17 @@ TEST(FieldReader, ConvertsNumbers) {
     EXPECT_EQ(reader.ReadNumber(), 1000);
     EXPECT_EQ(FailureOf([&] { reader.ReadNumber(); }), FailureNumber::TypeMismatch);
     EXPECT_EQ(FailureOf([&] { reader.ReadNumber(); }), FailureNumber::TypeMismatch);
+
+    // Plain digits take a short way, which must give what the general conversion gives.
+    FieldReader digits("007,+12,-0,999999999999999,12345678901234567,-4");
+    EXPECT_EQ(digits.ReadNumber(), 7);
+    EXPECT_EQ(digits.ReadNumber(), 12);
+    const double negativeZero = digits.ReadNumber();
+    EXPECT_EQ(negativeZero, 0);
+    EXPECT_TRUE(std::signbit(negativeZero));
+    EXPECT_EQ(digits.ReadNumber(), 999999999999999.0);
+    EXPECT_EQ(digits.ReadNumber(), 12345678901234567.0);
+    EXPECT_EQ(digits.ReadNumber(), -4);
 }
 
 TEST(FieldReader, OpensFilesWithoutRegardToCase) {
