@@ -10,7 +10,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "engine/HiddenNames.h"
 #include "errors/Failure.h"
@@ -301,20 +306,52 @@ bool IsTemporaryFileName(std::string_view name) {
 PosixOutputFiles::PosixOutputFiles(PlacingHook hook)
     : m_placement(ChosenPlacement()), m_hook(std::move(hook)) {}
 
+namespace {
+
+// The temporary files' names in the folder of `folderFd`, as it is listed now.
+std::vector<std::string> TemporaryFilesIn(int folderFd) {
+    std::vector<std::string> names;
+    const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!listing) {
+        if (fd >= 0) ::close(fd);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(listing))
+        if (IsTemporaryFileName(entry->d_name)) names.emplace_back(entry->d_name);
+    ::closedir(listing);
+    return names;
+}
+
+void RemoveFiles(int folderFd, const std::vector<std::string>& names) {
+    for (const std::string& name : names) ::unlinkat(folderFd, name.c_str(), 0);
+}
+
+}  // namespace
+
 FolderLock PosixOutputFiles::Claim(const std::string& folder) {
     // Whoever made the unpublished folder holds it, and it is new: nothing to lock or remove.
     if (folder == m_unpublished) return FolderLock();
     FolderLock lock = FolderLock::Take(folder);
     if (!lock.held()) return lock;
-    const int fd = ::openat(lock.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* listing = fd >= 0 ? ::fdopendir(fd) : nullptr;
-    if (!listing) {
-        if (fd >= 0) ::close(fd);
-        return lock;
+    // Listing a folder of a thousand pages takes about as long as comparing all of them on one
+    // thread, so it is listed beside the compile, and what a killed compile left is removed as the
+    // folder is let go. A temporary file of this compile may be listed too: by then it has been
+    // put in place or removed, and its name is not made again.
+    const int fd = lock.descriptor();
+    try {
+        auto leftovers = std::make_shared<std::future<std::vector<std::string>>>(
+            std::async(std::launch::async, TemporaryFilesIn, fd));
+        lock.BeforeRelease([fd, leftovers] {
+            try {
+                RemoveFiles(fd, leftovers->get());
+            } catch (...) {
+                // Not listed: they stay for the next compile in the folder.
+            }
+        });
+    } catch (const std::system_error&) {
+        RemoveFiles(fd, TemporaryFilesIn(fd));  // no thread to list it on
     }
-    while (const dirent* entry = ::readdir(listing))
-        if (IsTemporaryFileName(entry->d_name)) ::unlinkat(::dirfd(listing), entry->d_name, 0);
-    ::closedir(listing);
     return lock;
 }
 

@@ -39,8 +39,9 @@ public:
     virtual ~OutputFiles() = default;
     // Takes `folder` (which ends in "/") for one compile, to be called before anything is
     // written in it: the lock is busy when another compile holds the folder, and then nothing
-    // may be written. Once held, removes the temporary files that a compile killed in that
-    // folder left. Folders that are not the file system's have nothing to lock.
+    // may be written. Once held, the temporary files that a compile killed in that
+    // folder left are removed by the time the lock is dropped. Folders that are not the file system's have
+    // nothing to lock.
     virtual FolderLock Claim(const std::string& folder);
     // Starts a file `name` in `folder` (which ends in "/"). Throws Failure when the folder
     // cannot be written, and 52 (Bad file name or number) for a name that is empty, "." or
@@ -75,7 +76,7 @@ using PlacingHook = std::function<void(PlacingStep)>;
 // nameless files, every file is written under a temporary name; where it cannot exchange names,
 // the file is renamed over the old one. Files get the usual permissions (0666 less the umask),
 // so a web server can read them. A killed compile may leave a file under a temporary name
-// (".quillpress-" 16 hexadecimal digits ".tmp", which no page name can be); the next Claim of
+// (".quillpress-" 16 hexadecimal digits ".tmp", which no page name can be); the next compile in
 // the folder removes it.
 //
 // Create checks through the folder's path that the folder is there and can be written, so a

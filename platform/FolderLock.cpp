@@ -26,24 +26,35 @@ int Lock(const std::string& folder, int operation, int& fd) {
 
 }  // namespace
 
-FolderLock::FolderLock(FolderLock&& other) noexcept : m_fd(other.m_fd), m_busy(other.m_busy) {
+FolderLock::FolderLock(FolderLock&& other) noexcept
+    : m_fd(other.m_fd), m_busy(other.m_busy), m_beforeRelease(std::move(other.m_beforeRelease)) {
     other.m_fd = -1;
     other.m_busy = false;
+    other.m_beforeRelease = nullptr;
 }
 
 FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
     if (this != &other) {
-        if (m_fd >= 0) ::close(m_fd);
+        Release();
         m_fd = other.m_fd;
         m_busy = other.m_busy;
+        m_beforeRelease = std::move(other.m_beforeRelease);
         other.m_fd = -1;
         other.m_busy = false;
+        other.m_beforeRelease = nullptr;
     }
     return *this;
 }
 
-FolderLock::~FolderLock() {
+FolderLock::~FolderLock() { Release(); }
+
+void FolderLock::Release() noexcept {
+    if (m_beforeRelease) {
+        m_beforeRelease();
+        m_beforeRelease = nullptr;
+    }
     if (m_fd >= 0) ::close(m_fd);  // closing the last descriptor of the lock releases it
+    m_fd = -1;
 }
 
 FolderLock FolderLock::Take(const std::string& folder) {

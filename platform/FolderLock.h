@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace quillpress {
@@ -32,9 +33,16 @@ public:
     // The locked folder's descriptor while held, else -1.
     int descriptor() const { return m_fd; }
 
+    // Work to finish while the folder is still held: run as the lock is dropped, just before the
+    // folder goes. Must not throw.
+    void BeforeRelease(std::function<void()> last) { m_beforeRelease = std::move(last); }
+
 private:
+    void Release() noexcept;
+
     int m_fd = -1;
     bool m_busy = false;
+    std::function<void()> m_beforeRelease;
 };
 
 }  // namespace quillpress

@@ -190,9 +190,19 @@ TEST(OutputFiles, ClaimLocksTheFolderItselfAcrossProcessesAndRemovesLeftovers) {
     {
         FolderLock first = files.Claim(out.folder());
         EXPECT_TRUE(first.held());
-        EXPECT_EQ(FolderListing(out.path()), kept)
-            << "only the engine's own temporary names go; nothing is added";
+        auto page = files.Create(out.folder(), "genesis_1.html");
+        page->Write("in place");
+        page->PutInPlace();
         EXPECT_TRUE(FolderLock::Take(out.folder()).busy()) << "a second claim in this process";
+    }
+    std::vector<std::string> left = kept;
+    left.insert(left.begin() + 2, "genesis_1.html");
+    EXPECT_EQ(FolderListing(out.path()), left) << "by the time the claim is dropped only the engine's own "
+                                                  "temporary names have gone; nothing was added";
+    {
+        // Held as a claim holds it, without the thread a claim lists the folder on (which a fork
+        // would copy unfinished).
+        FolderLock held = FolderLock::Take(out.folder());
         std::fflush(nullptr);
         const pid_t child = ::fork();
         if (child == 0) ::_exit(PosixOutputFiles().Claim(out.folder()).busy() ? 0 : 1);
