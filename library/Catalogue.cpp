@@ -114,14 +114,14 @@ std::vector<std::string> GetLang(const HostFolders& folders, ErrorReporter& repo
 
 TranslationSelection SelectTranslation(const TranslationCatalogue& catalogue, size_t position,
                                        const HostFolders& folders, VerseCounts& verseCounts,
-                                       UserInterface& ui, ErrorReporter& reporter) {
+                                       UserInterface& ui, ErrorReporter& reporter, ChapterIndexCache* cache) {
     if (position >= catalogue.TranslationFiles.size() || position >= catalogue.TranslationNames.size())
         throw Failure(FailureNumber::SubscriptOutOfRange);
     TranslationSelection selection;
     selection.txtBibleSel = catalogue.TranslationNames[position];
     selection.txtFilename = TextFilePath(folders, catalogue.TranslationFiles[position]);
-    LoadVerseCount(ChapterIndexPath(folders, catalogue.TranslationFiles[position]), verseCounts, ui,
-                   reporter);
+    LoadVerseCount(ChapterIndexPath(folders, catalogue.TranslationFiles[position]), verseCounts, ui, reporter,
+                   cache);
     return selection;
 }
 
@@ -133,13 +133,14 @@ BookNameList ChangeBookLanguage(const std::string& cboLangText, SettingsStore& s
 }
 
 void BooksInChapters(const TranslationCatalogue& catalogue, size_t selected, const HostFolders& folders,
-                     BookChapterTable& bookChapters, UserInterface& ui, ErrorReporter& reporter) {
+                     BookChapterTable& bookChapters, UserInterface& ui, ErrorReporter& reporter,
+                     ChapterIndexCache* cache) {
     if (selected >= catalogue.TranslationFiles.size() || selected >= catalogue.TranslationNames.size()) {
         reporter.ReportError(Failure(FailureNumber::SubscriptOutOfRange), "BooksInChapters", "");
         return;
     }
     BooksInChapters(ChapterIndexPath(folders, catalogue.TranslationFiles[selected]),
-                    catalogue.TranslationNames[selected], bookChapters, ui, reporter);
+                    catalogue.TranslationNames[selected], bookChapters, ui, reporter, cache);
 }
 
 }  // namespace quillpress

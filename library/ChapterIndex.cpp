@@ -10,16 +10,43 @@
 namespace quillpress {
 namespace {
 
-constexpr int kFieldsPerRecord = 7;
+constexpr int kFieldsPerRecord = static_cast<int>(std::tuple_size_v<ChapterIndexRecord>);
 constexpr int kLastBookPosition = BookTableSize - 1;
 
-// Views into the reader's content, A to G.
-using IndexRecord = std::array<std::string_view, kFieldsPerRecord>;
+using IndexRecord = ChapterIndexRecord;
 
 // Fields are read one by one into `record`, so after a failure it holds what was read last.
 void ReadRecord(FieldReader& reader, IndexRecord& record) {
     for (auto& field : record) field = reader.ReadField();
 }
+
+// The records of an index file one after the other: the ones a cache kept, or else read from the
+// file as they come, failing as reading it fails.
+class RecordSource {
+public:
+    RecordSource(const std::string& path, ChapterIndexCache* cache)
+        : m_path(path), m_kept(cache ? cache->Records(path) : nullptr) {}
+
+    // Fills `record` with the next record; false after the last. The file is opened at the first.
+    bool Next(IndexRecord& record) {
+        if (m_kept) {
+            if (m_next == m_kept->size()) return false;
+            record = (*m_kept)[m_next++];
+            return true;
+        }
+        if (!m_reader) m_reader.emplace(FieldReader::FromFile(m_path));
+        if (m_reader->AtEnd()) return false;
+        ReadRecord(*m_reader, record);
+        return true;
+    }
+    bool kept() const { return m_kept != nullptr; }
+
+private:
+    const std::string& m_path;
+    const std::vector<IndexRecord>* m_kept;
+    std::size_t m_next = 0;
+    std::optional<FieldReader> m_reader;  // holds what the records it gave view
+};
 
 std::optional<double> AsNumber(std::string_view field) {
     try {
@@ -42,9 +69,37 @@ std::uint8_t AsByte(std::string_view field) {
 
 }  // namespace
 
+const std::vector<ChapterIndexRecord>* ChapterIndexCache::Records(const std::string& path) {
+    const std::string resolved = ResolveHostPath(path);
+    FileIdentity now;
+    if (!IdentityOf(resolved, now)) return nullptr;
+    if (m_reader && resolved == m_path && now == m_identity) return &m_records;
+    m_reader.reset();
+    m_records.clear();
+    std::string content;
+    int error = 0;
+    if (!ReadWholeFile(resolved, content, error, &m_identity)) return nullptr;
+    m_path = resolved;
+    m_reader.emplace(std::move(content));
+    try {
+        IndexRecord record;
+        while (!m_reader->AtEnd()) {
+            ReadRecord(*m_reader, record);
+            m_records.push_back(record);
+        }
+    } catch (const Failure&) {
+        m_reader.reset();  // a record cut short: read again, and reported, by whoever asks
+        m_records.clear();
+        return nullptr;
+    }
+    return &m_records;
+}
+
 void BooksInChapters(const std::string& path, const std::string& bibleDisplayName,
-                     BookChapterTable& bookChapters, UserInterface& ui, ErrorReporter& reporter) {
-    if (!FileExists(ResolveHostPath(path))) {
+                     BookChapterTable& bookChapters, UserInterface& ui, ErrorReporter& reporter,
+                     ChapterIndexCache* cache) {
+    RecordSource records(path, cache);
+    if (!records.kept() && !FileExists(ResolveHostPath(path))) {
         ui.MessageBox("Cannot find: " + path +
                           ".\r\n"
                           "Without this file Quillpress cannot continue.\r\n"
@@ -56,13 +111,11 @@ void BooksInChapters(const std::string& path, const std::string& bibleDisplayNam
         throw ProgramEnd{};
     }
     try {
-        FieldReader reader = FieldReader::FromFile(path);
         int book = 0;
         int chapters = 0;
         std::optional<std::string_view> previous;
         IndexRecord record;
-        while (!reader.AtEnd()) {
-            ReadRecord(reader, record);
+        while (records.Next(record)) {
             const std::string_view c = record[2];
             if (!previous || !SameBook(*previous, c)) {
                 previous = c;
@@ -81,17 +134,14 @@ void BooksInChapters(const std::string& path, const std::string& bibleDisplayNam
 }
 
 void LoadVerseCount(const std::string& path, VerseCounts& verseCounts, UserInterface& ui,
-                    ErrorReporter& reporter) {
-    std::optional<FieldReader> reader;  // holds what `record` views, for the report
-    IndexRecord record;                 // empty before the first record
+                    ErrorReporter& reporter, ChapterIndexCache* cache) {
+    RecordSource source(path, cache);  // holds what `record` views, for the report
+    IndexRecord record;                // empty before the first record
     verseCounts.Replace({});
     try {
-        reader.emplace(FieldReader::FromFile(path));
         std::vector<VerseCountRecord> records;
-        while (!reader->AtEnd()) {
-            ReadRecord(*reader, record);
+        while (source.Next(record))
             records.push_back({AsByte(record[2]), AsByte(record[3]), AsByte(record[4])});
-        }
         verseCounts.Replace(std::move(records));
     } catch (const Failure& failure) {
         std::string extra = path + "\r\nLast Input \r\n";

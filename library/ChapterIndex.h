@@ -3,6 +3,8 @@
 // A translation's chapter index file: chapters per book (BookChapters) and verses per chapter
 // (VerseCounts), and the verse-count lookup behind "%vs%".
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,6 +14,8 @@
 #include "errors/ErrorReport.h"
 #include "errors/UserInterface.h"
 #include "library/BookTables.h"
+#include "library/FieldReader.h"
+#include "platform/FileSystem.h"
 
 namespace quillpress {
 
@@ -42,19 +46,46 @@ private:
     std::unordered_map<int, int> m_versesByChapter;           // ChapterKey -> verses, last record wins
 };
 
+// A record of a chapter index file: its fields A to G, as views into the file's content.
+using ChapterIndexRecord = std::array<std::string_view, 7>;
+
+// The chapter index file read last, kept while the file under its name stays the same
+// (FileIdentity): the window's steps read the chosen translation's index as it is chosen and
+// again at each compile, for its verses and for its chapters, and splitting it into fields was
+// most of a start-up. Only a file read whole, every record complete, is kept; any other is read
+// again, and its failure reported, every time.
+class ChapterIndexCache {
+public:
+    ChapterIndexCache() = default;
+    ChapterIndexCache(const ChapterIndexCache&) = delete;  // the records view its own content
+    ChapterIndexCache& operator=(const ChapterIndexCache&) = delete;
+
+    // The records of the file at `path` (found without regard to letter case), kept or read now;
+    // null when it cannot be read whole.
+    const std::vector<ChapterIndexRecord>* Records(const std::string& path);
+
+private:
+    std::string m_path;
+    FileIdentity m_identity;
+    std::optional<FieldReader> m_reader;  // holds the content the records view
+    std::vector<ChapterIndexRecord> m_records;
+};
+
 // Fills BookChapters from the index file at `path`, keyed by the order of the book runs (a run
 // is a stretch of records whose field C holds one book; C values compare as numbers when both
 // are numbers, else as text). A missing file shows "INDEX File Not Found" and throws
 // ProgramEnd; any other failure (a record cut short, a 67th run) is reported
 // ("BooksInChapters", the path) and the positions written so far keep their values.
 // `bibleDisplayName` is the selected translation's display name, for the message.
+// With a `cache`, a file read whole before and unchanged since is not read again.
 void BooksInChapters(const std::string& path, const std::string& bibleDisplayName,
-                     BookChapterTable& bookChapters, UserInterface& ui, ErrorReporter& reporter);
+                     BookChapterTable& bookChapters, UserInterface& ui, ErrorReporter& reporter,
+                     ChapterIndexCache* cache = nullptr);
 
 // Replaces the records of `verseCounts` from the index file at `path`. Any failure is reported
 // ("Load Verse Count", the last fields read), followed by the "File not found" box, and throws
-// ProgramEnd.
+// ProgramEnd. With a `cache`, as BooksInChapters.
 void LoadVerseCount(const std::string& path, VerseCounts& verseCounts, UserInterface& ui,
-                    ErrorReporter& reporter);
+                    ErrorReporter& reporter, ChapterIndexCache* cache = nullptr);
 
 }  // namespace quillpress

@@ -89,7 +89,8 @@ struct TranslationSelection {
 };
 TranslationSelection SelectTranslation(const TranslationCatalogue& catalogue, size_t position,
                                        const HostFolders& folders, VerseCounts& verseCounts,
-                                       UserInterface& ui, ErrorReporter& reporter);
+                                       UserInterface& ui, ErrorReporter& reporter,
+                                       ChapterIndexCache* cache = nullptr);
 
 // cboLang_Click as data: stores `cboLangText` under "cboLang" at once (a failing write throws
 // Failure to the caller), then reloads the book names from that list (PopulateCombos with 0).
@@ -102,7 +103,8 @@ BookNameList ChangeBookLanguage(const std::string& cboLangText, SettingsStore& s
 // from its file base name. A position outside the catalogue is reported ("BooksInChapters",
 // empty path) like any other reading failure.
 void BooksInChapters(const TranslationCatalogue& catalogue, size_t selected, const HostFolders& folders,
-                     BookChapterTable& bookChapters, UserInterface& ui, ErrorReporter& reporter);
+                     BookChapterTable& bookChapters, UserInterface& ui, ErrorReporter& reporter,
+                     ChapterIndexCache* cache = nullptr);
 
 // Paths of a translation's files.
 std::string TextFilePath(const HostFolders& folders,

@@ -120,10 +120,36 @@ bool ReadToEnd(int fd, std::string& content, int& errnoValue) {
     return ok;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& content, int& errnoValue) {
+namespace {
+
+FileIdentity IdentityFrom(const struct stat& st) {
+    constexpr long long kNs = 1000000000LL;
+    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+            static_cast<long long>(st.st_size), st.st_mtim.tv_sec * kNs + st.st_mtim.tv_nsec,
+            st.st_ctim.tv_sec * kNs + st.st_ctim.tv_nsec};
+}
+
+}  // namespace
+
+bool IdentityOf(const std::string& path, FileIdentity& identity) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    identity = IdentityFrom(st);
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content, int& errnoValue, FileIdentity* identity) {
     const int fd = OpenRegularFile(path, errnoValue);
     if (fd < 0) return false;
-    const bool ok = ReadToEnd(fd, content, errnoValue);
+    // Taken before the read: a file written meanwhile shows a later change time than the one
+    // kept with the content, and is read again the next time.
+    struct stat st {};
+    bool ok = !identity || ::fstat(fd, &st) == 0;
+    if (!ok)
+        errnoValue = errno;
+    else if (identity)
+        *identity = IdentityFrom(st);
+    ok = ok && ReadToEnd(fd, content, errnoValue);
     ::close(fd);
     return ok;
 }

@@ -22,9 +22,23 @@ bool FileExists(const std::string& path);
 // True when the path names an existing folder.
 bool FolderExists(const std::string& path);
 
-// The whole content of a regular file (OpenRegularFile). On failure returns false and sets
-// errnoValue (ENOMEM when it does not fit in memory).
-bool ReadWholeFile(const std::string& path, std::string& content, int& errnoValue);
+// What a file is and when it last changed: two looks at a name that give the same identity saw
+// the same file with the same content, short of a write within one tick of the file system's
+// clock that kept the size.
+struct FileIdentity {
+    unsigned long long device = 0, inode = 0;
+    long long size = 0, modifiedNs = 0, changedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file at `path` (followed through links). False when there is none.
+bool IdentityOf(const std::string& path, FileIdentity& identity);
+
+// The whole content of a regular file (OpenRegularFile), and its identity as it was read when
+// `identity` is given. On failure returns false and sets errnoValue (ENOMEM when it does not fit
+// in memory).
+bool ReadWholeFile(const std::string& path, std::string& content, int& errnoValue,
+                   FileIdentity* identity = nullptr);
 
 // The rest of an open file, from where it stands to its end. On failure returns false and sets
 // errnoValue (ENOMEM when it does not fit in memory). The descriptor stays open.

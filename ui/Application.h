@@ -75,6 +75,7 @@ public:
     int PageThreads = -1;  // CompileOptions::PageThreads
     // Set by a front end that starts programs side by side over one host.
     SharedCatalogue* sharedCatalogue = nullptr;
+    ChapterIndexCache chapterIndexCache;  // the selected translation's, read by the window's steps
     quillpress::HostFolders HostFolders;
     TranslationCatalogue Catalogue;  // TranslationNames, TranslationFiles
     BookShortNameTable BookShortNames{};

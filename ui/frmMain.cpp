@@ -310,7 +310,7 @@ size_t frmMain::SelectedPosition() const { return static_cast<size_t>(cboBibleNa
 void frmMain::cboBibleName_Click() {
     const TranslationSelection selection =
         SelectTranslation(m_app.Catalogue, SelectedPosition(), m_app.HostFolders, m_app.VerseCounts,
-                          m_app.ui(), m_app.reporter());
+                          m_app.ui(), m_app.reporter(), &m_app.chapterIndexCache);
     txtBibleSel.text = selection.txtBibleSel;
     txtFilename.text = selection.txtFilename;
 }
@@ -542,7 +542,7 @@ std::string frmMain::RebuildLinkBack() {
 
 void frmMain::BooksInChapters() {
     quillpress::BooksInChapters(m_app.Catalogue, SelectedPosition(), m_app.HostFolders, m_app.BookChapters,
-                                m_app.ui(), m_app.reporter());
+                                m_app.ui(), m_app.reporter(), &m_app.chapterIndexCache);
 }
 
 void frmMain::FillRest(CompileOptions& options) {

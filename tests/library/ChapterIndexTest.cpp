@@ -1,6 +1,10 @@
 #include "library/ChapterIndex.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "LibraryTestSupport.h"
 #include "support/TempFolder.h"
@@ -51,14 +55,18 @@ TEST(BooksInChapters, CountsChaptersPerRunOfBooks) {
         SCOPED_TRACE(c.why);
         TempFolder temp;
         std::string path = temp.Write("Index/X.TXT.INDEX", c.content);
-        BookChapterTable table;
-        table.fill(7);
-        RecordingUserInterface ui;
-        ErrorReporter reporter(ui, testing::TestReportContext());
-        BooksInChapters(path, "X", table, ui, reporter);
-        EXPECT_TRUE(ui.events.empty());
-        EXPECT_EQ(Positions(table, 4), c.want);
-        EXPECT_EQ(table[0], 7);  // never written
+        ChapterIndexCache cache;
+        // Read from the file, then through a cache as it reads the file and as it keeps it.
+        for (ChapterIndexCache* through : {static_cast<ChapterIndexCache*>(nullptr), &cache, &cache}) {
+            BookChapterTable table;
+            table.fill(7);
+            RecordingUserInterface ui;
+            ErrorReporter reporter(ui, testing::TestReportContext());
+            BooksInChapters(path, "X", table, ui, reporter, through);
+            EXPECT_TRUE(ui.events.empty());
+            EXPECT_EQ(Positions(table, 4), c.want);
+            EXPECT_EQ(table[0], 7);  // never written
+        }
     }
 }
 
@@ -79,14 +87,17 @@ TEST(BooksInChapters, ReadingFailuresAreReportedAndKeepWhatWasWritten) {
         SCOPED_TRACE(c.why);
         TempFolder temp;
         std::string path = temp.Write("Index/X.TXT.INDEX", c.content);
-        BookChapterTable table{};
-        RecordingUserInterface ui;
-        ErrorReporter reporter(ui, testing::TestReportContext());
-        BooksInChapters(path, "X", table, ui, reporter);
-        EXPECT_EQ(ui.events, (std::vector<std::string>{"report:BooksInChapters"}));
-        EXPECT_EQ(ReportNumber(ui.reports[0]), c.wantNumber);
-        EXPECT_EQ(ReportExtra(ui.reports[0]), path);
-        for (int p = 1; p <= 66; ++p) EXPECT_EQ(table[p], p <= c.wantRuns ? 1 : 0) << "position " << p;
+        ChapterIndexCache cache;
+        for (ChapterIndexCache* through : {static_cast<ChapterIndexCache*>(nullptr), &cache, &cache}) {
+            BookChapterTable table{};
+            RecordingUserInterface ui;
+            ErrorReporter reporter(ui, testing::TestReportContext());
+            BooksInChapters(path, "X", table, ui, reporter, through);
+            EXPECT_EQ(ui.events, (std::vector<std::string>{"report:BooksInChapters"}));
+            EXPECT_EQ(ReportNumber(ui.reports[0]), c.wantNumber);
+            EXPECT_EQ(ReportExtra(ui.reports[0]), path);
+            for (int p = 1; p <= 66; ++p) EXPECT_EQ(table[p], p <= c.wantRuns ? 1 : 0) << "position " << p;
+        }
     }
 }
 
@@ -144,21 +155,56 @@ TEST(LoadVerseCount, AnyFailureReportsTheLastFieldsAndEndsTheProgram) {
         TempFolder temp;
         std::string path = temp.folder() + "Index/X.TXT.INDEX";
         if (!c.content.empty()) temp.Write("Index/X.TXT.INDEX", c.content);
-        RecordingUserInterface ui;
-        ErrorReporter reporter(ui, testing::TestReportContext());
-        VerseCounts counts;
-        EXPECT_THROW(LoadVerseCount(path, counts, ui, reporter), ProgramEnd);
-        EXPECT_EQ(ui.events, (std::vector<std::string>{"report:Load Verse Count", "message:File not found"}));
-        EXPECT_EQ(ReportNumber(ui.reports[0]), c.wantNumber);
-        EXPECT_EQ(ReportExtra(ui.reports[0]), path + "\r\nLast Input \r\n" + c.wantFields);
-        EXPECT_EQ(ui.messages[0].text,
-                  "Quillpress could not find the file\r\n" + path +
-                      "\r\n"
-                      "This file is created automatically by Lumenstack.\r\n"
-                      "Please do a search on this Bible in Lumenstack to create it and try "
-                      "again.");
-        EXPECT_EQ(ui.messages[0].icon, MessageIcon::Critical);
+        ChapterIndexCache cache;
+        for (ChapterIndexCache* through : {static_cast<ChapterIndexCache*>(nullptr), &cache, &cache}) {
+            RecordingUserInterface ui;
+            ErrorReporter reporter(ui, testing::TestReportContext());
+            VerseCounts counts;
+            EXPECT_THROW(LoadVerseCount(path, counts, ui, reporter, through), ProgramEnd);
+            EXPECT_EQ(ui.events,
+                      (std::vector<std::string>{"report:Load Verse Count", "message:File not found"}));
+            EXPECT_EQ(ReportNumber(ui.reports[0]), c.wantNumber);
+            EXPECT_EQ(ReportExtra(ui.reports[0]), path + "\r\nLast Input \r\n" + c.wantFields);
+            EXPECT_EQ(ui.messages[0].text,
+                      "Quillpress could not find the file\r\n" + path +
+                          "\r\n"
+                          "This file is created automatically by Lumenstack.\r\n"
+                          "Please do a search on this Bible in Lumenstack to create it and try "
+                          "again.");
+            EXPECT_EQ(ui.messages[0].icon, MessageIcon::Critical);
+        }
     }
+}
+
+// The window reads the chosen translation's index again at each compile: a file that changed in
+// any way since is read again, even one rewritten to the same size with its old modification
+// time, and one that is gone or cut short fails as it would without the cache.
+TEST(ChapterIndexCache, ReadsTheFileAgainOnceItChanged) {
+    TempFolder temp;
+    const std::string path = temp.Write("Index/X.TXT.INDEX", "1,1,1,1,31,0,0\r\n");
+    ChapterIndexCache cache;
+    RecordingUserInterface ui;
+    ErrorReporter reporter(ui, testing::TestReportContext());
+    VerseCounts counts;
+    auto verses = [&] {
+        LoadVerseCount(path, counts, ui, reporter, &cache);
+        return counts.records().empty() ? -1 : counts.records().front().Verses;
+    };
+    EXPECT_EQ(verses(), 31);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    temp.Write("Index/X.TXT.INDEX", "1,1,1,1,42,0,0\r\n");
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_EQ(verses(), 42) << "same size, same modification time, another change time";
+
+    temp.Write("Index/X.TXT.INDEX", "1,1,1,1,42,0,0\r\n1,1,1");
+    EXPECT_THROW(verses(), ProgramEnd);
+    EXPECT_EQ(ReportNumber(ui.reports.back()), 62);
+    std::filesystem::remove(path);
+    EXPECT_THROW(verses(), ProgramEnd);
+    EXPECT_EQ(ReportNumber(ui.reports.back()), 53);
+    EXPECT_EQ(ui.reports.size(), 2u);
 }
 
 TEST(GetVSCnt, LooksUpTheVersesOfAChapter) {
