@@ -39,8 +39,8 @@ public:
     virtual ~OutputFiles() = default;
     // Takes `folder` (which ends in "/") for one compile, to be called before anything is
     // written in it: the lock is busy when another compile holds the folder, and then nothing
-    // may be written. Once held, the temporary files that a compile killed in that
-    // folder left are removed by the time the lock is dropped. Folders that are not the file system's have
+    // may be written. Once held, the temporary files that a compile killed in that folder left
+    // are removed by the time the lock is dropped. Folders that are not the file system's have
     // nothing to lock.
     virtual FolderLock Claim(const std::string& folder);
     // Starts a file `name` in `folder` (which ends in "/"). Throws Failure when the folder

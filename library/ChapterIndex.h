@@ -52,7 +52,7 @@ using ChapterIndexRecord = std::array<std::string_view, 7>;
 // The chapter index file read last, kept while the file under its name stays the same
 // (FileIdentity): the window's steps read the chosen translation's index as it is chosen and
 // again at each compile, for its verses and for its chapters, and splitting it into fields was
-// most of a start-up. Only a file read whole, every record complete, is kept; any other is read
+// a large part of a start-up. Only a file read whole, every record complete, is kept; any other is read
 // again, and its failure reported, every time.
 class ChapterIndexCache {
 public:

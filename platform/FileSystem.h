@@ -34,7 +34,7 @@ struct FileIdentity {
 // The identity of the file at `path` (followed through links). False when there is none.
 bool IdentityOf(const std::string& path, FileIdentity& identity);
 
-// The whole content of a regular file (OpenRegularFile), and its identity as it was read when
+// The whole content of a regular file (OpenRegularFile), and its identity as it was opened when
 // `identity` is given. On failure returns false and sets errnoValue (ENOMEM when it does not fit
 // in memory).
 bool ReadWholeFile(const std::string& path, std::string& content, int& errnoValue,
