@@ -1,5 +1,6 @@
 #include "library/ChapterIndex.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -10,43 +11,16 @@
 namespace quillpress {
 namespace {
 
-constexpr int kFieldsPerRecord = static_cast<int>(std::tuple_size_v<ChapterIndexRecord>);
+constexpr int kFieldsPerRecord = 7;
 constexpr int kLastBookPosition = BookTableSize - 1;
 
-using IndexRecord = ChapterIndexRecord;
+// Views into the reader's content, A to G.
+using IndexRecord = std::array<std::string_view, kFieldsPerRecord>;
 
 // Fields are read one by one into `record`, so after a failure it holds what was read last.
 void ReadRecord(FieldReader& reader, IndexRecord& record) {
     for (auto& field : record) field = reader.ReadField();
 }
-
-// The records of an index file one after the other: the ones a cache kept, or else read from the
-// file as they come, failing as reading it fails.
-class RecordSource {
-public:
-    RecordSource(const std::string& path, ChapterIndexCache* cache)
-        : m_path(path), m_kept(cache ? cache->Records(path) : nullptr) {}
-
-    // Fills `record` with the next record; false after the last. The file is opened at the first.
-    bool Next(IndexRecord& record) {
-        if (m_kept) {
-            if (m_next == m_kept->size()) return false;
-            record = (*m_kept)[m_next++];
-            return true;
-        }
-        if (!m_reader) m_reader.emplace(FieldReader::FromFile(m_path));
-        if (m_reader->AtEnd()) return false;
-        ReadRecord(*m_reader, record);
-        return true;
-    }
-    bool kept() const { return m_kept != nullptr; }
-
-private:
-    const std::string& m_path;
-    const std::vector<IndexRecord>* m_kept;
-    std::size_t m_next = 0;
-    std::optional<FieldReader> m_reader;  // holds what the records it gave view
-};
 
 std::optional<double> AsNumber(std::string_view field) {
     try {
@@ -69,37 +43,51 @@ std::uint8_t AsByte(std::string_view field) {
 
 }  // namespace
 
-const std::vector<ChapterIndexRecord>* ChapterIndexCache::Records(const std::string& path) {
+bool ChapterIndexCache::Holds(const std::string& resolved, const FileIdentity& now) {
+    if (resolved == m_path && now == m_identity) return true;
+    m_verses.reset();
+    m_chapters.reset();
+    return false;
+}
+
+void ChapterIndexCache::Take(const std::string& resolved, const FileIdentity& read) {
+    if (Holds(resolved, read)) return;
+    m_path = resolved;
+    m_identity = read;
+}
+
+const std::vector<VerseCountRecord>* ChapterIndexCache::KeptVerses(const std::string& path) {
     const std::string resolved = ResolveHostPath(path);
     FileIdentity now;
-    if (!IdentityOf(resolved, now)) return nullptr;
-    if (m_reader && resolved == m_path && now == m_identity) return &m_records;
-    m_reader.reset();
-    m_records.clear();
-    std::string content;
-    int error = 0;
-    if (!ReadWholeFile(resolved, content, error, &m_identity)) return nullptr;
-    m_path = resolved;
-    m_reader.emplace(std::move(content));
-    try {
-        IndexRecord record;
-        while (!m_reader->AtEnd()) {
-            ReadRecord(*m_reader, record);
-            m_records.push_back(record);
-        }
-    } catch (const Failure&) {
-        m_reader.reset();  // a record cut short: read again, and reported, by whoever asks
-        m_records.clear();
-        return nullptr;
-    }
-    return &m_records;
+    return IdentityOf(resolved, now) && Holds(resolved, now) && m_verses ? &*m_verses : nullptr;
+}
+
+const std::vector<std::int16_t>* ChapterIndexCache::KeptChapters(const std::string& path) {
+    const std::string resolved = ResolveHostPath(path);
+    FileIdentity now;
+    return IdentityOf(resolved, now) && Holds(resolved, now) && m_chapters ? &*m_chapters : nullptr;
+}
+
+void ChapterIndexCache::KeepVerses(const std::string& path, const FileIdentity& read,
+                                   std::vector<VerseCountRecord> verses) {
+    Take(ResolveHostPath(path), read);
+    m_verses = std::move(verses);
+}
+
+void ChapterIndexCache::KeepChapters(const std::string& path, const FileIdentity& read,
+                                     std::vector<std::int16_t> chapters) {
+    Take(ResolveHostPath(path), read);
+    m_chapters = std::move(chapters);
 }
 
 void BooksInChapters(const std::string& path, const std::string& bibleDisplayName,
                      BookChapterTable& bookChapters, UserInterface& ui, ErrorReporter& reporter,
                      ChapterIndexCache* cache) {
-    RecordSource records(path, cache);
-    if (!records.kept() && !FileExists(ResolveHostPath(path))) {
+    if (const std::vector<std::int16_t>* kept = cache ? cache->KeptChapters(path) : nullptr) {
+        std::copy(kept->begin(), kept->end(), bookChapters.begin() + 1);
+        return;
+    }
+    if (!FileExists(ResolveHostPath(path))) {
         ui.MessageBox("Cannot find: " + path +
                           ".\r\n"
                           "Without this file Quillpress cannot continue.\r\n"
@@ -111,11 +99,14 @@ void BooksInChapters(const std::string& path, const std::string& bibleDisplayNam
         throw ProgramEnd{};
     }
     try {
+        FileIdentity read;
+        FieldReader reader = FieldReader::FromFile(path, &read);
         int book = 0;
         int chapters = 0;
         std::optional<std::string_view> previous;
         IndexRecord record;
-        while (records.Next(record)) {
+        while (!reader.AtEnd()) {
+            ReadRecord(reader, record);
             const std::string_view c = record[2];
             if (!previous || !SameBook(*previous, c)) {
                 previous = c;
@@ -128,6 +119,8 @@ void BooksInChapters(const std::string& path, const std::string& bibleDisplayNam
             ++chapters;
             bookChapters[book] = static_cast<std::int16_t>(chapters);
         }
+        if (cache)
+            cache->KeepChapters(path, read, {bookChapters.begin() + 1, bookChapters.begin() + 1 + book});
     } catch (const Failure& failure) {
         reporter.ReportError(failure, "BooksInChapters", path);
     }
@@ -135,13 +128,22 @@ void BooksInChapters(const std::string& path, const std::string& bibleDisplayNam
 
 void LoadVerseCount(const std::string& path, VerseCounts& verseCounts, UserInterface& ui,
                     ErrorReporter& reporter, ChapterIndexCache* cache) {
-    RecordSource source(path, cache);  // holds what `record` views, for the report
-    IndexRecord record;                // empty before the first record
+    if (const std::vector<VerseCountRecord>* kept = cache ? cache->KeptVerses(path) : nullptr) {
+        verseCounts.Replace(*kept);
+        return;
+    }
+    std::optional<FieldReader> reader;  // holds what `record` views, for the report
+    IndexRecord record;                 // empty before the first record
     verseCounts.Replace({});
     try {
+        FileIdentity read;
+        reader.emplace(FieldReader::FromFile(path, &read));
         std::vector<VerseCountRecord> records;
-        while (source.Next(record))
+        while (!reader->AtEnd()) {
+            ReadRecord(*reader, record);
             records.push_back({AsByte(record[2]), AsByte(record[3]), AsByte(record[4])});
+        }
+        if (cache) cache->KeepVerses(path, read, records);
         verseCounts.Replace(std::move(records));
     } catch (const Failure& failure) {
         std::string extra = path + "\r\nLast Input \r\n";

@@ -3,7 +3,7 @@
 // A translation's chapter index file: chapters per book (BookChapters) and verses per chapter
 // (VerseCounts), and the verse-count lookup behind "%vs%".
 
-#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +14,6 @@
 #include "errors/ErrorReport.h"
 #include "errors/UserInterface.h"
 #include "library/BookTables.h"
-#include "library/FieldReader.h"
 #include "platform/FileSystem.h"
 
 namespace quillpress {
@@ -46,29 +45,31 @@ private:
     std::unordered_map<int, int> m_versesByChapter;           // ChapterKey -> verses, last record wins
 };
 
-// A record of a chapter index file: its fields A to G, as views into the file's content.
-using ChapterIndexRecord = std::array<std::string_view, 7>;
-
-// The chapter index file read last, kept while the file under its name stays the same
-// (FileIdentity): the window's steps read the chosen translation's index as it is chosen and
-// again at each compile, for its verses and for its chapters, and splitting it into fields was
-// a large part of a start-up. Only a file read whole, every record complete, is kept; any other is read
-// again, and its failure reported, every time.
+// What LoadVerseCount and BooksInChapters made of the chapter index file read last, kept while
+// the file under its name stays the same (FileIdentity): the window's steps read the chosen
+// translation's index as it is chosen and again at each compile, and splitting it into its fields
+// was a large part of a start-up. Only what was made without a failure is kept; a file that fails
+// is read again, and its failure reported, every time.
 class ChapterIndexCache {
 public:
-    ChapterIndexCache() = default;
-    ChapterIndexCache(const ChapterIndexCache&) = delete;  // the records view its own content
-    ChapterIndexCache& operator=(const ChapterIndexCache&) = delete;
+    // What was kept for the file at `path` (found without regard to letter case), if that is
+    // still the file under its name, unchanged; null otherwise.
+    const std::vector<VerseCountRecord>* KeptVerses(const std::string& path);
+    const std::vector<std::int16_t>* KeptChapters(const std::string& path);  // positions 1, 2, ...
 
-    // The records of the file at `path` (found without regard to letter case), kept or read now;
-    // null when it cannot be read whole.
-    const std::vector<ChapterIndexRecord>* Records(const std::string& path);
+    // Keeps what was made of the file at `path` as it was when read (`read`).
+    void KeepVerses(const std::string& path, const FileIdentity& read, std::vector<VerseCountRecord> verses);
+    void KeepChapters(const std::string& path, const FileIdentity& read, std::vector<std::int16_t> chapters);
 
 private:
+    // True when `path` names the file kept, unchanged. Forgets what was kept for another file.
+    bool Holds(const std::string& resolved, const FileIdentity& now);
+    void Take(const std::string& resolved, const FileIdentity& read);
+
     std::string m_path;
     FileIdentity m_identity;
-    std::optional<FieldReader> m_reader;  // holds the content the records view
-    std::vector<ChapterIndexRecord> m_records;
+    std::optional<std::vector<VerseCountRecord>> m_verses;
+    std::optional<std::vector<std::int16_t>> m_chapters;
 };
 
 // Fills BookChapters from the index file at `path`, keyed by the order of the book runs (a run

@@ -34,10 +34,10 @@ void SkipTerminator(const std::string& content, size_t& at) {
 
 }  // namespace
 
-FieldReader FieldReader::FromFile(const std::string& path) {
+FieldReader FieldReader::FromFile(const std::string& path, FileIdentity* identity) {
     std::string content;
     int error = 0;
-    if (!ReadWholeFile(ResolveHostPath(path), content, error)) throw FailureFromErrno(error);
+    if (!ReadWholeFile(ResolveHostPath(path), content, error, identity)) throw FailureFromErrno(error);
     return FieldReader(std::move(content));
 }
 

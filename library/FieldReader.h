@@ -15,15 +15,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FileSystem.h"
+
 namespace quillpress {
 
 class FieldReader {
 public:
     explicit FieldReader(std::string content) : m_content(std::move(content)) {}
 
-    // The whole file at `path`, found without regard to letter case (ResolveHostPath). Throws
-    // the Failure matching the reason it cannot be read (53 File not found, 70, 75, ...).
-    static FieldReader FromFile(const std::string& path);
+    // The whole file at `path`, found without regard to letter case (ResolveHostPath), with the
+    // file's identity as it was opened when `identity` is given. Throws the Failure matching the
+    // reason it cannot be read (53 File not found, 70, 75, ...).
+    static FieldReader FromFile(const std::string& path, FileIdentity* identity = nullptr);
 
     // True when no further field can be read: only blanks and line ends remain.
     bool AtEnd() const;
