@@ -54,9 +54,8 @@ struct Compilation {
     // would.
     std::optional<PageReader> reader;
     std::optional<PageBuilders> builders;
-    PageJob reading;             // the page being read
-    std::int16_t pagesRead = 0;  // PageCount as far as the reading has gone
-    unsigned pageThreads = 0;
+    PageJob reading;                   // the page being read
+    std::int16_t pagesRead = 0;        // PageCount as far as the reading has gone
     std::vector<BuiltPage> takenBack;  // the pages last taken back, their room used again
     // The last chapter page taken back, to count as handed over when the next page starts.
     struct Finished {
@@ -181,7 +180,6 @@ void Compilation::StartWriter() {
     const unsigned threads =
         options.PageThreads < 0 ? PageBuilders::DefaultThreads() : static_cast<unsigned>(options.PageThreads);
     builders.emplace(threads, options, counts, reporter.context(), makeWriting);
-    pageThreads = threads;
 }
 
 void Compilation::WriteChapterPages() {
@@ -218,7 +216,7 @@ bool Compilation::MakeFile(PageJob& job) {
 // handed over, it is started, and then it fails. The reading goes on a thread of its own where
 // the pages are built on threads of their own.
 void Compilation::ReadPages() {
-    const unsigned readers = PageReader::DefaultThreads(pageThreads);
+    const unsigned readers = PageReader::DefaultThreads(builders->threads());
     reader.emplace(options, readers, PageReader::ChunkBytes(readers));
     for (;;) {
         ReadPage page = reader->Next();

@@ -100,6 +100,8 @@ public:
     // memory stays small.
     static constexpr std::size_t MostInFlight = 64;
 
+    unsigned threads() const { return static_cast<unsigned>(m_threads.size()); }
+
     void Submit(PageJob job);
     std::size_t InFlight() const { return m_submitted + m_unpublished.size() - m_taken; }
     // Moves the pages done with (put in place, or not) to the end of `into`, oldest first, up to

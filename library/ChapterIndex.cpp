@@ -43,40 +43,41 @@ std::uint8_t AsByte(std::string_view field) {
 
 }  // namespace
 
-bool ChapterIndexCache::Holds(const std::string& resolved, const FileIdentity& now) {
-    if (resolved == m_path && now == m_identity) return true;
+bool ChapterIndexCache::Holds(const std::string& path, const FileIdentity& identity) {
+    if (path == m_path && identity == m_identity) return true;
     m_verses.reset();
     m_chapters.reset();
     return false;
 }
 
-void ChapterIndexCache::Take(const std::string& resolved, const FileIdentity& read) {
-    if (Holds(resolved, read)) return;
-    m_path = resolved;
+bool ChapterIndexCache::HoldsNow(const std::string& path) {
+    FileIdentity now;
+    return IdentityOf(ResolveHostPath(path), now) && Holds(path, now);
+}
+
+void ChapterIndexCache::Take(const std::string& path, const FileIdentity& read) {
+    if (Holds(path, read)) return;
+    m_path = path;
     m_identity = read;
 }
 
 const std::vector<VerseCountRecord>* ChapterIndexCache::KeptVerses(const std::string& path) {
-    const std::string resolved = ResolveHostPath(path);
-    FileIdentity now;
-    return IdentityOf(resolved, now) && Holds(resolved, now) && m_verses ? &*m_verses : nullptr;
+    return HoldsNow(path) && m_verses ? &*m_verses : nullptr;
 }
 
 const std::vector<std::int16_t>* ChapterIndexCache::KeptChapters(const std::string& path) {
-    const std::string resolved = ResolveHostPath(path);
-    FileIdentity now;
-    return IdentityOf(resolved, now) && Holds(resolved, now) && m_chapters ? &*m_chapters : nullptr;
+    return HoldsNow(path) && m_chapters ? &*m_chapters : nullptr;
 }
 
 void ChapterIndexCache::KeepVerses(const std::string& path, const FileIdentity& read,
                                    std::vector<VerseCountRecord> verses) {
-    Take(ResolveHostPath(path), read);
+    Take(path, read);
     m_verses = std::move(verses);
 }
 
 void ChapterIndexCache::KeepChapters(const std::string& path, const FileIdentity& read,
                                      std::vector<std::int16_t> chapters) {
-    Take(ResolveHostPath(path), read);
+    Take(path, read);
     m_chapters = std::move(chapters);
 }
 

@@ -62,9 +62,12 @@ public:
     void KeepChapters(const std::string& path, const FileIdentity& read, std::vector<std::int16_t> chapters);
 
 private:
-    // True when `path` names the file kept, unchanged. Forgets what was kept for another file.
-    bool Holds(const std::string& resolved, const FileIdentity& now);
-    void Take(const std::string& resolved, const FileIdentity& read);
+    // True when what was kept is for `path` and the file of that `identity`; else forgets it.
+    // Kept under the path as asked: the identity is of the file it is found as, so a file that
+    // comes to be found under another letter case is another identity.
+    bool Holds(const std::string& path, const FileIdentity& identity);
+    bool HoldsNow(const std::string& path);  // with the identity of the file there now
+    void Take(const std::string& path, const FileIdentity& read);
 
     std::string m_path;
     FileIdentity m_identity;
