@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -99,6 +100,23 @@ int StagedFolder::PutInPlace() {
     const int result = RenameIfFree(hidden, m_target);
     m_placed = result == 0;
     return result;
+}
+
+StagedFolders::StagedFolders(std::string parent, std::vector<std::string> names, std::size_t batch)
+    : m_parent(std::move(parent)),
+      m_names(std::move(names)),
+      m_batch(std::max<std::size_t>(batch, 1)),
+      m_made(m_names.size()) {}
+
+StagedFolder StagedFolders::Take(std::size_t position) {
+    std::lock_guard lock(m_mutex);
+    while (m_madeUpTo <= position && m_madeUpTo < m_names.size()) {
+        const std::size_t end = std::min(m_names.size(), m_madeUpTo + m_batch);
+        for (std::size_t i = m_madeUpTo; i < end; ++i)
+            if (!m_names[i].empty()) m_made[i] = StagedFolder::Make(m_parent, m_names[i]);
+        m_madeUpTo = end;
+    }
+    return position < m_made.size() ? std::move(m_made[position]) : StagedFolder();
 }
 
 bool IsStagedFolderName(const std::string& name) { return IsHiddenName(name, kPrefix, kSuffix); }

@@ -8,7 +8,10 @@
 // (OutputFiles::TreatAsUnpublished), which costs the file system far less than making each page
 // nameless and linking it in.
 
+#include <cstddef>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/FolderLock.h"
 
@@ -45,6 +48,31 @@ private:
     std::string m_target;  // the folder's own name in its parent, as a path
     FolderLock m_lock;
     bool m_placed = false;
+};
+
+// The hidden folders of a library's translations, made a batch at a time, each batch before any
+// of its compiles starts. Folders made together land together on the file system: on ext4 their
+// pages then fill one block group side by side and go on each in a block group of its own, where
+// folders made one by one as others fill their groups share many. A batch holds a descriptor for
+// each of its folders, so a library of thousands is made in several.
+class StagedFolders {
+public:
+    // The folders of `names` in `parent` (which ends in "/"); an empty name is a translation
+    // that gets none.
+    StagedFolders(std::string parent, std::vector<std::string> names, std::size_t batch = 128);
+
+    // The folder of the translation at `position`, made with its batch (and every batch before
+    // it not made yet) if it was not; holds nothing where StagedFolder::Make would. Each position
+    // is taken once; positions may be taken from several threads, in any order.
+    StagedFolder Take(std::size_t position);
+
+private:
+    const std::string m_parent;
+    const std::vector<std::string> m_names;
+    const std::size_t m_batch;
+    std::mutex m_mutex;
+    std::vector<StagedFolder> m_made;  // made, and not yet taken
+    std::size_t m_madeUpTo = 0;        // the positions before this have had theirs made
 };
 
 // True for the names StagedFolder gives its hidden folders.

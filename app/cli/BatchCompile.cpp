@@ -260,6 +260,9 @@ private:
 
     void CompileAll() {
         m_pageThreads = PageThreadsBeside(Threads());
+        std::vector<std::string> stagedNames;
+        for (const Translation& t : m_translations) stagedNames.push_back(t.refused.empty() ? t.folder : "");
+        m_staged.emplace(m_start.app().OutputFolder, std::move(stagedNames));
         ResultLines lines(m_environment.out, m_translations);
         std::atomic<size_t> next{0};
         auto work = [&] {
@@ -317,7 +320,7 @@ private:
                 return m_start.app().programFolder();
             }};
         const std::string output = m_start.app().OutputFolder;
-        StagedFolder staged = StagedFolder::Make(output, t.folder);
+        StagedFolder staged = m_staged->Take(position);
         const CompileChoices choices =
             ChoicesFor(position, staged.held() ? staged.path() : output + t.folder);
         CliProgram program(choices, environment, console);
@@ -366,6 +369,7 @@ private:
     SharedCatalogue m_catalogue;  // read by the start-up, and taken from there by every translation
     CliProgram m_start;
     std::vector<Translation> m_translations;
+    std::optional<StagedFolders> m_staged;  // the hidden folders of the translations not there yet
     int m_pageThreads = -1;
 };
 

@@ -93,5 +93,41 @@ TEST(StagedFolder, TheCleanUpRemovesOnlyFoldersNobodyHolds) {
     EXPECT_EQ(ReadFile(root.path() / "outside.txt"), "kept");
 }
 
+// The hidden folders in `root`, counted.
+size_t HiddenFoldersIn(const TempFolder& root) {
+    const std::vector<std::string> names = FolderListing(root.path());
+    return static_cast<size_t>(std::count_if(names.begin(), names.end(), IsStagedFolderName));
+}
+
+TEST(StagedFolders, AreMadeABatchAtATimeAndEachGoesToItsOwnTranslation) {
+    TempFolder root;
+    fs::create_directory(root.path() / "d");  // there already: compiled in place
+    {
+        StagedFolders staged(root.folder(), {"a", "b", "", "d", "e"}, 2);
+        EXPECT_EQ(HiddenFoldersIn(root), 0u) << "nothing made before it is asked for";
+
+        // Asked for out of order, as threads may: the batches up to it are made, no more.
+        StagedFolder third = staged.Take(2);
+        EXPECT_FALSE(third.held()) << "a translation without a name gets none";
+        EXPECT_EQ(HiddenFoldersIn(root), 2u) << "a and b; d's name is taken";
+        StagedFolder fourth = staged.Take(3);
+        EXPECT_FALSE(fourth.held());
+        EXPECT_EQ(HiddenFoldersIn(root), 2u);
+
+        for (size_t position : {1u, 0u, 4u}) {
+            StagedFolder folder = staged.Take(position);
+            ASSERT_TRUE(folder.held()) << position;
+            EXPECT_EQ(folder.PutInPlace(), 0);
+        }
+        EXPECT_EQ(staged.Take(9).held(), false) << "past the end";
+
+        // Made and never taken, a batch's folders go with it.
+        StagedFolders unused(root.folder(), {"f", "g", "h"}, 2);
+        EXPECT_TRUE(unused.Take(0).held());
+        EXPECT_EQ(HiddenFoldersIn(root), 1u) << "g waits to be taken";
+    }
+    EXPECT_EQ(FolderListing(root.path()), (std::vector<std::string>{"a", "b", "d", "e"}));
+}
+
 }  // namespace
 }  // namespace quillpress::testing
