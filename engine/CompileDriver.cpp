@@ -65,6 +65,7 @@ struct Compilation {
         std::optional<Failure> placingFailure;
     };
     std::optional<Finished> finished;
+    PageFileNamer pageNames;
     std::vector<std::string> pagesWritten;  // each page's name once, in the order first handed over
     std::unordered_set<std::string> writtenNames;
 
@@ -201,7 +202,7 @@ void Compilation::WriteChapterPages() {
 // then the page fails as it starts, and nothing after it is read.
 bool Compilation::MakeFile(PageJob& job) {
     const std::string name =
-        PageFileName(job.start.bookName, job.start.bookNumber, job.start.chapter, options.Use83);
+        pageNames.Name(job.start.bookName, job.start.bookNumber, job.start.chapter, options.Use83);
     if (!IsSafePageName(name)) return false;  // refused by the writer before the file is made
     job.name = name;
     try {

@@ -66,11 +66,12 @@ private:
         const PageJob& job = page.job;
         const CompileOptions& o = m_options;
         const PageStart& start = job.start;
-        MetaTexts texts = BuildMetaTexts(o.DescriptionTemplate, o.KeywordsTemplate, o.BibleName,
-                                         start.bookName, start.chapterField, m_verseCounts, m_reporter);
-        page.description = std::move(texts.description);
-        m_writing->StartPage(start.bookName, start.bookNumber, start.chapter, *page.description,
-                             texts.keywords);
+        // In the order of BuildMetaTexts, whose reports they give.
+        page.description =
+            m_descriptions.Build(o.BibleName, start.bookName, start.chapterField, m_verseCounts, m_reporter);
+        const std::string keywords =
+            m_keywords.Build(o.BibleName, start.bookName, start.chapterField, m_verseCounts, m_reporter);
+        m_writing->StartPage(start.bookName, start.bookNumber, start.chapter, *page.description, keywords);
         job.verses.ForEach(
             [&](int book, std::string_view chapter, std::string_view verse, std::string_view text) {
                 m_writing->WriteVerse(o.BookShortNames[static_cast<std::size_t>(book)], chapter, verse, text);
@@ -147,6 +148,8 @@ private:
 
     const CompileOptions& m_options;
     const VerseCounts& m_verseCounts;
+    TitleTemplate m_descriptions{m_options.DescriptionTemplate};
+    TitleTemplate m_keywords{m_options.KeywordsTemplate};
     WrittenDownUserInterface m_ui;
     ErrorReporter m_reporter;
     WrittenDownOutputFiles m_files;

@@ -18,13 +18,38 @@ std::string GetFileName(std::string_view text) {
     return std::string(slash == std::string_view::npos ? text : text.substr(slash + 1));
 }
 
+namespace {
+
+std::string ShortPageFileName(int bookNumber, int chapter) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%02d_%03d.htm", bookNumber, chapter);
+    return name;
+}
+
+std::string LongPageFileStem(std::string_view bookFullName) {
+    return ReplaceSpaces(ToLowerText(bookFullName)) + "_";
+}
+
+std::string LongPageFileName(std::string_view stem, int chapter) {
+    return std::string(stem) + std::to_string(chapter) + ".html";
+}
+
+}  // namespace
+
 std::string PageFileName(std::string_view bookFullName, int bookNumber, int chapter, bool use83) {
-    if (use83) {
-        char name[32];
-        std::snprintf(name, sizeof name, "%02d_%03d.htm", bookNumber, chapter);
-        return name;
+    if (use83) return ShortPageFileName(bookNumber, chapter);
+    return LongPageFileName(LongPageFileStem(bookFullName), chapter);
+}
+
+std::string PageFileNamer::Name(std::string_view bookFullName, int bookNumber, int chapter, bool use83) {
+    if (use83) return ShortPageFileName(bookNumber, chapter);
+    if (!m_known || m_book != bookFullName) {
+        m_known = false;
+        m_stem = LongPageFileStem(bookFullName);
+        m_book.assign(bookFullName);
+        m_known = true;
     }
-    return ReplaceSpaces(ToLowerText(bookFullName)) + "_" + std::to_string(chapter) + ".html";
+    return LongPageFileName(m_stem, chapter);
 }
 
 std::string IndexFileName(std::string_view rootAddress) { return GetFileName(rootAddress); }

@@ -19,6 +19,18 @@ std::string GetFileName(std::string_view text);
 // to "_") or, with use83, "01_001.htm" (book and chapter zero-padded to two and three digits).
 std::string PageFileName(std::string_view bookFullName, int bookNumber, int chapter, bool use83);
 
+// PageFileName for page after page: the book's part of a long name is made once while the book
+// stays the same (lower-casing it is most of the cost of a name).
+class PageFileNamer {
+public:
+    std::string Name(std::string_view bookFullName, int bookNumber, int chapter, bool use83);
+
+private:
+    bool m_known = false;
+    std::string m_book;  // the full name the stem was made of
+    std::string m_stem;  // its part of the name, "_" included
+};
+
 // The index page's name: GetFileName of the root address.
 std::string IndexFileName(std::string_view rootAddress);
 

@@ -36,11 +36,9 @@ std::string BodyTag(const CompileOptions& options) {
     return tag + ">";
 }
 
-std::string BoldAndItalic(const CompileOptions& options, std::string heading) {
+Around BoldAndItalic(const CompileOptions& options) {
     // A bold page keeps its "<B>" open until EndPage; otherwise only the heading is bold.
-    heading = options.FontBold ? "<B>" + heading : "<B>" + heading + "</B>";
-    if (options.FontItalic) heading = "<I>" + heading;
-    return heading;
+    return {options.FontItalic ? "<I><B>" : "<B>", options.FontBold ? "" : "</B>"};
 }
 
 // Built by appending: every page ends with it.

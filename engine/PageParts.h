@@ -23,8 +23,13 @@ std::string ChapterLinks(const CompileOptions& options, std::string_view bookNam
 // The body tag line: "<body>" in stylesheet mode, else the link colours, background and colours.
 std::string BodyTag(const CompileOptions& options);
 
-// Wraps a heading in "<B>" (closed at once unless the whole page is bold) and "<I>".
-std::string BoldAndItalic(const CompileOptions& options, std::string heading);
+// What a heading stands between: "<B>" (closed right after it unless the whole page is bold)
+// and, in front, "<I>" where chosen.
+struct Around {
+    std::string before;
+    std::string after;
+};
+Around BoldAndItalic(const CompileOptions& options);
 
 // The credit footer line of EndPage.
 std::string CreditFooter(const CompileOptions& options);

@@ -25,13 +25,13 @@ void PageWriter::WriteHead(std::string_view generatorVersion, std::string_view d
     m_page.Print(o.UseStyleSheet ? o.StyleSheetLink : o.EffectsStyle);
     m_page.Print("</head>");
     m_page.Print("");
-    m_page.Print(BodyTag(o));
 }
 
-std::string PageWriter::Heading(std::string_view text) const {
-    return BoldAndItalic(m_options, "<p><font face=" + Q + m_options.FontName + Q + " size=" + Q +
-                                        std::to_string(m_options.HtmlSize) + Q + "><u>" + std::string(text) +
-                                        "<br><br></u>");
+std::string PageWriter::Heading(std::string_view text) {
+    const FixedParts& fixed = Fixed();
+    std::string heading;
+    heading.reserve(fixed.headingOpen.size() + text.size() + fixed.headingClose.size());
+    return heading.append(fixed.headingOpen).append(text).append(fixed.headingClose);
 }
 
 const std::string& PageWriter::ChapterLinksOf(std::string_view bookName, int bookNumber) {
@@ -43,20 +43,40 @@ const std::string& PageWriter::ChapterLinksOf(std::string_view bookName, int boo
     return m_links;
 }
 
+const PageWriter::FixedParts& PageWriter::Fixed() {
+    if (!m_fixed) {
+        const CompileOptions& o = m_options;
+        FixedParts parts;
+        parts.linkBack = LinkBack(o, o.HtmlSize, o.FontName);
+        parts.bodyTag = BodyTag(o);
+        parts.footer = CreditFooter(o);
+        const Around around = BoldAndItalic(o);
+        parts.headingOpen = around.before + "<p><font face=" + Q + o.FontName + Q + " size=" + Q +
+                            std::to_string(o.HtmlSize) + Q + "><u>";
+        parts.headingClose = "<br><br></u>" + around.after;
+        if (!o.UseStyleSheet)
+            parts.versesOpen = "<p align=\"justify\"><font face=\"" + o.FontName + "\" size= \"" +
+                               std::to_string(o.HtmlSize) + "\">";
+        m_fixed = std::move(parts);
+    }
+    return *m_fixed;
+}
+
 void PageWriter::StartPage(std::string_view bookName, int bookNumber, int chapter,
                            std::string_view description, std::string_view keywords) {
     const CompileOptions& o = m_options;
-    const std::string name = PageFileName(bookName, bookNumber, chapter, o.Use83);
+    const std::string name = m_names.Name(bookName, bookNumber, chapter, o.Use83);
     if (!IsSafePageName(name)) throw Failure(FailureNumber::BadFileName);
+    const FixedParts& fixed = Fixed();
     m_page.Open(name);
 
     const std::string chapterText = std::to_string(chapter);
     const std::string& titleBook = BookEntry(o.BookList, static_cast<long>(bookNumber) - 1);
-    WriteHead(
-        "5.0", description, keywords,
-        BuildTitles(o.PageTitleTemplate, o.BibleName, titleBook, chapterText, m_verseCounts, m_reporter));
+    WriteHead("5.0", description, keywords,
+              m_pageTitles.Build(o.BibleName, titleBook, chapterText, m_verseCounts, m_reporter));
+    m_page.Print(fixed.bodyTag);
     if (!o.CustomHeaderText.empty()) m_page.Print(o.CustomHeaderText);
-    m_page.Print(LinkBack(o, o.HtmlSize, o.FontName));
+    m_page.Print(fixed.linkBack);
     m_page.Print("<p>&nbsp;</p>");
     const std::string heading = std::string(bookName) + " " + chapterText;
     m_page.Print(o.UseStyleSheet ? "<h2>" + heading + "</h2>" : Heading(heading));
@@ -64,9 +84,7 @@ void PageWriter::StartPage(std::string_view bookName, int bookNumber, int chapte
     m_page.Print(ChapterLinksOf(bookName, bookNumber));
     m_page.Print(CRLF);
     m_page.Print("<blockquote>");
-    if (!o.UseStyleSheet)
-        m_page.Print({"<p align=\"justify\"><font face=\"", o.FontName, "\" size= \"",
-                      std::to_string(o.HtmlSize), "\">"});
+    if (!o.UseStyleSheet) m_page.Print(fixed.versesOpen);
 }
 
 void PageWriter::WriteVerse(std::string_view shortName, std::string_view chapter,
@@ -89,7 +107,7 @@ void PageWriter::EndPage() {
     if (o.FontBold && !o.UseStyleSheet) m_page.Print("</B>");
     if (o.FontItalic && !o.UseStyleSheet) m_page.Print("</I>");
     m_page.Print({"</blockquote><p>&nbsp;</p>", CRLF});
-    m_page.Print(CreditFooter(o));
+    m_page.Print(Fixed().footer);
     if (!o.CustomFooterText.empty()) m_page.Print(o.CustomFooterText);
     m_page.Print({"</body>", CRLF, "</html>"});
     m_page.HandOver();
@@ -110,6 +128,7 @@ void PageWriter::OpenIndexPage(std::string_view description, std::string_view ke
 
     WriteHead(ProgramVersionText, description, keywords,
               BuildTitles(o.IndexTitleTemplate, o.BibleName, "", "", m_verseCounts, m_reporter));
+    m_page.Print(Fixed().bodyTag);
     m_page.Print(o.CustomHeaderText);
     m_page.Print("<p>&nbsp;</p>");
     m_page.Print(o.UseStyleSheet ? "<h1>" + o.BibleName + "</h1>" : Heading(o.BibleName));

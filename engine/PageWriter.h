@@ -4,12 +4,15 @@
 // page (BuildIndex, EndPage). One page is open at a time (PageFile), put in place whole when it
 // is closed (OpenPage).
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/Library.h"
+#include "engine/PageNames.h"
 #include "engine/PageWritingBase.h"
+#include "engine/Titles.h"
 
 namespace quillpress {
 
@@ -45,9 +48,20 @@ public:
     bool PageOpen() const { return m_page.IsOpen(); }
 
 private:
+    // What every chapter page of the compile has the same, made for its first page: the options
+    // stay as they are while a compile runs.
+    struct FixedParts {
+        std::string linkBack;
+        std::string bodyTag;
+        std::string footer;
+        std::string versesOpen;  // the font paragraph around the verses; none in stylesheet mode
+        std::string headingOpen, headingClose;  // around a heading's text
+    };
+    const FixedParts& Fixed();
+
     void WriteHead(std::string_view generatorVersion, std::string_view description, std::string_view keywords,
                    std::string_view title);
-    std::string Heading(std::string_view text) const;
+    std::string Heading(std::string_view text);
     const std::string& ChapterLinksOf(std::string_view bookName, int bookNumber);
     std::string BookListText(int firstBook, int lastBook);
     // The index page and the top page up to their list, the font tag the list starts with
@@ -55,6 +69,10 @@ private:
     void OpenIndexPage(std::string_view description, std::string_view keywords);
     std::string ListFontTag() const;
     void EndIndexList();
+
+    std::optional<FixedParts> m_fixed;
+    PageFileNamer m_names;
+    TitleTemplate m_pageTitles{m_options.PageTitleTemplate};
 
     // The links row is the same on every page of a book; built once per book.
     std::string m_linksBook;

@@ -20,21 +20,34 @@ void ReplaceEach(std::string& text, std::string_view placeholder, ValueOf valueO
 
 }  // namespace
 
-std::string BuildTitles(std::string_view templateText, std::string_view bibleName, std::string_view bookName,
-                        std::string_view chapter, const VerseCounts& verseCounts, ErrorReporter& reporter) {
+std::string TitleTemplate::Build(std::string_view bibleName, std::string_view bookName,
+                                 std::string_view chapter, const VerseCounts& verseCounts,
+                                 ErrorReporter& reporter) {
     try {
-        std::string text(templateText);
-        ReplaceEach(text, "%bible%", [&] { return std::string(bibleName); });
-        ReplaceEach(text, "%bk%", [&] { return std::string(bookName); });
+        if (!m_known || m_bibleName != bibleName || m_bookName != bookName) {
+            m_known = false;
+            m_withBook = m_template;
+            ReplaceEach(m_withBook, "%bible%", [&] { return std::string(bibleName); });
+            ReplaceEach(m_withBook, "%bk%", [&] { return std::string(bookName); });
+            m_bibleName.assign(bibleName);
+            m_bookName.assign(bookName);
+            m_known = true;
+        }
+        std::string text = m_withBook;
         ReplaceEach(text, "%ch%", [&] { return std::string(chapter); });
         ReplaceEach(text, "%vs%", [&] { return "1-" + verseCounts.GetVSCnt(bookName, chapter, reporter); });
         return text;
     } catch (const Failure& failure) {
         reporter.ReportError(failure, "Build Titles",
-                             CRLF + std::string(templateText) + CRLF + std::string(bibleName) + CRLF +
+                             CRLF + m_template + CRLF + std::string(bibleName) + CRLF +
                                  std::string(bookName) + CRLF + std::string(chapter));
         return {};
     }
+}
+
+std::string BuildTitles(std::string_view templateText, std::string_view bibleName, std::string_view bookName,
+                        std::string_view chapter, const VerseCounts& verseCounts, ErrorReporter& reporter) {
+    return TitleTemplate(templateText).Build(bibleName, bookName, chapter, verseCounts, reporter);
 }
 
 MetaTexts BuildMetaTexts(std::string_view descriptionTemplate, std::string_view keywordsTemplate,
