@@ -110,6 +110,15 @@ void BM_BuildTitles_Keywords(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildTitles_Keywords);
 
+// The keywords of page after page of one book, as a compile builds them.
+void BM_TitleTemplate_KeywordsPageAfterPage(benchmark::State& state) {
+    Translation t;
+    TitleTemplate keywords(Keywords);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(keywords.Build("KJV", "Book 1", "17", t.counts, t.reporter));
+}
+BENCHMARK(BM_TitleTemplate_KeywordsPageAfterPage);
+
 // One chapter page of 30 verses: head, links row of a 50-chapter book, verses, closing.
 void BM_ChapterPage(benchmark::State& state) {
     Translation t;

@@ -39,9 +39,12 @@ TEST(PageFileName, BuildsLongAndShortNames) {
          "\xE9sa\xEF"
          "e_\x9A_1.html"},
     };
+    PageFileNamer names;  // one for the whole table, as a compile names page after page
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         EXPECT_EQ(PageFileName(c.book, c.number, c.chapter, c.use83), c.want);
+        EXPECT_EQ(names.Name(c.book, c.number, c.chapter, c.use83), c.want);
+        EXPECT_EQ(names.Name(c.book, c.number, c.chapter, c.use83), c.want) << "the book's part kept";
     }
 }
 

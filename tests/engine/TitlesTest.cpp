@@ -42,6 +42,25 @@ TEST_F(TitlesTest, ExpandsTheFourPlaceholdersInOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         EXPECT_EQ(BuildTitles(c.templateText, "KJV", c.book, c.chapter, counts, reporter), c.want);
+        TitleTemplate pageAfterPage(c.templateText);
+        EXPECT_EQ(pageAfterPage.Build("KJV", c.book, c.chapter, counts, reporter), c.want);
+        EXPECT_EQ(pageAfterPage.Build("KJV", c.book, c.chapter, counts, reporter), c.want) << "as kept";
+    }
+    EXPECT_TRUE(ui.reports.empty());
+}
+
+TEST_F(TitlesTest, ATemplateUsedPageAfterPageFollowsEveryChangeOfName) {
+    const std::string templateText = "%bible%: %bk% %ch% (%vs%)";
+    struct Step {
+        std::string bible, book, chapter;
+    };
+    const Step steps[] = {{"KJV", "Genesis", "1"},     {"KJV", "Genesis", "99"}, {"KJV", "Exodus %ch%", "3"},
+                          {"WEB", "Exodus %ch%", "3"}, {"WEB", "Genesis", "1"},  {"%bk%", "Genesis", "1"}};
+    TitleTemplate pageAfterPage(templateText);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.bible + " " + step.book + " " + step.chapter);
+        EXPECT_EQ(pageAfterPage.Build(step.bible, step.book, step.chapter, counts, reporter),
+                  BuildTitles(templateText, step.bible, step.book, step.chapter, counts, reporter));
     }
     EXPECT_TRUE(ui.reports.empty());
 }
