@@ -91,6 +91,8 @@ cmds=("$CLI $(library_args "$LIB/empty/all" "$HOST")"
       "$CLI $(library_args "$LIB/empty/half" "$HOST_HALF")"
       "$FLOOR write $PACK $LIB/empty/floor-nameless tmpfile-link $THREADS by-folder")
 folders=(all floor floor-files half floor-nameless)
+# What each command reads: the library's texts and chapter indexes, the floor's pack.
+inputs=("$HOST/Bible/* $HOST/Index/*" "$PACK" "$PACK" "$HOST/Bible/* $HOST/Index/*" "$PACK")
 rm -f "$RESULTS"/library-round-*.json
 echo "== $ROUNDS rounds of the library ($COUNT translations, $PAGES pages, $BYTES bytes, $THREADS threads)" >&2
 for round in $(seq 1 "$ROUNDS"); do
@@ -100,8 +102,14 @@ for round in $(seq 1 "$ROUNDS"); do
     for i in "${!names[@]}"; do
         d=$LIB/empty/${folders[$i]}
         # Removing the last run's 119,001 files is written back before the clock starts, so that
-        # no command pays for the one before it.
-        args+=(--prepare "bash -c 'rm -rf $d && mkdir -p $d && sync'" --command-name "${names[$i]}")
+        # no command pays for the one before it; and what the command reads is read just before
+        # it, so that none pays for reading it from the disk. A round takes a minute or two, and a
+        # machine that pages out what was not read for a minute (DAMON's reclaim does, here: the
+        # library's texts in memory fell from 101,837 to 96,698 of 115,000 pages in the two
+        # minutes after a run) would otherwise make each command read again what of its input
+        # went since it last ran.
+        args+=(--prepare "bash -c 'rm -rf $d && mkdir -p $d && sync && cat ${inputs[$i]} >/dev/null'"
+               --command-name "${names[$i]}")
     done
     echo "-- round $round" >&2
     hyperfine -N --style basic --warmup "$warmup" --runs "$RUNS" "${args[@]}" \
