@@ -48,7 +48,7 @@ public:
     bool PageOpen() const { return m_page.IsOpen(); }
 
 private:
-    // What every chapter page of the compile has the same, made for its first page: the options
+    // What every page of the compile has the same, made for its first page: the options
     // stay as they are while a compile runs.
     struct FixedParts {
         std::string linkBack;
