@@ -423,7 +423,8 @@ TEST_F(MainWindow, KeyboardAloneReachesTheControlsInVisualOrder) {
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     QTest::keyClick(Main("cmdEffects"), Qt::Key_Return);
-    QTest::qWait(200);
+    // The press may reach the button after the key event returns; a loaded machine takes its time.
+    QTest::qWaitFor([&] { return !modals.empty(); }, 10000);
     EXPECT_EQ(titles(), std::vector<std::string>{"Rollover and Hyperlink Effects"});
 }
 
