@@ -424,7 +424,7 @@ TEST_F(MainWindow, KeyboardAloneReachesTheControlsInVisualOrder) {
     });
     QTest::keyClick(Main("cmdEffects"), Qt::Key_Return);
     // The press may reach the button after the key event returns; a loaded machine takes its time.
-    QTest::qWaitFor([&] { return !modals.empty(); }, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !modals.empty(); }, 10000)) << "no dialog opened";
     EXPECT_EQ(titles(), std::vector<std::string>{"Rollover and Hyperlink Effects"});
 }
 
