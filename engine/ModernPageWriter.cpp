@@ -140,7 +140,7 @@ std::string ModernPageWriter::ChapterList(std::string_view bookName, int book, i
         const int chapters = BookEntry(m_options.BookChapters, book);
         for (int chapter = 1; chapter <= chapters; ++chapter) {
             m_listStarts.push_back("<a href=\"" +
-                                   PercentEncodeName(PageFileName(bookName, book, chapter, m_options.Use83)) +
+                                   PercentEncodeName(m_names.Name(bookName, book, chapter, m_options.Use83)) +
                                    "\"");
             m_listEnds.push_back(">" + std::to_string(chapter) + "</a>" + CRLF);
         }
@@ -159,7 +159,7 @@ std::string ModernPageWriter::ChapterList(std::string_view bookName, int book, i
 void ModernPageWriter::StartPage(std::string_view bookName, int bookNumber, int chapter,
                                  std::string_view description, std::string_view keywords) {
     const CompileOptions& o = m_options;
-    const std::string name = PageFileName(bookName, bookNumber, chapter, o.Use83);
+    const std::string name = m_names.Name(bookName, bookNumber, chapter, o.Use83);
     if (!IsSafePageName(name)) throw Failure(FailureNumber::BadFileName);
     const std::string chapterText = std::to_string(chapter);
     const std::string& titleBook = BookEntry(o.BookList, static_cast<long>(bookNumber) - 1);
@@ -254,7 +254,7 @@ void ModernPageWriter::BuildIndex(int firstBook, int lastBook, std::string_view 
                            EscapeHtml(bookName) + "</h2>" + CRLF + "<nav class=\"chapters\">" + CRLF;
         const int chapters = BookEntry(o.BookChapters, book);
         for (int chapter = 1; chapter <= chapters; ++chapter) {
-            text += "<a href=\"" + PercentEncodeName(PageFileName(bookName, book, chapter, o.Use83)) + "\">" +
+            text += "<a href=\"" + PercentEncodeName(m_names.Name(bookName, book, chapter, o.Use83)) + "\">" +
                     std::to_string(chapter) + "</a>" + CRLF;
             m_ui.StatusText("Building index file" + std::to_string(chapter) + " Please stand by...");
         }

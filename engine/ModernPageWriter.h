@@ -13,6 +13,7 @@
 
 #include "engine/CompileOptions.h"
 #include "engine/ModernParts.h"
+#include "engine/PageNames.h"
 #include "engine/PageWritingBase.h"
 
 namespace quillpress {
@@ -47,6 +48,7 @@ public:
                     std::string_view keywords) override;
 
 private:
+    PageFileNamer m_names;  // the pages' names, the book's part once a book
     void PrintOpening(const ModernHead& head);
     std::string Canonical(const std::string& name) const;
     std::string ChapterAddress(const ChapterPlace& place) const;

@@ -16,8 +16,9 @@ std::string LinkBack(const CompileOptions& options, int size, std::string_view f
 std::string ChapterLinks(const CompileOptions& options, std::string_view bookName, int bookNumber) {
     std::string text = options.UseStyleSheet ? "" : "<p align=" + Q + options.LinkAlignment + Q + ">";
     const int chapters = BookEntry(options.BookChapters, bookNumber);
+    PageFileNamer names;
     for (int chapter = 1; chapter <= chapters; ++chapter) {
-        text += "[<a href=" + Q + PageFileName(bookName, bookNumber, chapter, options.Use83) + Q + ">" +
+        text += "[<a href=" + Q + names.Name(bookName, bookNumber, chapter, options.Use83) + Q + ">" +
                 std::to_string(chapter) + "</a>] " + CRLF;
     }
     if (options.UseStyleSheet) return "<h3>" + text + "</h3>";

@@ -164,13 +164,14 @@ void PageWriter::BuildLibraryIndex(const std::vector<LibraryEntry>& entries, std
 std::string PageWriter::BookListText(int firstBook, int lastBook) {
     const CompileOptions& o = m_options;
     std::string text = ListFontTag();
+    PageFileNamer names;
     for (int book = firstBook; book <= lastBook; ++book) {
         if (book > 66) throw Failure(FailureNumber::SubscriptOutOfRange);
         const std::string& bookName = BookEntry(o.BookList, static_cast<long>(book) - 1);
         text += ToUpperText(bookName) + " " + CRLF;
         const int chapters = BookEntry(o.BookChapters, book);
         for (int chapter = 1; chapter <= chapters; ++chapter) {
-            text += "[<a href=" + Q + PageFileName(bookName, book, chapter, o.Use83) + Q + ">" +
+            text += "[<a href=" + Q + names.Name(bookName, book, chapter, o.Use83) + Q + ">" +
                     std::to_string(chapter) + "</a>] ";
             if (o.Use83) text += CRLF;
             m_ui.StatusText("Building index file" + std::to_string(chapter) + " Please stand by...");

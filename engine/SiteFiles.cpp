@@ -30,12 +30,13 @@ std::vector<std::string> PagesThatRemain(const CompileOptions& options,
                                          const std::vector<std::string>& written) {
     // The names the clean-up removes, made as it makes them.
     std::unordered_set<std::string> removed;
+    PageFileNamer names;
     for (int book = 1; book < options.StartBook && book < BookTableSize; ++book) {
         const bool named = static_cast<size_t>(book - 1) < options.BookList.size();
         if (!named && !options.Use83) continue;
         const std::string bookName = named ? options.BookList[static_cast<size_t>(book - 1)] : std::string();
         for (int chapter = 1; chapter <= options.BookChapters[static_cast<size_t>(book)]; ++chapter)
-            removed.insert(PageFileName(bookName, book, chapter, options.Use83));
+            removed.insert(names.Name(bookName, book, chapter, options.Use83));
     }
     std::vector<std::string> remain;
     for (const auto& name : written)
