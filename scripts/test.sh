@@ -18,14 +18,26 @@ source scripts/quiet.sh
 quietly "$LOGS/setup.log" "installing the Debian packages" bash scripts/setup.sh
 
 JOBS=$(nproc)
+# The project's C++ files (NUL-separated, relative paths): those git tracks in a checkout, and in
+# a source tree that is not one (a release tarball) every one outside the build folders.
+cpp_files() {  # <patterns...>
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git ls-files -z "$@"
+    else
+        local names=() p
+        for p in "$@"; do names+=(-o -name "$p"); done
+        find . \( -path ./build -o -path './build-*' -o -path ./out -o -name node_modules \) -prune \
+            -o -type f \( "${names[@]:1}" \) -printf '%P\0' | sort -z
+    fi
+}
 check_format() {
-    git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+    cpp_files '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 }
 # The lint reads the compile commands of a build: what that build compiles, less the fuzz
 # targets.
 lint() {  # <build dir>
     local files
-    mapfile -t files < <(git ls-files '*.cpp' | grep -v -E '^(tests/fuzz|bench)/' | sed "s|^|$PWD/|")
+    mapfile -t files < <(cpp_files '*.cpp' | tr '\0' '\n' | grep -v -E '^(tests/fuzz|bench)/' | sed "s|^|$PWD/|")
     run-clang-tidy -p "$1" -j "$JOBS" -quiet -extra-arg=-Wno-unknown-warning-option "${files[@]}"
 }
 quietly "$LOGS/format.log" "checking the formatting of every C++ file" check_format
