@@ -230,7 +230,7 @@ Exit status:
   With --all-bibles: the highest status that any translation ended with.
 
 Examples:
-  quillpress-cli compile --bible "King James Version" --output site --root index.html
+  quillpress-cli compile --bible KJV --output site --root index.html
   quillpress-cli compile --start Matthew --end 66 --css --83 --output site --root index.htm
   quillpress-cli compile --host-path /srv/lumenstack --module-path /srv/lumenstack/Modules \
       --output site --root https://example.org/bible/index.html

@@ -32,8 +32,10 @@ int RunImportProgram(const std::vector<std::string>& args) {
         std::cerr << "quillpress-cli: import-sword needs " << program << ": " << std::strerror(error) << '\n';
         // Installed from the packages, the import program comes with a package of its own.
         if (error == ENOENT)
-            std::cerr << "quillpress-cli: install the package " << ImportPackageName << " (apt-get install "
-                      << ImportPackageName << ") to import SWORD modules\n";
+            std::cerr
+                << "quillpress-cli: install the package " << ImportPackageName
+                << " to import SWORD modules (it is built beside this program's package: apt-get install ./"
+                << ImportPackageName << "_*.deb)\n";
         return ExitStopped;
     }
     int status = 0;

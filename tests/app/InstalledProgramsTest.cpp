@@ -86,7 +86,9 @@ TEST_F(InstalledPrograms, SeedTheProgramFolderOnlyForACommandThatReadsIt) {
 TEST_F(InstalledPrograms, ImportWithoutItsPackageNamesThePackage) {
     const ProgramRun import = RunCli({"import-sword", "KJV", "--host", "host"});
     EXPECT_EQ(import.status, 1);
-    EXPECT_NE(import.err.find("install the package quillpress-sword (apt-get install quillpress-sword)"),
+    EXPECT_NE(import.err.find(
+                  "install the package quillpress-sword to import SWORD modules (it is built beside this "
+                  "program's package: apt-get install ./quillpress-sword_*.deb)"),
               std::string::npos)
         << import.err;
     EXPECT_FALSE(fs::exists(scratch.path() / "host"));
