@@ -6,6 +6,17 @@
 
 namespace quillpress {
 
+std::optional<std::string> ClickUntil(CheckBox& box, bool on, const std::function<void()>& handler) {
+    const int wanted = on ? 1 : 0;
+    if (box.value == wanted) return std::nullopt;
+    if (!box.enabled) return box.caption;
+    for (int clicks = 0; clicks < 2 && box.value != wanted; ++clicks) {
+        box.Toggle();
+        handler();
+    }
+    return std::nullopt;
+}
+
 void ComboBox::AddItem(const std::string& item) {
     if (!sorted) {
         items.push_back(item);

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,12 @@ struct CheckBox {
     // off becomes on, on or grey becomes off.
     void Toggle() { value = value == 0 ? 1 : 0; }
 };
+
+// What the user does to set a check box to on or off: clicks it, each click flipped by the
+// toolkit and followed by `handler`, until it shows the state (a grey box takes two clicks). A
+// disabled box is left alone: its caption is given back so that the caller can say which
+// choice cannot be made now.
+std::optional<std::string> ClickUntil(CheckBox& box, bool on, const std::function<void()>& handler);
 
 struct OptionButton {
     bool value = false;  // selected

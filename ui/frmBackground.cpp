@@ -46,6 +46,12 @@ void frmBackground::cmdImageName_Click() {
     }
 }
 
+void frmBackground::ChooseImage(const std::string& image) {
+    Load();
+    txtImagepath.text = image;
+    cmdClose_Click();
+}
+
 void frmBackground::cmdClose_Click() {
     WriteText(m_app.store(), keys::BackImage, txtImagepath.text);
     Hide();

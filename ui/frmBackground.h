@@ -4,6 +4,8 @@
 // chkWaterMark. Close saves the name and hides; the close box unloads without saving a typed
 // name (the next use loads anew from the settings).
 
+#include <string>
+
 #include "ui/Controls.h"
 #include "ui/Window.h"
 
@@ -23,6 +25,8 @@ public:
     void chkWaterMark_Click();
     void cmdImageName_Click();
     void cmdClose_Click();
+    // What the user does in the dialog to choose `image`: types its name and presses Close.
+    void ChooseImage(const std::string& image);
 
 protected:
     void Design() override;

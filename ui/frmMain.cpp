@@ -371,7 +371,10 @@ void frmMain::updateCheck() {
 void frmMain::BackgroundChanged() {
     if (chkBack.value == 1) {
         cmdBackColour.enabled = false;
-        m_app.background.Show();
+        if (m_backgroundToType)
+            m_app.background.ChooseImage(*m_backgroundToType);
+        else
+            m_app.background.Show();
     } else {
         cmdBackColour.enabled = true;
     }
@@ -393,6 +396,64 @@ void frmMain::OptAlignCenter_Click() {
 }
 void frmMain::OptAlignJust_Click() {
     if (OptAlignJust.value) m_app.LinkAlignment = "Justify";
+}
+
+// ---- choices by intent -----------------------------------------------------------------------
+
+void frmMain::ChooseTranslation(int position) {
+    cboBibleName.Select(position);
+    cboBibleName_Click();
+}
+
+void frmMain::ChooseBookList(int position) {
+    cboLang.Select(position);
+    cboLang_Click();
+}
+
+void frmMain::SetOutputFolder(const std::string& folder) {
+    Dir1.path = folder;
+    Dir1_Change();
+}
+
+void frmMain::SetRootAddress(const std::string& address) {
+    txthttpRoot.text = address;
+    Form_KeyUp();
+}
+
+std::optional<std::string> frmMain::UseStylesheet(bool on) {
+    return ClickUntil(chkCSS, on, [this] { chkCSS_Click(); });
+}
+std::optional<std::string> frmMain::UseShortFileNames(bool on) {
+    return ClickUntil(chkUse83, on, [this] { chkUse83_Click(); });
+}
+std::optional<std::string> frmMain::UseBookNames(bool on) {
+    return ClickUntil(chkUseNames, on, [this] { chkUseNames_Click(); });
+}
+std::optional<std::string> frmMain::UseDoubleSpacing(bool on) {
+    return ClickUntil(chkDoubleSpace, on, [this] { chkDoubleSpace_Click(); });
+}
+std::optional<std::string> frmMain::UseModernPages(bool on) {
+    return ClickUntil(chkModern, on, [this] { chkModern_Click(); });
+}
+
+std::optional<std::string> frmMain::UseBackgroundImage(bool on, const std::string& image) {
+    frmBackground& background = m_app.background;
+    if (on && chkBack.value == 1) {
+        background.Load();
+        background.txtImagepath.text = image;
+        return std::nullopt;
+    }
+    // Ticking the box opens the background dialog: the name is typed there and Close pressed.
+    if (on) m_backgroundToType = image;
+    auto refused = ClickUntil(chkBack, on, [this] { chkBack_Click(); });
+    m_backgroundToType.reset();
+    return refused;
+}
+
+std::optional<std::string> frmMain::UseWatermark(bool on) {
+    frmBackground& background = m_app.background;
+    background.Load();
+    return ClickUntil(background.chkWaterMark, on, [&background] { background.chkWaterMark_Click(); });
 }
 
 // ---- encoding and sample ----------------------------------------------------------------------

@@ -13,8 +13,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/CompileDriver.h"
 #include "library/HostLibrary.h"
@@ -144,6 +146,31 @@ public:
     void PopulateCombos(std::int16_t& Which);
     void GetLang();
 
+    // Choices by intent, as a user makes them with the mouse or the keyboard, handlers and the
+    // dialogs they open included; the command line sets its choices through these alone. A
+    // check box that is disabled is left as it is and its caption given back.
+    const std::vector<std::string>& TranslationNames() const { return cboBibleName.items; }
+    const std::vector<std::string>& BookListNames() const { return cboLang.items; }
+    const std::vector<std::string>& BookNames() const { return cboStartBook.items; }
+    void ChooseTranslation(int position);
+    void ChooseBookList(int position);
+    void ChooseFirstBook(int position) { cboStartBook.Select(position); }
+    void ChooseLastBook(int position) { cboEndBook.Select(position); }
+    void SetOutputFolder(const std::string& folder);
+    void SetRootAddress(const std::string& address);
+    std::optional<std::string> UseStylesheet(bool on);
+    std::optional<std::string> UseShortFileNames(bool on);
+    std::optional<std::string> UseBookNames(bool on);
+    std::optional<std::string> UseDoubleSpacing(bool on);
+    std::optional<std::string> UseModernPages(bool on);
+    // On: the background image `image`, as typed into the background dialog that ticking the
+    // box opens; off: no background image.
+    std::optional<std::string> UseBackgroundImage(bool on, const std::string& image);
+    std::optional<std::string> UseWatermark(bool on);
+    // The Compile button and "Restore ALL Defaults".
+    void Compile() { cmdCompile_Click(); }
+    void RestoreAllDefaults() { cmdRestoreAll_Click(); }
+
     // What the last compile ended in (for front ends that report an exit status).
     const CompileResult& lastCompile() const { return m_lastCompile; }
     // True when start-up ended through its error report ("Form Load - MAIN") and so skipped the
@@ -180,6 +207,8 @@ private:
 
     CompileResult m_lastCompile;
     bool m_startUpStopped = false;
+    // The image that UseBackgroundImage types into the background dialog it opens.
+    std::optional<std::string> m_backgroundToType;
 };
 
 }  // namespace quillpress

@@ -216,7 +216,7 @@ private:
             }
             m_startBuffer.Mute(true);
             try {
-                ApplyChoices(choices, app, m_startConsole);
+                ApplyChoices(choices, app);
             } catch (...) {
                 m_startBuffer.Mute(false);
                 throw;

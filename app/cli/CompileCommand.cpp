@@ -59,23 +59,16 @@ int FindBook(const std::vector<std::string>& books, const std::string& wanted, c
     return position;
 }
 
-// One click of the user on a check box: the toolkit flips it, then its handler runs. Clicks
-// until the box shows the value wanted (a grey box takes two).
-void ClickUntil(CheckBox& box, bool on, const char* onOption, const char* offOption,
-                const std::function<void()>& handler) {
-    const int wanted = on ? 1 : 0;
-    if (box.value == wanted) return;
-    if (!box.enabled)
-        throw UsageError(std::string(on ? onOption : offOption) + ": " + Quoted(box.caption) +
+// A choice whose check box the window has disabled is a usage error.
+void Require(const std::optional<std::string>& refusedCaption, bool on, const char* onOption,
+             const char* offOption) {
+    if (refusedCaption)
+        throw UsageError(std::string(on ? onOption : offOption) + ": " + Quoted(*refusedCaption) +
                          " cannot be changed now (the stylesheet is in use; add --no-css)");
-    for (int clicks = 0; clicks < 2 && box.value != wanted; ++clicks) {
-        box.Toggle();
-        handler();
-    }
 }
 
 void SelectTranslation(frmMain& main, const std::string& name) {
-    const auto& names = main.cboBibleName.items;
+    const auto& names = main.TranslationNames();
     int position = FindItem(names, name);
     if (position < 0) {
         if (names.empty())
@@ -84,12 +77,11 @@ void SelectTranslation(frmMain& main, const std::string& name) {
         throw UsageError("--bible: unknown translation " + Quoted(name) +
                          "; installed translations: " + QuotedList(names));
     }
-    main.cboBibleName.Select(position);
-    main.cboBibleName_Click();
+    main.ChooseTranslation(position);
 }
 
 void SelectLanguage(frmMain& main, const std::string& file) {
-    const auto& lists = main.cboLang.items;
+    const auto& lists = main.BookListNames();
     int position = FindItem(lists, file);
     if (position < 0) {
         if (lists.empty())
@@ -98,8 +90,7 @@ void SelectLanguage(frmMain& main, const std::string& file) {
         throw UsageError("--language: unknown book-name list " + Quoted(file) +
                          "; available lists: " + QuotedList(lists));
     }
-    main.cboLang.Select(position);
-    main.cboLang_Click();
+    main.ChooseBookList(position);
 }
 
 // The output folder as the folder list holds it: a full path, "/" only at a root. A missing
@@ -116,26 +107,6 @@ std::string OutputFolderPath(const std::string& given) {
     std::string path = folder.string();
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
-}
-
-void ChooseBackground(const CompileChoices& choices, Application& app, ConsoleToolkit& console) {
-    frmMain& main = app.main;
-    if (*choices.background) {
-        const std::string image = choices.backgroundImage;
-        if (main.chkBack.value == 1) {
-            app.background.Load();
-            app.background.txtImagepath.text = image;
-            return;
-        }
-        // Ticking the box shows the background dialog: the name is typed there and Close pressed.
-        console.WhenShown("frmBackground", [image](Window& window) {
-            auto& dialog = static_cast<frmBackground&>(window);
-            dialog.txtImagepath.text = image;
-            dialog.cmdClose_Click();
-        });
-    }
-    ClickUntil(main.chkBack, *choices.background, "--background", "--no-background",
-               [&] { main.chkBack_Click(); });
 }
 
 int SumOfChapters(const BookChapterTable& chapters) {
@@ -155,50 +126,34 @@ std::string FolderWithSlash(const std::string& folder) {
     return path;
 }
 
-void ApplyChoices(const CompileChoices& choices, Application& app, ConsoleToolkit& console) {
-    frmMain& main = app.main;
+void ApplyChoices(const CompileChoices& choices, Application& app) {
+    auto& main = app.main;
     // The stylesheet disables other controls: turned off first, turned on last.
-    if (choices.css && !*choices.css)
-        ClickUntil(main.chkCSS, false, "--css", "--no-css", [&] { main.chkCSS_Click(); });
+    if (choices.css && !*choices.css) Require(main.UseStylesheet(false), false, "--css", "--no-css");
 
     if (choices.bible) SelectTranslation(main, *choices.bible);
-    if (choices.biblePosition) {
-        main.cboBibleName.Select(*choices.biblePosition);
-        main.cboBibleName_Click();
-    }
+    if (choices.biblePosition) main.ChooseTranslation(*choices.biblePosition);
     if (choices.language) SelectLanguage(main, *choices.language);
-    if (choices.startBook)
-        main.cboStartBook.Select(FindBook(main.cboStartBook.items, *choices.startBook, "--start"));
-    if (choices.endBook) main.cboEndBook.Select(FindBook(main.cboEndBook.items, *choices.endBook, "--end"));
-    if (choices.output) {
-        main.Dir1.path = OutputFolderPath(*choices.output);
-        main.Dir1_Change();
-    }
-    if (choices.root) {
-        main.txthttpRoot.text = *choices.root;
-        main.Form_KeyUp();
-    }
+    if (choices.startBook) main.ChooseFirstBook(FindBook(main.BookNames(), *choices.startBook, "--start"));
+    if (choices.endBook) main.ChooseLastBook(FindBook(main.BookNames(), *choices.endBook, "--end"));
+    if (choices.output) main.SetOutputFolder(OutputFolderPath(*choices.output));
+    if (choices.root) main.SetRootAddress(*choices.root);
     if (choices.use83)
-        ClickUntil(main.chkUse83, *choices.use83, "--83", "--long-names", [&] { main.chkUse83_Click(); });
+        Require(main.UseShortFileNames(*choices.use83), *choices.use83, "--83", "--long-names");
     if (choices.bookNames)
-        ClickUntil(main.chkUseNames, *choices.bookNames, "--book-names", "--no-book-names",
-                   [&] { main.chkUseNames_Click(); });
+        Require(main.UseBookNames(*choices.bookNames), *choices.bookNames, "--book-names", "--no-book-names");
     if (choices.doubleSpace)
-        ClickUntil(main.chkDoubleSpace, *choices.doubleSpace, "--double-space", "--no-double-space",
-                   [&] { main.chkDoubleSpace_Click(); });
+        Require(main.UseDoubleSpacing(*choices.doubleSpace), *choices.doubleSpace, "--double-space",
+                "--no-double-space");
     if (choices.modern)
-        ClickUntil(main.chkModern, *choices.modern, "--modern", "--no-modern",
-                   [&] { main.chkModern_Click(); });
-    if (choices.background) ChooseBackground(choices, app, console);
-    if (choices.watermark) {
-        frmBackground& background = app.background;
-        background.Load();
-        ClickUntil(background.chkWaterMark, *choices.watermark, "--watermark", "--no-watermark",
-                   [&] { background.chkWaterMark_Click(); });
-    }
+        Require(main.UseModernPages(*choices.modern), *choices.modern, "--modern", "--no-modern");
+    if (choices.background)
+        Require(main.UseBackgroundImage(*choices.background, choices.backgroundImage), *choices.background,
+                "--background", "--no-background");
+    if (choices.watermark)
+        Require(main.UseWatermark(*choices.watermark), *choices.watermark, "--watermark", "--no-watermark");
 
-    if (choices.css && *choices.css)
-        ClickUntil(main.chkCSS, true, "--css", "--no-css", [&] { main.chkCSS_Click(); });
+    if (choices.css && *choices.css) Require(main.UseStylesheet(true), true, "--css", "--no-css");
 }
 
 namespace {
@@ -248,8 +203,8 @@ int CompileInProgram(const CompileChoices& choices, Application& app, ConsoleToo
             err << "quillpress-cli: start-up ended through the error report; nothing was compiled\n";
             return ExitReported;
         }
-        ApplyChoices(choices, app, console);
-        app.main.cmdCompile_Click();
+        ApplyChoices(choices, app);
+        app.main.Compile();
         return ExitStatusOf(app.main.lastCompile().outcome);
     });
 }

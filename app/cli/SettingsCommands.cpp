@@ -200,7 +200,7 @@ int ResetSettings(bool yes, const CliEnvironment& environment) {
     // The button needs no start-up: a host that cannot be read must not keep a user from
     // wiping the settings.
     try {
-        app.main.cmdRestoreAll_Click();
+        app.main.RestoreAllDefaults();
     } catch (const ProgramEnd&) {
         if (!store.removalFailure) return ExitDone;
         const Failure& failure = *store.removalFailure;
