@@ -21,6 +21,7 @@
 #include "engine/SiteFiles.h"
 #include "engine/Titles.h"
 #include "errors/Failure.h"
+#include "errors/FailureOf.h"
 #include "platform/TextPieces.h"
 #include "platform/Version.h"
 
@@ -404,30 +405,28 @@ CompileResult RunCompile(CompileFrontEnd& frontEnd, UserInterface& ui, ErrorRepo
 CompileResult RunCompile(CompileFrontEnd& frontEnd, UserInterface& ui, ErrorReporter& reporter,
                          OutputFiles& files) {
     Compilation c{frontEnd, ui, reporter, files};
-    try {
-        if (!c.Prepare()) return {CompileOutcome::StoppedByCheck, 0, 0};
+    CompileResult result;
+    const auto failure = FailureOf([&] {
+        if (!c.Prepare()) {
+            result = {CompileOutcome::StoppedByCheck, 0, 0};
+            return;
+        }
         c.WriteChapterPages();
-        return c.Finish();
-    } catch (const Failure& failure) {
-        return c.Fail(failure);
-    } catch (const std::bad_alloc&) {
-        // The memory of the failed step is given back by the unwinding, so the report can be made.
-        return c.Fail(Failure(FailureNumber::OutOfMemory));
-    } catch (const std::length_error&) {
-        return c.Fail(Failure(FailureNumber::OutOfMemory));
-    }
+        result = c.Finish();
+    });
+    return failure ? c.Fail(*failure) : result;
 }
 
 CompileResult RunLibraryIndex(CompileFrontEnd& frontEnd, UserInterface& ui, ErrorReporter& reporter,
                               const std::vector<LibraryEntry>& entries) {
     PosixOutputFiles files;
     Compilation c{frontEnd, ui, reporter, files};
-    try {
-        if (!c.Prepare()) return {CompileOutcome::StoppedByCheck, 0, 0};
-        return c.WriteLibraryIndex(entries);
-    } catch (const Failure& failure) {
-        return c.Fail(failure);
-    }
+    CompileResult result;
+    const auto failure = FailureOf([&] {
+        result =
+            c.Prepare() ? c.WriteLibraryIndex(entries) : CompileResult{CompileOutcome::StoppedByCheck, 0, 0};
+    });
+    return failure ? c.Fail(*failure) : result;
 }
 
 }  // namespace quillpress

@@ -535,15 +535,17 @@ void frmMain::cmdRestoreAll_Click() {
         m_app.toolkit().MessageBox(std::string("Are you sure???") + CRLF + "Rerurn all settings to default?",
                                    "Restore Factory Settings", MessageIcon::Question, MessageButtons::YesNo);
     if (answer == Answer::No) return;
-    // Each step goes on even when the one before it failed.
+    // Each step goes on even when the one before it failed. The reloads only refill windows that
+    // the end of the program drops a moment later, so their failures change nothing; a wipe that
+    // failed leaves the settings in place, which the user is told before being asked to restart.
     auto step = [](auto&& body) {
         try {
             body();
-        } catch (const Failure&) {
-        } catch (const std::exception&) {
+        } catch (const std::exception&) {  // Failure among them
         }
     };
-    step([&] { m_app.store().Remove(ProgramApplication); });
+    if (auto failure = FailureOf([&] { m_app.store().Remove(ProgramApplication); }))
+        m_app.reporter().ReportError(*failure, "cmdRestoreAll_Click", "The settings could not be removed.");
     step([&] {
         m_app.effects.Unload();
         m_app.effects.Load();

@@ -506,6 +506,21 @@ TEST_F(MainWindow, RestoreAllWipesReloadsAndEnds) {
     EXPECT_EQ(a.main.Sb.panels[1], "Language: en-us");
 }
 
+TEST_F(MainWindow, RestoreAllSaysSoWhenTheSettingsCannotBeRemoved) {
+    struct UnremovableStore : MemorySettingsStore {
+        void Remove(std::string_view) override { throw Failure(70, "Permission denied"); }
+    } unremovable;
+    Application a(ui, unremovable, hostStore, programFolder.path().string());
+    a.Start();
+
+    ui.answer("Restore Factory Settings", Answer::Yes);
+    EXPECT_THROW(a.main.cmdRestoreAll_Click(), ProgramEnd);
+    ASSERT_EQ(ui.reports.size(), 1u);
+    EXPECT_NE(ui.reports.front().find("Permission denied"), std::string::npos) << ui.reports.front();
+    EXPECT_NE(ui.reports.front().find("cmdRestoreAll_Click"), std::string::npos) << ui.reports.front();
+    EXPECT_EQ(ui.lastMessage().title, "Restart Quillpress") << "the other steps still run";
+}
+
 TEST(ProgramConfiguration, ReadsTheMakersAddresses) {
     ProgramConfiguration c = ParseProgramConfiguration(
         "# addresses\r\nHomePageAddress = "
