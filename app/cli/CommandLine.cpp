@@ -232,7 +232,7 @@ Exit status:
 Examples:
   quillpress-cli compile --bible KJV --output site --root index.html
   quillpress-cli compile --start Matthew --end 66 --css --83 --output site --root index.htm
-  quillpress-cli compile --host-path /srv/lumenstack --module-path /srv/lumenstack/Modules \
+  quillpress-cli compile --host-path ~/bibles/kjv --module-path ~/bibles/kjv \
       --output site --root https://example.org/bible/index.html
   quillpress-cli compile --all-bibles --output library --root https://example.org/bible/index.html
   quillpress-cli settings set Charset "utf-8 (Unicode UTF-8)"
