@@ -1,6 +1,7 @@
 #include "import/PlainVerseText.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/Markup.h"
@@ -23,15 +24,7 @@ std::string Latin1ToUtf8(std::string_view text) {
     return out;
 }
 
-bool IsMarker(unsigned char c) {
-    return c == static_cast<unsigned char>(WordsOfJesusStart) ||
-           c == static_cast<unsigned char>(WordsOfJesusEnd) ||
-           c == static_cast<unsigned char>(KeptNoteStart) || c == static_cast<unsigned char>(KeptNoteEnd);
-}
-
-bool IsSpaceLike(unsigned char c, bool keepMarkers = false) {
-    return c < 0x20 && c != static_cast<unsigned char>(NoteMark) && !(keepMarkers && IsMarker(c));
-}
+bool IsSpaceLike(unsigned char c) { return c < 0x20 && c != static_cast<unsigned char>(NoteMark); }
 
 // The start of a word after a note: a letter or digit, an opening bracket, a letter beyond
 // ASCII, or an opening curly quote. A closing quote or punctuation attaches to what came before.
@@ -68,12 +61,12 @@ std::string WithoutMarkup(std::string_view text) {
     return out;
 }
 
-std::string CollapsedBlanks(std::string_view text, bool keepMarkers = false) {
+std::string CollapsedBlanks(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     bool pendingBlank = false;
     for (unsigned char c : text) {
-        if (c == ' ' || IsSpaceLike(c, keepMarkers)) {
+        if (c == ' ' || IsSpaceLike(c)) {
             pendingBlank = !out.empty();
             continue;
         }
@@ -88,19 +81,6 @@ std::string ResolvedNoteMarks(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == KeptNoteStart) {
-            // A kept note follows the word before it; the blank that stood between them goes
-            // after the marker, as does one the note's removal would have put there.
-            bool hadBlank = !out.empty() && out.back() == ' ';
-            if (hadBlank) out.pop_back();
-            bool afterWord = !out.empty() && out.back() != ' ';
-            out += KeptNoteStart;
-            size_t next = i + 1;
-            if (next < text.size() && text[next] != ' ' &&
-                (hadBlank || (afterWord && StartsWord(text, next))))
-                out += ' ';
-            continue;
-        }
         if (text[i] != NoteMark) {
             out += text[i];
             continue;
@@ -239,24 +219,71 @@ std::string WithoutAnnotateRef(std::string_view note) {
     return out;
 }
 
-// Blanks at a span's ends go outside it; a span with nothing in it goes.
-std::string TidiedSpans(std::string text) {
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (auto [from, to] : {std::pair<std::string, std::string>{std::string{WordsOfJesusStart} + " ",
-                                                                    " " + std::string{WordsOfJesusStart}},
-                                {" " + std::string{WordsOfJesusEnd}, std::string{WordsOfJesusEnd} + " "},
-                                {std::string{WordsOfJesusStart} + WordsOfJesusEnd, ""},
-                                {"  ", " "}}) {
-            for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
-                text.replace(at, from.size(), to);
-                changed = true;
-            }
+// Where the markup of a verse goes in its plain text.
+struct MarkupEvent {
+    char kind;         // WordsOfJesusStart, WordsOfJesusEnd or KeptNoteStart
+    size_t at;         // position in the plain text: the markup goes before the character there
+    std::string note;  // a note's text
+};
+
+// The markers of `marked` (the rendered verse, its notes' texts taken out) at their places in
+// `plain`, the same verse as PlainVerseText makes it. Both hold the same characters but blanks,
+// which is what lets every marker be placed without changing a word: a note and the end of the
+// words of Jesus go right after the last character before them, a start right before the next
+// character after it, so that blanks stay outside a span. A span with no character in it goes.
+// Empty when the two do not match.
+std::optional<std::vector<MarkupEvent>> PlacedMarkup(std::string_view marked, std::string_view plain,
+                                                     const std::vector<std::string>& notes) {
+    std::vector<MarkupEvent> events;
+    std::vector<size_t> waitingStarts;  // events of starts that no character has followed yet
+    size_t at = 0, nextNote = 0;
+    for (const char c : marked) {
+        if (c == WordsOfJesusStart) {
+            waitingStarts.push_back(events.size());
+            events.push_back({c, 0, {}});
+        } else if (c == WordsOfJesusEnd && !waitingStarts.empty()) {
+            events.erase(events.begin() + static_cast<long>(waitingStarts.back()));
+            waitingStarts.pop_back();
+        } else if (c == WordsOfJesusEnd) {
+            events.push_back({c, at, {}});
+        } else if (c == KeptNoteStart) {
+            events.push_back({c, at, nextNote < notes.size() ? notes[nextNote] : std::string()});
+            ++nextNote;
+        } else if (c != ' ' && !IsSpaceLike(static_cast<unsigned char>(c)) && c != NoteMark) {
+            while (at < plain.size() && plain[at] == ' ') ++at;
+            if (at >= plain.size() || plain[at] != c) return std::nullopt;
+            for (size_t e : waitingStarts) events[e].at = at;
+            waitingStarts.clear();
+            ++at;
         }
     }
-    while (!text.empty() && text.front() == ' ') text.erase(text.begin());
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
+    // A start that no character followed has nothing to mark.
+    for (auto e = waitingStarts.rbegin(); e != waitingStarts.rend(); ++e)
+        events.erase(events.begin() + static_cast<long>(*e));
+    while (at < plain.size() && plain[at] == ' ') ++at;
+    if (at != plain.size()) return std::nullopt;
+    std::stable_sort(events.begin(), events.end(),
+                     [](const MarkupEvent& a, const MarkupEvent& b) { return a.at < b.at; });
+    return events;
+}
+
+// The rendered verse as the plain import reads it: each kept note a NoteMark, no words-of-Jesus
+// markers.
+std::string AsPlainRendering(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool inNote = false;
+    for (const char c : text) {
+        if (c == KeptNoteStart) {
+            inNote = true;
+            out += NoteMark;
+        } else if (c == KeptNoteEnd) {
+            inNote = false;
+        } else if (!inNote && c != WordsOfJesusStart && c != WordsOfJesusEnd) {
+            out += c;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -330,7 +357,9 @@ std::string MarkVerseMarkup(std::string_view raw, const VerseMarkup& markup, Ver
 }
 
 std::string MarkedVerseText(std::string_view rendered, VerseMarkupState& state) {
-    std::string text = IsValidUtf8(rendered) ? std::string(rendered) : Latin1ToUtf8(rendered);
+    const std::string text = IsValidUtf8(rendered) ? std::string(rendered) : Latin1ToUtf8(rendered);
+    // The words are the plain import's, whatever the markup does around them.
+    const std::string plain = PlainVerseText(AsPlainRendering(text));
     // Each kept note's text is made plain on its own, and leaves one KeptNoteStart in the verse.
     std::vector<std::string> notes;
     std::string verse;
@@ -347,28 +376,27 @@ std::string MarkedVerseText(std::string_view rendered, VerseMarkupState& state) 
         notes.push_back(CollapsedBlanks(WithoutMarkup(text.substr(start + 1, end - start - 1))));
         at = end + 1;
     }
-    verse = WithoutMarkup(verse);
-    verse = CollapsedBlanks(verse, true);
-    verse = ResolvedNoteMarks(verse);
-    verse = TidiedSpans(CollapsedBlanks(verse, true));
+    const auto events = PlacedMarkup(WithoutMarkup(verse), plain, notes);
+    if (!events) return plain;
 
     std::string html;
+    html.reserve(plain.size() + 64);
     int open = state.openSpans;
     if (open > 0) html += "<span class=\"wj\">";
-    size_t nextNote = 0;
-    for (char c : verse) {
-        if (c == WordsOfJesusStart) {
-            if (open++ == 0) html += "<span class=\"wj\">";
-        } else if (c == WordsOfJesusEnd) {
-            if (open > 0 && --open == 0) html += "</span>";
-        } else if (c == KeptNoteStart) {
-            std::string note = nextNote < notes.size() ? notes[nextNote] : "";
-            ++nextNote;
-            html += "<sup class=\"fn\" title=\"" + EscapeMarkup(note) + "\">" +
-                    NoteLetter(++state.notesInChapter) + "</sup>";
-        } else {
-            html += c;
+    size_t next = 0;
+    for (size_t at = 0; at <= plain.size(); ++at) {
+        for (; next < events->size() && (*events)[next].at == at; ++next) {
+            const MarkupEvent& event = (*events)[next];
+            if (event.kind == WordsOfJesusStart) {
+                if (open++ == 0) html += "<span class=\"wj\">";
+            } else if (event.kind == WordsOfJesusEnd) {
+                if (open > 0 && --open == 0) html += "</span>";
+            } else {
+                html += "<sup class=\"fn\" title=\"" + EscapeMarkup(event.note) + "\">" +
+                        NoteLetter(++state.notesInChapter) + "</sup>";
+            }
         }
+        if (at < plain.size()) html += plain[at];
     }
     if (open > 0) html += "</span>";
     state.openSpans = open;

@@ -63,13 +63,14 @@ struct VerseMarkupState {
 // may span verses) becomes WordsOfJesusStart ... WordsOfJesusEnd. Other notes become a NoteMark.
 std::string MarkVerseMarkup(std::string_view rawEntry, const VerseMarkup& markup, VerseMarkupState& state);
 
-// PlainVerseText for an entry marked by MarkVerseMarkup: the same plain text, and in it
+// PlainVerseText for an entry marked by MarkVerseMarkup: the very text PlainVerseText makes of the
+// entry without its markup (so that the words never change), and in it
 // - the words of Jesus in <span class="wj">...</span>, closed at the end of every verse and
 //   opened again at the start of the next while they go on, so that every verse's markup is
-//   balanced; blanks at a span's ends are moved out of it, empty spans dropped;
-// - each kept note as <sup class="fn" title="NOTE TEXT">a</sup> right after the word it follows,
-//   lettered a, b, ... z, aa, ab, ... through the chapter, its text plain and escaped for an
-//   attribute (&, <, > and ").
+//   balanced; blanks at a span's ends stay outside it, empty spans are dropped;
+// - each kept note as <sup class="fn" title="NOTE TEXT">a</sup> right after the character it
+//   follows (before a blank), lettered a, b, ... z, aa, ab, ... through the chapter, its text
+//   plain and escaped for an attribute (&, <, > and ").
 std::string MarkedVerseText(std::string_view rendered, VerseMarkupState& state);
 
 // "a" for 1, "z" for 26, "aa" for 27.

@@ -1,6 +1,7 @@
 // The words of Jesus (--red-letters) and the footnotes (--notes) of the Debian KJV
 // (sword-text-kjv), checked in every verse against the plain import and against libsword's own
-// reading of the module's notes.
+// reading of the module's notes; and those of the WEB (sword-text-web), whose notes often stand
+// where the words of Jesus end or begin, word for word against its plain import.
 
 #include <gtest/gtest.h>
 #include <swmgr.h>
@@ -28,15 +29,16 @@ constexpr const char* DebianLibrary = "/usr/share/sword";
 // Verse text by "book chapter verse", e.g. "43 3 16".
 using VerseTexts = std::map<std::string, std::string>;
 
-VerseTexts ImportKjv(const std::vector<std::string>& flags, const testing::TempFolder& folder) {
+VerseTexts ImportModule(const std::string& module, const std::vector<std::string>& flags,
+                        const testing::TempFolder& folder) {
     MemorySettingsStore settings;
     ImportSwordEnvironment environment{DebianLibrary, &settings};
-    std::vector<std::string> args{"KJV", "--host", folder.folder() + "host"};
+    std::vector<std::string> args{module, "--host", folder.folder() + "host"};
     args.insert(args.end(), flags.begin(), flags.end());
     std::ostringstream out, err;
     EXPECT_EQ(RunImportSwordCommand(args, out, err, environment), 0) << err.str();
     VerseTexts verses;
-    for (const auto& line : CrLfLines(ReadFile(folder.path() / "host/Bible/engKJV2006eb.TXT"))) {
+    for (const auto& line : CrLfLines(ReadFile(folder.path() / "host/Bible" / (module + ".TXT")))) {
         auto f = TabFields(line);
         verses[f[1] + " " + f[2] + " " + f[3]] = f[4];
     }
@@ -49,9 +51,9 @@ protected:
     // markers taken out, which also shows that they do not disturb each other.
     static void SetUpTestSuite() {
         testing::TempFolder folder;
-        plain = new VerseTexts(ImportKjv({}, folder));
+        plain = new VerseTexts(ImportModule("engKJV2006eb", {}, folder));
         testing::TempFolder marked;
-        both = new VerseTexts(ImportKjv({"--red-letters", "--notes"}, marked));
+        both = new VerseTexts(ImportModule("engKJV2006eb", {"--red-letters", "--notes"}, marked));
     }
     static void TearDownTestSuite() {
         delete plain;
@@ -187,6 +189,44 @@ TEST_F(ImportMarkup, KeepsTheWordsOfJesusAndTheFootnotesOfEveryVerse) {
         SCOPED_TRACE("--notes");
         ExpectOneLetteredMarkerPerFootnoteOfTheModule(&notes, plain);
     }
+}
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+TEST(ImportMarkupOfTheWeb, LeavesTheWordsOfEveryChapterAsThePlainImportHasThem) {
+    testing::TempFolder plainFolder, markedFolder;
+    const VerseTexts plain = ImportModule("engWEB2015eb", {}, plainFolder);
+    const VerseTexts marked = ImportModule("engWEB2015eb", {"--red-letters", "--notes"}, markedFolder);
+    ASSERT_EQ(marked.size(), plain.size());
+    const std::regex markup("<sup class=\"fn\" title=\"[^\"]*\">[a-z]+</sup>|<span class=\"wj\">|</span>");
+    // Chapter by chapter, so that a failure names the chapter and what it glued.
+    std::map<std::string, std::pair<std::vector<std::string>, std::vector<std::string>>> chapters;
+    int notes = 0, spans = 0;
+    for (const auto& [verse, text] : marked) {
+        const std::string chapter = verse.substr(0, verse.rfind(' '));
+        const std::string words = std::regex_replace(text, markup, "");
+        for (const auto& word : Words(words)) chapters[chapter].first.push_back(word);
+        for (const auto& word : Words(plain.at(verse))) chapters[chapter].second.push_back(word);
+        // Nor does the markup move a blank: a note stands right after its word.
+        EXPECT_EQ(words, plain.at(verse)) << verse << ": " << text;
+        notes += static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), NoteMarker),
+                                                std::sregex_iterator()));
+        spans += text.find("<span class=\"wj\">") != std::string::npos;
+    }
+    EXPECT_EQ(chapters.size(), 1189u);
+    for (const auto& [chapter, words] : chapters) EXPECT_EQ(words.first, words.second) << chapter;
+    // John 3:16, where a note stands between the words of Jesus.
+    EXPECT_EQ(std::regex_replace(marked.at("43 3 16"), NoteMarker, ""),
+              "<span class=\"wj\">For God so loved the world, that he gave his only born</span> "
+              "<span class=\"wj\">Son, that whoever believes in him should not perish, but have eternal "
+              "life.</span>");
+    EXPECT_GT(notes, 1000);
+    EXPECT_GT(spans, 1500);
 }
 
 }  // namespace

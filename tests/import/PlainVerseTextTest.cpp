@@ -171,6 +171,26 @@ TEST(MarkedVerseText, KeepsWordsOfJesusAndNotesAsBalancedHtml) {
          {"<q who=\"Jesus\">Come<note>or, go</note> here</q>"},
          {"<span class=\"wj\">Come<sup class=\"fn\" title=\"or, go\">a</sup> here</span>"}},
         {"without red letters a q tag is left to the renderer", notes, {"<q who=\"Jesus\">Go</q>"}, {"Go"}},
+        // The words are the plain text's, however notes and spans meet.
+        {"a note between the words of Jesus keeps the words apart",
+         both,
+         {"<q who=\"Jesus\">his only born</q><note>or, unique</note><q who=\"Jesus\">Son</q>"},
+         {"<span class=\"wj\">his only born</span><sup class=\"fn\" title=\"or, unique\">a</sup> "
+          "<span class=\"wj\">Son</span>"}},
+        {"a cross-reference between two quotations of Jesus keeps the words apart",
+         both,
+         {"<q who=\"Jesus\">sacrifice,</q><note type=\"crossReference\">Hos 6:6</note><q "
+          "who=\"Jesus\">for I came</q>"},
+         {"<span class=\"wj\">sacrifice,</span> <span class=\"wj\">for I came</span>"}},
+        {"a note after a blank moves before it, to its word",
+         both,
+         {"<q who=\"Jesus\">a cause</q> <note>NU omits</note> <q who=\"Jesus\">will be</q>"},
+         {"<span class=\"wj\">a cause</span><sup class=\"fn\" title=\"NU omits\">a</sup> "
+          "<span class=\"wj\">will be</span>"}},
+        {"a note before the first word adds no blank",
+         notes,
+         {"<note>An acrostic</note> I will"},
+         {"<sup class=\"fn\" title=\"An acrostic\">a</sup>I will"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
