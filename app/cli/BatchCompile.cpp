@@ -91,8 +91,6 @@ long ChaptersOf(const HostFolders& folders, const std::string& file, const std::
     return total;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 // The translations of the catalogue with their folders; a folder name that is unsafe, or that
 // an earlier translation already has, keeps the translation from being compiled.
 std::vector<Translation> TranslationsOf(const TranslationCatalogue& catalogue, const std::string& output) {

@@ -15,6 +15,9 @@
 
 namespace quillpress {
 
+// A name as the command line's messages show it: in double quotes.
+inline std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
 inline constexpr int ExitDone = 0;
 inline constexpr int ExitStopped = 1;
 inline constexpr int ExitUsage = 2;

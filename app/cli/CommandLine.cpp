@@ -4,10 +4,10 @@
 #include <functional>
 #include <map>
 
+#include "app/cli/Cli.h"
+
 namespace quillpress {
 namespace {
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // A number of threads: a whole number from 1 on, written in decimal.
 int JobCount(const std::string& text) {

@@ -15,8 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 std::string QuotedList(const std::vector<std::string>& items) {
     std::string list;
     for (const auto& item : items) list += (list.empty() ? "" : ", ") + Quoted(item);
