@@ -2,7 +2,7 @@
 # Measures what installing the Debian packages adds to a fresh Debian 12 root, as apt-get
 # counts it, and prints the README's table. Needs root (debootstrap and chroot) and the network.
 #
-#   bash scripts/package-size.sh [ROOT]
+#   bash scripts/package-size.sh [ROOT]      (JOBS=N: build on N cores, default all)
 #
 # ROOT (default build/package-root) is made with `debootstrap --variant=minbase bookworm` when
 # it holds no system yet, and is only read afterwards: apt-get is asked what it would install
@@ -26,7 +26,7 @@ fi
 
 quietly "$LOGS/package-configure.log" "configuring build/package" \
     cmake -S . -B build/package -G Ninja -DQUILLPRESS_GUI=ON -DQUILLPRESS_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
-quietly "$LOGS/package-build.log" "building build/package" cmake --build build/package -j "$(nproc)"
+quietly "$LOGS/package-build.log" "building build/package" cmake --build build/package -j "${JOBS:-$(nproc)}"
 quietly "$LOGS/package-cpack.log" "making the packages" bash -c 'cd build/package && rm -f ./*.deb && cpack -G DEB'
 
 if [[ ! -f $ROOT/etc/debian_version ]]; then
@@ -37,7 +37,8 @@ quietly "$LOGS/package-root.log" "reading the package lists in $ROOT" chroot "$R
 mkdir -p "$ROOT/debs"
 rm -f "$ROOT"/debs/*.deb
 cp build/package/*.deb "$ROOT/debs/"
-main=$(cd "$ROOT/debs" && ls quillpress_*.deb)
+cli=$(cd "$ROOT/debs" && ls quillpress-cli_*.deb)
+desktop=$(cd "$ROOT/debs" && ls quillpress_*.deb)
 sword=$(cd "$ROOT/debs" && ls quillpress-sword_*.deb)
 
 # Packages that are a SWORD front end, apart from the import itself.
@@ -62,6 +63,13 @@ measure() {
 
 echo "| Command | Packages | Disk space | Bible front end |"
 echo "|---|---:|---:|---|"
-measure "apt-get install ./$main" "/debs/$main"
-measure "apt-get install --no-install-recommends ./$main" --no-install-recommends "/debs/$main"
-measure "apt-get install ./$main ./$sword" "/debs/$main" "/debs/$sword"
+# A server: the command-line program alone, then with the import.
+measure "apt-get install ./$cli" "/debs/$cli"
+measure "apt-get install --no-install-recommends ./$cli" --no-install-recommends "/debs/$cli"
+measure "apt-get install ./$cli ./$sword" "/debs/$cli" "/debs/$sword"
+measure "apt-get install --no-install-recommends ./$cli ./$sword" --no-install-recommends "/debs/$cli" "/debs/$sword"
+# A desktop: the desktop program needs the command-line one, which no repository offers here,
+# so both are given; then all three.
+measure "apt-get install ./$cli ./$desktop" "/debs/$cli" "/debs/$desktop"
+measure "apt-get install --no-install-recommends ./$cli ./$desktop" --no-install-recommends "/debs/$cli" "/debs/$desktop"
+measure "apt-get install ./$cli ./$desktop ./$sword" "/debs/$cli" "/debs/$desktop" "/debs/$sword"

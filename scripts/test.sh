@@ -73,11 +73,40 @@ check_packages() {  # <build dir>
     quietly "$LOGS/$(basename "$dir")-packages.log" "building the Debian packages in $dir" make_packages "$dir"
     echo "== lintian on the packages in $dir" >&2
     lintian --quiet --fail-on error --tag-display-limit 0 "$dir"/*.deb
-    # The compiler's package must not bring SWORD, whose library recommends a Bible front end.
-    local main
-    main=$(echo "$dir"/quillpress_*.deb)
-    if dpkg-deb -f "$main" Depends | grep -q sword || dpkg-deb -c "$main" | grep -q import-sword; then
-        echo "== $main holds or needs SWORD; the import belongs in quillpress-sword" >&2
+    # A server installs quillpress-cli alone: it must hold the command-line program, the shipped
+    # program-folder files and its manual page, and bring neither Qt nor SWORD (whose library
+    # recommends a Bible front end). The desktop program and the import build on it.
+    local cli desktop sword content needs
+    cli=$(echo "$dir"/quillpress-cli_*.deb)
+    content=$(dpkg-deb -c "$cli")
+    needs=$(dpkg-deb -f "$cli" Depends Recommends)
+    for file in usr/bin/quillpress-cli usr/share/quillpress/default.css usr/share/quillpress/help.html \
+        usr/share/man/man1/quillpress-cli.1.gz; do
+        if ! grep -q " \./$file\$" <<<"$content"; then
+            echo "== $cli lacks /$file" >&2
+            return 1
+        fi
+    done
+    if grep -q -i -E 'qt6|sword' <<<"$needs" || grep -q -E 'bin/quillpress(-import-sword)?$' <<<"$content"; then
+        echo "== $cli holds or needs Qt or SWORD; they belong in quillpress and quillpress-sword" >&2
+        return 1
+    fi
+    for package in "$dir"/quillpress_*.deb "$dir"/quillpress-sword_*.deb; do
+        [[ -e $package ]] || continue
+        if ! dpkg-deb -f "$package" Depends | tr ',' '\n' | sed 's/^ *//' |
+            grep -q -x -F "quillpress-cli (= $(dpkg-deb -f "$package" Version))"; then
+            echo "== $package does not depend on quillpress-cli of its own version" >&2
+            return 1
+        fi
+    done
+    desktop=$(echo "$dir"/quillpress_*.deb)
+    if [[ -e $desktop ]] && dpkg-deb -f "$desktop" Depends | grep -q sword; then
+        echo "== $desktop needs SWORD; the import belongs in quillpress-sword" >&2
+        return 1
+    fi
+    sword=$(echo "$dir"/quillpress-sword_*.deb)
+    if [[ -e $sword ]] && dpkg-deb -f "$sword" Depends Recommends | grep -q -i qt6; then
+        echo "== $sword needs Qt; a server's import must not" >&2
         return 1
     fi
 }
