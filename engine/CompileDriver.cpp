@@ -313,6 +313,10 @@ CompileResult Compilation::Finish() {
 
     const std::int16_t removed = CleanUp(options, files, ui);
     if (options.ModernPages) WriteSiteMap(options, files, PagesThatRemain(options, pagesWritten));
+    // The pages are in place: the folder is let go before the message waits for its OK, so that
+    // a compile scheduled meanwhile is not turned away while nobody is at the screen.
+    builders.reset();
+    folderLock.reset();
     ui.MessageBox("Compilation Complete!" + CRLF + std::to_string(PageCount) + " HTML pages created." + CRLF +
                       std::to_string(removed) + " pages removed" + CRLF + "Remaining pages " +
                       std::to_string(PageCount - removed),
@@ -358,7 +362,9 @@ CompileResult Compilation::Fail(const Failure& failure) {
     finished.reset();
     if (writer) writer->DropOpenPage();
     reader.reset();
-    reporter.ReportError(failure, "cmdCompile_Click", FailureExtra());
+    std::string extra = FailureExtra();
+    if (!failure.detail().empty()) extra += CRLF + failure.detail();
+    reporter.ReportError(failure, "cmdCompile_Click", extra);
     return {CompileOutcome::Failed, PageCount, 0};
 }
 

@@ -183,6 +183,9 @@ public:
         if (::close(m_fd) != 0 && errnoValue == 0) errnoValue = errno;
         m_fd = -1;
         if (errnoValue == 0 && named) errnoValue = Swap();
+        if (errnoValue == EISDIR)
+            throw FailureFromErrno(errnoValue)
+                .WithDetail("FILE: " + JoinFolder(m_folder->path, m_target) + " is a folder");
         if (errnoValue != 0) throw FailureFromErrno(errnoValue);
         m_placed = true;
         m_folder->Step(PlacingStep::Placed);
@@ -388,7 +391,13 @@ std::unique_ptr<OutputFile> PosixOutputFiles::Create(const std::string& folder, 
 
 bool PosixOutputFiles::Remove(const std::string& folder, const std::string& name) {
     if (folder.empty() || !IsPlainFileName(name)) return false;
-    return ::unlink(JoinFolder(folder, name).c_str()) == 0;
+    // Through the descriptor the pages were made through: a link put where the folder was, or
+    // into its path, meanwhile leads nothing out of it.
+    try {
+        return ::unlinkat(OpenFolder(folder)->fd, name.c_str(), 0) == 0;
+    } catch (const Failure&) {
+        return false;
+    }
 }
 
 }  // namespace quillpress

@@ -18,6 +18,7 @@ std::string_view StandardDescription(int number) {
         case 57: return "Device I/O error";
         case 61: return "Disk full";
         case 62: return "Input past end of file";
+        case 67: return "Too many files";
         case 70: return "Permission denied";
         case 75: return "Path/File access error";
         case 76: return "Path not found";
@@ -48,6 +49,9 @@ Failure FailureFromErrno(int errnoValue) {
         case ELOOP: return Failure(FailureNumber::BadFileName);
         case EIO: return Failure(FailureNumber::DeviceIoError);
         case ENOMEM: return Failure(FailureNumber::OutOfMemory);
+        // Descriptors run out (a low "ulimit -n"): nothing is wrong with any file.
+        case EMFILE:
+        case ENFILE: return Failure(FailureNumber::TooManyFiles);
         default: return Failure(FailureNumber::PathFileAccessError);
     }
     // clang-format on

@@ -14,6 +14,7 @@ inline constexpr int Overflow = 6;              // Overflow
 inline constexpr int OutOfMemory = 7;           // Out of memory
 inline constexpr int SubscriptOutOfRange = 9;   // Subscript out of range
 inline constexpr int TypeMismatch = 13;         // Type mismatch
+inline constexpr int TooManyFiles = 67;         // Too many files
 inline constexpr int BadFileName = 52;          // Bad file name or number
 inline constexpr int FileNotFound = 53;         // File not found
 inline constexpr int DeviceIoError = 57;        // Device I/O error
@@ -37,10 +38,18 @@ public:
 
     int number() const { return m_number; }
     const std::string& description() const { return m_description; }
+    // What the user must know beyond the number to find the cause, as a line of its own (the
+    // file in whose place a folder stands, say); empty for most failures.
+    const std::string& detail() const { return m_detail; }
+    Failure& WithDetail(std::string detail) {
+        m_detail = std::move(detail);
+        return *this;
+    }
 
 private:
     int m_number;
     std::string m_description;
+    std::string m_detail;
 };
 
 // Turns an errno value from a failed file operation into the matching Failure.

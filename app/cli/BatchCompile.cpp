@@ -15,6 +15,7 @@
 #include "engine/CompileDriver.h"
 #include "engine/Library.h"
 #include "engine/PageBuilders.h"
+#include "engine/PageNames.h"
 #include "engine/StagedFolder.h"
 #include "library/ChapterIndex.h"
 #include "ui/console/ConsoleToolkit.h"
@@ -91,9 +92,28 @@ long ChaptersOf(const HostFolders& folders, const std::string& file, const std::
     return total;
 }
 
-// The translations of the catalogue with their folders; a folder name that is unsafe, or that
-// an earlier translation already has, keeps the translation from being compiled.
-std::vector<Translation> TranslationsOf(const TranslationCatalogue& catalogue, const std::string& output) {
+// A name from the catalogue as the terminal can show it: control bytes as \xHH.
+std::string Visible(const std::string& text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string shown;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
+            shown += hex[byte >> 4];
+            shown += hex[byte & 15];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+// The translations of the catalogue with their folders; a folder name that cannot be a folder
+// and an address of its own beside the top page `topPage`, or that an earlier translation
+// already has, keeps the translation from being compiled.
+std::vector<Translation> TranslationsOf(const TranslationCatalogue& catalogue, const std::string& output,
+                                        const std::string& topPage) {
     std::vector<Translation> translations;
     std::map<std::string, std::string> owners;
     for (size_t i = 0; i < catalogue.TranslationNames.size(); ++i) {
@@ -101,9 +121,10 @@ std::vector<Translation> TranslationsOf(const TranslationCatalogue& catalogue, c
         t.name = catalogue.TranslationNames[i];
         const std::string& file = catalogue.TranslationFiles.at(i);
         t.folder = TranslationFolderName(file);
-        if (!IsSafeFolderName(t.folder)) {
-            t.refused = "the file base name " + Quoted(file) + " cannot name a folder of its own in " +
-                        output + "; the translation is not compiled";
+        if (const std::string problem = FolderNameProblem(t.folder, topPage); !problem.empty()) {
+            t.refused = "the file base name " + Quoted(Visible(file)) + " cannot name a folder of its own in " +
+                        output + ": its folder name " + Quoted(Visible(t.folder)) + " " + problem +
+                        "; the translation is not compiled";
         } else if (auto [owner, added] = owners.emplace(t.folder, t.name); !added) {
             t.refused = "its folder " + output + t.folder + "/ is the folder of " + Quoted(owner->second) +
                         "; the translation is not compiled";
@@ -179,7 +200,8 @@ public:
         const int started = StartUp();
         if (started != ExitDone) return started;
         const std::string output = m_start.app().OutputFolder;
-        m_translations = TranslationsOf(m_start.app().Catalogue, output);
+        const std::string root = m_choices.root ? *m_choices.root : m_start.app().main.txthttpRoot.text;
+        m_translations = TranslationsOf(m_start.app().Catalogue, output, IndexFileName(root));
         if (m_translations.empty()) {
             m_startErr << "quillpress-cli: the host's catalogue lists no translation to compile\n"
                        << std::flush;

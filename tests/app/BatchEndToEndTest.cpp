@@ -237,6 +237,111 @@ TEST_F(BatchEndToEnd, CompilesNoTranslationIntoTheFolderOfAnother) {
         << "one entry and the credit links";
 }
 
+// A catalogue of TINY and one more record whose file base name is `base`, with TINY's files.
+void AddRecordNamed(CliFixture& world, const std::string& base) {
+    world.WriteHostFile("Sysdefs/Translations.txt",
+                        "1,1,\"Tiny English, Revised\",TINY\r\n2,1,\"Hostile\"," + base + "\r\n");
+    fs::copy_file(world.host / "Modules" / "Bible" / "TINY.TXT",
+                  world.host / "Modules" / "Bible" / (base + ".TXT"));
+    fs::copy_file(world.host / "Index" / "TINY.TXT.INDEX", world.host / "Index" / (base + ".TXT.INDEX"));
+}
+
+// Folder names go into addresses encoded: the link back and the canonical link of its pages, its
+// sitemap and the top page all point into the folder, and nothing of the name reaches markup.
+TEST_F(BatchEndToEnd, EncodesAFolderNameInEveryAddressMadeFromIt) {
+    struct Case {
+        const char* why;
+        std::string base;
+        std::string folder;   // on disk
+        std::string address;  // in addresses
+    };
+    const Case cases[] = {
+        {"a number sign would end the address's path", "A#B", "a#b", "a%23b"},
+        {"a quote would end the attribute", "X\"onmouseover=alert(1)\"", "x\"onmouseover=alert(1)\"",
+         "x%22onmouseover%3Dalert%281%29%22"},
+        {"a blank and a letter beyond ASCII", "Une Église", "une église", "une%20%C3%A9glise"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        NewWorld();
+        AddRecordNamed(*this, c.base);
+        for (const bool modern : {false, true}) {
+            SCOPED_TRACE(modern ? "modern" : "classic");
+            const std::string lib = modern ? "modern" : "classic";
+            CliRun run = Run({"compile", "--all-bibles", "--output", lib, "--root",
+                              "https://example.org/bible/index.html", modern ? "--modern" : "--no-modern"});
+            ASSERT_EQ(run.status, 0) << run.err;
+            const fs::path folder = work / lib / c.folder;
+            const std::string root = "https://example.org/bible/" + c.address + "/index.html";
+            const std::string chapter = ReadFile(folder / "genesis_1.html");
+            EXPECT_NE(chapter.find("href=\"" + root + "\""), std::string::npos) << chapter;
+            EXPECT_EQ(chapter.find(c.folder + "/"), std::string::npos) << "the raw name is in no address";
+            EXPECT_NE(ReadFile(work / lib / "index.html").find("href=\"" + c.address + "/index.html\""),
+                      std::string::npos);
+            if (modern) {
+                EXPECT_NE(chapter.find("<link rel=\"canonical\" href=\"https://example.org/bible/" +
+                                       c.address + "/genesis_1.html\">"),
+                          std::string::npos)
+                    << chapter;
+                const std::string sitemap = ReadFile(folder / "sitemap.xml");
+                EXPECT_NE(
+                    sitemap.find("<loc>https://example.org/bible/" + c.address + "/genesis_1.html</loc>"),
+                    std::string::npos)
+                    << sitemap;
+                EXPECT_NE(ReadFile(folder / "robots.txt")
+                              .find("Sitemap: https://example.org/bible/" + c.address + "/sitemap.xml\r\n"),
+                          std::string::npos);
+            }
+        }
+    }
+}
+
+// A name that cannot be a folder and an address of its own beside the top page is refused before
+// anything is written, naming the record; the other translations are compiled and listed.
+TEST_F(BatchEndToEnd, RefusesAFolderNameThatIsNoSafeFolderAndAddress) {
+    struct Case {
+        const char* why;
+        std::string base;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"the top page's own name", "INDEX.HTML",
+         "\"index.html\" is the name of one of the library's own files"},
+        {"the top page named after the root", "START.HTML",
+         "\"start.html\" is the name of the library's top page"},
+        {"the stylesheet of modern pages", "modern.css",
+         "\"modern.css\" is the name of one of the library's own files"},
+        {"the sitemap", "Sitemap.xml", "\"sitemap.xml\" is the name of one of the library's own files"},
+        {"the robots file", "robots.txt", "\"robots.txt\" is the name of one of the library's own files"},
+        {"the search folder", "search", "\"search\" is the name of one of the library's own files"},
+        {"a hidden folder of a run, which the next run's clean-up removes",
+         ".quillpress-0123456789abcdef.new",
+         "\".quillpress-0123456789abcdef.new\" is a name of the program's hidden files"},
+        {"a control character",
+         "A\x1b"
+         "B",
+         "\"a\\x1Bb\" holds a control character"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        NewWorld();
+        AddRecordNamed(*this, c.base);
+        CliRun run =
+            Run({"compile", "--all-bibles", "--output", "lib", "--root", "https://example.org/start.html"});
+
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("Hostile: quillpress-cli: the file base name "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(": its folder name " + c.problem + "; the translation is not compiled\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
+                  "Tiny English, Revised: 7 pages created, 0 removed, 7 remaining");
+        EXPECT_EQ(FolderListing(work / "lib"), (std::vector<std::string>{"start.html", "tiny"}));
+        EXPECT_EQ(Count(ReadFile(work / "lib" / "start.html"), "<a href="), 1 + 2)
+            << "TINY and the credit links";
+    }
+}
+
 // A translation whose folder is not there yet is built hidden beside it and moved there whole.
 TEST_F(BatchEndToEnd, AKilledRunShowsEachNewTranslationWholeOrNotAtAllAndTheNextRunTidiesUp) {
     const std::vector<std::string> args = {"compile", "--all-bibles", "--jobs", "1", "--root", "index.html"};

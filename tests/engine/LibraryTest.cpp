@@ -27,6 +27,37 @@ TEST(Library, GivesEachTranslationTheRootOfItsOwnFolder) {
         SCOPED_TRACE(c.why);
         EXPECT_EQ(TranslationRootAddress(c.root, "kjv"), c.want);
     }
+    EXPECT_EQ(TranslationRootAddress("https://example.org/index.html", "a#b\r\n"),
+              "https://example.org/a%23b%0D%0A/index.html")
+        << "the folder goes into the address encoded";
+}
+
+TEST(Library, RefusesFolderNamesThatCannotBeAFolderAndAnAddressOfTheirOwn) {
+    struct Case {
+        const char* why;
+        std::string folder;
+        bool fine;
+    };
+    const Case cases[] = {
+        {"an ordinary name", "kjv", true},
+        {"a name that is only encoded in addresses", "a#b", true},
+        {"a name beside the reserved ones", "index.htm", true},
+        {"a path", "a/b", false},
+        {"a line break would add lines to the robots file", "a\r\nb", false},
+        {"delete is a control character too", "a\x7f", false},
+        {"the library's top page", "start.html", false},
+        {"the usual index name, which a translation's own root may take", "index.html", false},
+        {"the stylesheets", "default.css", false},
+        {"the sitemap", "sitemap.xml", false},
+        {"the search folder", "search", false},
+        {"a folder of a run, which every run's clean-up removes", ".quillpress-0123456789abcdef.new", false},
+        {"a page being put in place", ".quillpress-0123456789abcdef.tmp", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(FolderNameProblem(c.folder, "start.html").empty(), c.fine)
+            << FolderNameProblem(c.folder, "start.html");
+    }
 }
 
 TEST(Library, NamesFoldersAndLinksThatStayBelowTheTopPage) {

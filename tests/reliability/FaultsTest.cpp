@@ -168,6 +168,62 @@ TEST_F(Faults, FullDiskKeepsThePagesBeforeAndNoTemporary) {
     EXPECT_EQ(left.at("book_2_1.html"), "<html>earlier</html>\r\n");
 }
 
+// A folder where a page, the index page or the stylesheet copy is to go is the user's, not the
+// compile's: it stays with what it holds, and the report says which file could not be written.
+TEST_F(Faults, AFolderInThePlaceOfAFileEndsTheCompileWithAReportNamingIt) {
+    struct Case {
+        const char* why;
+        std::string name;
+        std::string description;  // the last description computed when it fails
+    };
+    const Case cases[] = {
+        {"a chapter page", "book_2_1.html", "Book 2 1"},
+        {"the last chapter page", "book_3_3.html", "Book 3 3"},
+        {"the index page", "index.html", "All of Harness"},
+    };
+    const CompileOptions choices = Translation(kShape);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        fs::remove_all(output);
+        temp.Write("sentinel/out/" + c.name + "/keep.txt", "the user's\r\n");
+        ui = RecordingUserInterface{};
+
+        EXPECT_EQ(Compile(choices).outcome, CompileOutcome::Failed);
+        ExpectCompileReport(FailureNumber::BadFileName,
+                            c.description + "\r\nFILE: " + (output / c.name).string() + " is a folder");
+        EXPECT_EQ(ReadFile(output / c.name / "keep.txt"), "the user's\r\n");
+        for (const auto& [name, content] : Files(output)) EXPECT_FALSE(IsTemporaryName(name)) << name;
+    }
+}
+
+// Descriptors that run out (a low "ulimit -n") are told as what they are, not as a missing file.
+TEST_F(Faults, TooManyOpenFilesIsReportedAsSuch) {
+    const CompileOptions choices = Translation(kShape);
+    const std::string reportFile = (temp.path() / "report.txt").string();
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Room for the text file and the folder, not for the pages as well.
+        const int lowest = ::dup(0);
+        ::close(lowest);
+        rlimit rl{static_cast<rlim_t>(lowest + 2), static_cast<rlim_t>(lowest + 2)};
+        if (::setrlimit(RLIMIT_NOFILE, &rl) != 0) ::_exit(100);
+        Compile(choices);
+        rl = {1024, 1024};
+        ::setrlimit(RLIMIT_NOFILE, &rl);
+        std::ofstream out(reportFile, std::ios::binary);
+        for (const auto& report : ui.reports) out << report;
+        out.close();
+        ::_exit(ui.reports.size() == 1 && out ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string report = ReadFile(reportFile);
+    EXPECT_EQ(ErrorNumber(report), FailureNumber::TooManyFiles) << report;
+    EXPECT_NE(report.find("Description  : Too many files."), std::string::npos) << report;
+}
+
 TEST_F(Faults, TextFileCutOffAnywhereInItsLastLine) {
     const CompileOptions choices = Translation(kShape);
     const auto whole = CompileWhole(choices);

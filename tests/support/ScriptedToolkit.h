@@ -41,6 +41,11 @@ public:
         m_actions[windowName].push_back(std::move(action));
     }
 
+    // What happens elsewhere while the next message box of this title waits for its answer.
+    void whileMessageShown(const std::string& title, std::function<void()> action) {
+        m_whileShown[title].push_back(std::move(action));
+    }
+
     std::vector<std::string> fonts{"Arial", "Courier New", "Times New Roman", "Verdana"};
     std::vector<std::string> roots{"/"};
 
@@ -80,6 +85,11 @@ public:
                       MessageButtons buttons) override {
         messages.push_back({std::string(text), std::string(title), icon, buttons});
         calls.push_back("message:" + std::string(title));
+        if (auto& actions = m_whileShown[std::string(title)]; !actions.empty()) {
+            const auto action = std::move(actions.front());
+            actions.pop_front();
+            action();
+        }
         if (buttons == MessageButtons::Ok) return Answer::Ok;
         auto& queue = m_answers[std::string(title)];
         if (queue.empty()) return Answer::No;
@@ -189,6 +199,7 @@ private:
     std::deque<std::optional<FontChoice>> m_fonts;
     std::deque<std::optional<std::string>> m_files;
     std::map<std::string, std::deque<std::function<void(Window&)>>> m_actions;
+    std::map<std::string, std::deque<std::function<void()>>> m_whileShown;
 };
 
 }  // namespace quillpress::testing

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "engine/OutputFiles.h"
 #include "ui/UiFixture.h"
 
 namespace quillpress::testing {
@@ -115,6 +116,30 @@ TEST_F(WholeRun, StartChooseCompileAndCloseWritesEveryKey) {
     EXPECT_EQ(again.CustomHeaderText, "<p>Welcome</p>");
     EXPECT_EQ(again.BodyLinkAttributes, "<body link=\"#008000\"");
     EXPECT_EQ(again.main.txthttpRoot.text, "txthttpRoot") << "the root address is never kept";
+}
+
+// The pages are in place before "Compilation Complete!" waits for its OK: a compile started
+// meanwhile (a scheduled one, say) takes the folder and is not told it is in use.
+TEST_F(WholeRun, TheOutputFolderIsFreeWhileTheCompletionMessageIsShown) {
+    Application& a = Start();
+    TempFolder site;
+    a.main.Dir1.path = site.path().string();
+    a.main.Dir1_Change();
+    a.main.txthttpRoot.text = "index.html";
+    bool taken = false, busy = true;
+    ui.whileMessageShown("Compilation Complete Quillpress", [&] {
+        PosixOutputFiles other;
+        const FolderLock lock = other.Claim(site.folder());
+        taken = lock.held();
+        busy = lock.busy();
+    });
+
+    a.main.cmdCompile_Click();
+
+    ASSERT_EQ(a.main.lastCompile().outcome, CompileOutcome::Completed);
+    EXPECT_TRUE(taken);
+    EXPECT_FALSE(busy);
+    EXPECT_EQ(CountPages(site.path()), 7);
 }
 
 TEST_F(WholeRun, CompileChecksStopBeforeAnyPage) {
