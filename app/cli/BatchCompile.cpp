@@ -122,9 +122,9 @@ std::vector<Translation> TranslationsOf(const TranslationCatalogue& catalogue, c
         const std::string& file = catalogue.TranslationFiles.at(i);
         t.folder = TranslationFolderName(file);
         if (const std::string problem = FolderNameProblem(t.folder, topPage); !problem.empty()) {
-            t.refused = "the file base name " + Quoted(Visible(file)) + " cannot name a folder of its own in " +
-                        output + ": its folder name " + Quoted(Visible(t.folder)) + " " + problem +
-                        "; the translation is not compiled";
+            t.refused = "the file base name " + Quoted(Visible(file)) +
+                        " cannot name a folder of its own in " + output + ": its folder name " +
+                        Quoted(Visible(t.folder)) + " " + problem + "; the translation is not compiled";
         } else if (auto [owner, added] = owners.emplace(t.folder, t.name); !added) {
             t.refused = "its folder " + output + t.folder + "/ is the folder of " + Quoted(owner->second) +
                         "; the translation is not compiled";
