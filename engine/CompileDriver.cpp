@@ -398,6 +398,8 @@ bool Compilation::Prepare() {
     options.BibleIndex = computed.BibleIndex;
     options.HtmlSize = HtmlSizeOf(options.FontSize);
     if (options.StyleSheetLink.empty()) options.StyleSheetLink = MakeStyleSheetLink();
+    if (options.ModernPages)
+        options.Words = ReadPageWords(options.ProgramFolder, ModernPageLanguage(options));
     return ClaimFolder();
 }
 

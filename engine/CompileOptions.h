@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/PageWords.h"
 #include "library/BookTables.h"
 
 namespace quillpress {
@@ -87,6 +88,14 @@ struct CompileOptions {
     // A short line (a translation's copyright) for the footer of modern pages, written escaped;
     // empty: no line. Legacy pages never show it.
     std::string CopyrightNotice;
+
+    // The translation's own language as its host installation records it ("es", "grc"), empty
+    // when none is recorded, and whether the record says it is written right to left. Modern
+    // pages take their language from it (ModernPageLanguage); legacy pages never do.
+    std::string TranslationLanguage;
+    bool TranslationRightToLeft = false;
+    // Modern pages' own words in their language; the driver fills them from the program folder.
+    PageWords Words;
 };
 
 // The fixed stylesheet link line that points a page at the copy of default.css.

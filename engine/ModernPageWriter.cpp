@@ -39,9 +39,34 @@ const std::string_view GoToScript =
     "var q=key(m?m[1]:text),chapter=String(m?+m[2]:1),verse=m&&m[3]?\"#v\"+(+m[3]):\"\";"
     "var book=q?find(q):null,link=null;"
     "if(book)book.querySelectorAll(\"a\").forEach(function(a){if(a.textContent===chapter)link=a;});"
-    "if(!link){say.textContent=\"Not found: \"+text;return;}"
+    "if(!link){say.textContent=NOT_FOUND+text;return;}"
     "say.textContent=\"\";location.href=link.href.split(\"#\")[0]+verse;});"
     "})();</script>";
+
+// A text as a script's string literal in double quotes: nothing in it can end the string or the
+// script element.
+std::string ScriptString(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            (out += '\\') += c;
+        else if (c == '<')
+            out += "\\x3C";
+        else if (c == '\r' || c == '\n')
+            out += ' ';
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+// The go-to script with its message in the page's language.
+std::string GoToScriptIn(const PageWords& words) {
+    std::string script(GoToScript);
+    const std::string_view placeholder = "NOT_FOUND";
+    script.replace(script.find(placeholder), placeholder.size(), ScriptString(words.Word("not-found") + " "));
+    return script;
+}
 
 bool InRange(const CompileOptions& o, int book) {
     return book >= o.StartBook && book <= o.EndBook && book >= 1 && book < BookTableSize;
@@ -241,10 +266,10 @@ void ModernPageWriter::BuildIndex(int firstBook, int lastBook, std::string_view 
     const std::string example =
         o.BookList.empty() ? std::string("John 3:16") : EscapeHtml(o.BookList[exampleBook]) + " 3:16";
     m_page.Write("<main>" + CRLF + "<h1>" + EscapeHtml(o.BibleName) + "</h1>" + CRLF +
-                 "<form class=\"goto\" id=\"goto\" role=\"search\">" + CRLF +
-                 "<label for=\"ref\">Go to</label>" + CRLF +
+                 "<form class=\"goto\" id=\"goto\" role=\"search\">" + CRLF + "<label for=\"ref\">" +
+                 EscapeHtml(o.Words.Word("go-to")) + "</label>" + CRLF +
                  "<input id=\"ref\" type=\"search\" placeholder=\"" + example + "\" autocomplete=\"off\">" +
-                 CRLF + "<button type=\"submit\">Go</button>" + CRLF +
+                 CRLF + "<button type=\"submit\">" + EscapeHtml(o.Words.Word("go")) + "</button>" + CRLF +
                  "<output id=\"goto-say\" for=\"ref\"></output>" + CRLF + "</form>" + CRLF);
     for (int book = firstBook; book <= lastBook; ++book) {
         if (book > 66) throw Failure(FailureNumber::SubscriptOutOfRange);
@@ -260,7 +285,7 @@ void ModernPageWriter::BuildIndex(int firstBook, int lastBook, std::string_view 
         }
         m_page.Write(text + "</nav></section>" + CRLF);
     }
-    m_beforeFooter = "</main>" + CRLF + std::string(GoToScript) + CRLF;
+    m_beforeFooter = "</main>" + CRLF + GoToScriptIn(o.Words) + CRLF;
 }
 
 }  // namespace quillpress

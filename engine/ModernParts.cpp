@@ -183,9 +183,21 @@ bool IsRightToLeft(std::string_view pageLanguage) {
     return false;
 }
 
+std::string ModernPageLanguage(const CompileOptions& o) {
+    if (o.TranslationLanguage.empty()) return o.PageLanguage;
+    std::string language = o.TranslationLanguage;
+    for (char& c : language)
+        if (c == '_') c = '-';
+    return language;
+}
+
+bool ModernPageRightToLeft(const CompileOptions& o) {
+    return o.TranslationRightToLeft || IsRightToLeft(ModernPageLanguage(o));
+}
+
 std::string ModernHeadStart(const CompileOptions& o) {
-    std::string text = "<!DOCTYPE html>" + CRLF + "<html lang=\"" + EscapeHtml(o.PageLanguage) + "\"";
-    if (IsRightToLeft(o.PageLanguage)) text += " dir=\"rtl\"";
+    std::string text = "<!DOCTYPE html>" + CRLF + "<html lang=\"" + EscapeHtml(ModernPageLanguage(o)) + "\"";
+    if (ModernPageRightToLeft(o)) text += " dir=\"rtl\"";
     text += ">" + CRLF + "<head>" + CRLF;
     if (!o.PageCharset.empty()) text += "<meta charset=\"" + EscapeHtml(o.PageCharset) + "\">" + CRLF;
     return text + "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">" + CRLF;
@@ -236,9 +248,10 @@ std::string ModernPageClosing(const CompileOptions& o) {
     std::string text = "<footer>" + CRLF;
     if (!o.CopyrightNotice.empty())
         text += "<p class=\"copyright\">" + EscapeHtml(o.CopyrightNotice) + "</p>" + CRLF;
-    text += "<p>Created with <a href=\"" + EscapeHtml(o.ProductPageAddress) +
-            "\">Quillpress</a> by <a href=\"" + EscapeHtml(o.HomePageAddress) + "\">Lumenstack</a></p>" +
-            CRLF + "</footer>" + CRLF;
+    text += "<p>" + EscapeHtml(o.Words.Word("created-with")) + " <a href=\"" +
+            EscapeHtml(o.ProductPageAddress) + "\">Quillpress</a> " + EscapeHtml(o.Words.Word("by")) +
+            " <a href=\"" + EscapeHtml(o.HomePageAddress) + "\">Lumenstack</a></p>" + CRLF + "</footer>" +
+            CRLF;
     if (!o.CustomFooterText.empty()) text += o.CustomFooterText + CRLF;
     return text + "</body>" + CRLF + "</html>" + CRLF;
 }

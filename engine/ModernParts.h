@@ -36,6 +36,14 @@ std::string AddressInSite(std::string_view rootAddress, std::string_view fileNam
 // True for page languages written right to left (Arabic, Hebrew, Persian, Urdu, ...).
 bool IsRightToLeft(std::string_view pageLanguage);
 
+// The language modern pages declare: the translation's recorded language (its "_" written "-",
+// as HTML wants), else PageLanguage.
+std::string ModernPageLanguage(const CompileOptions& options);
+
+// True when modern pages are written right to left: the translation's record says so, or its
+// language (ModernPageLanguage) is one written right to left.
+bool ModernPageRightToLeft(const CompileOptions& options);
+
 // What the head of one modern page says.
 struct ModernHead {
     std::string title;        // plain text, escaped here
