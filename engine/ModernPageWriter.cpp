@@ -88,6 +88,43 @@ bool IsPlainAttributeValue(std::string_view value) {
 
 int ChaptersOf(const CompileOptions& o, int book) { return o.BookChapters[static_cast<size_t>(book)]; }
 
+// The note markers the import writes into a verse's text.
+constexpr std::string_view NoteMarkerStart = "<sup class=\"fn\" title=\"";
+constexpr std::string_view NoteMarkerEnd = "</sup>";
+
+// One note marker at the start of `text`: its length, its note's text (as written for the
+// attribute) and its letter; a length of 0 when the text does not start with a whole marker.
+struct NoteMarker {
+    size_t length = 0;
+    std::string_view note, letter;
+};
+
+NoteMarker ReadNoteMarker(std::string_view text) {
+    if (text.substr(0, NoteMarkerStart.size()) != NoteMarkerStart) return {};
+    const size_t noteEnd = text.find('"', NoteMarkerStart.size());
+    if (noteEnd == std::string_view::npos || noteEnd + 1 >= text.size() || text[noteEnd + 1] != '>')
+        return {};
+    const size_t letterEnd = text.find('<', noteEnd + 2);
+    if (letterEnd == std::string_view::npos || text.substr(letterEnd, NoteMarkerEnd.size()) != NoteMarkerEnd)
+        return {};
+    const std::string_view letter = text.substr(noteEnd + 2, letterEnd - noteEnd - 2);
+    if (letter.empty() || !IsPlainAttributeValue(letter)) return {};
+    return {letterEnd + NoteMarkerEnd.size(),
+            text.substr(NoteMarkerStart.size(), noteEnd - NoteMarkerStart.size()), letter};
+}
+
+// An attribute's text as an element's: "<" and ">", which an attribute may hold, as references.
+void AppendAsElementText(std::string& out, std::string_view attributeText) {
+    for (char c : attributeText) {
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
+    }
+}
+
 }  // namespace
 
 std::optional<ChapterPlace> PreviousChapter(const CompileOptions& o, int book, int chapter) {
@@ -190,6 +227,8 @@ void ModernPageWriter::StartPage(std::string_view bookName, int bookNumber, int 
     const std::string& titleBook = BookEntry(o.BookList, static_cast<long>(bookNumber) - 1);
     const std::string chapterList = ChapterList(bookName, bookNumber, chapter);
     m_page.Open(name);
+    m_notes.clear();
+    m_noteCount = 0;
 
     ModernHead head;
     head.title =
@@ -235,10 +274,52 @@ void ModernPageWriter::WriteVerse(std::string_view shortName, std::string_view c
         page.append(verseNumber);
     else
         page.append(EscapeHtml(verseNumber));
-    page.append("</a> ").append(verseText).append(CRLF);
+    page.append("</a> ");
+    if (verseText.find(NoteMarkerStart) == std::string_view::npos)
+        page.append(verseText);
+    else
+        AppendWithNoteLinks(page, verseText, verseNumber);
+    page.append(CRLF);
+}
+
+// Each note marker becomes a link to the note's item in the list at the chapter's end, which
+// links back to it: a tap, a click or the keyboard reaches the note where a title alone shows
+// only to a mouse. The title stays for the mouse.
+void ModernPageWriter::AppendWithNoteLinks(std::string& page, std::string_view verseText,
+                                           std::string_view verseNumber) {
+    for (size_t at = 0; at < verseText.size();) {
+        const size_t start = verseText.find(NoteMarkerStart, at);
+        const NoteMarker marker =
+            start == std::string_view::npos ? NoteMarker{} : ReadNoteMarker(verseText.substr(start));
+        if (marker.length == 0) {
+            const size_t end = start == std::string_view::npos ? verseText.size() : start + 1;
+            page.append(verseText.substr(at, end - at));
+            at = end;
+            continue;
+        }
+        page.append(verseText.substr(at, start - at));
+        const std::string number = std::to_string(++m_noteCount);
+        page.append("<a class=\"fn\" id=\"fr").append(number).append("\" href=\"#fn").append(number);
+        page.append("\" title=\"").append(marker.note).append("\">").append(marker.letter).append("</a>");
+        m_notes.append("<li id=\"fn").append(number).append("\"><a href=\"#fr").append(number).append("\">");
+        m_notes.append(IsPlainAttributeValue(verseNumber) ? std::string(verseNumber)
+                                                          : EscapeHtml(verseNumber));
+        m_notes.append(" ").append(marker.letter).append("</a> ");
+        AppendAsElementText(m_notes, marker.note);
+        m_notes.append("</li>").append(CRLF);
+        at = start + marker.length;
+    }
+}
+
+// The chapter's notes, at the end of its text, in the order of their markers.
+std::string ModernPageWriter::NotesList() const {
+    if (m_noteCount == 0) return {};
+    return "<section class=\"notes\">" + CRLF + "<h2>Notes</h2>" + CRLF + "<ol>" + CRLF + m_notes + "</ol>" +
+           CRLF + "</section>" + CRLF;
 }
 
 void ModernPageWriter::EndPage() {
+    m_page.Write(NotesList());
     m_page.Write(m_beforeFooter);
     if (m_closing.empty()) m_closing = ModernPageClosing(m_options);
     m_page.Write(m_closing);

@@ -38,7 +38,9 @@ public:
     // folder, 9 for a book number with no entry in the book tables.
     void StartPage(std::string_view bookName, int bookNumber, int chapter, std::string_view description,
                    std::string_view keywords) override;
-    // "<p id=v16><a href=#v16>16</a> text"; with book names the link reads "JOHN 3:16".
+    // "<p id=v16><a href=#v16>16</a> text"; with book names the link reads "JOHN 3:16". A note
+    // marker of the import in the text (<sup class="fn" title="NOTE">c</sup>) becomes a link to
+    // the note's text in the chapter's list of notes, <a class="fn" id="fr1" href="#fn1">c</a>.
     void WriteVerse(std::string_view shortName, std::string_view chapter, std::string_view verseNumber,
                     std::string_view verseText) override;
     void EndPage() override;
@@ -55,8 +57,12 @@ private:
     const std::string& LinkBackNav();
     std::string ChapterPager(int book, int chapter) const;
     std::string ChapterList(std::string_view bookName, int book, int current);
+    void AppendWithNoteLinks(std::string& page, std::string_view verseText, std::string_view verseNumber);
+    std::string NotesList() const;
 
     std::string m_beforeFooter;  // what the open page writes after its verses or books
+    std::string m_notes;         // the open page's list of notes so far, one item each
+    int m_noteCount = 0;
 
     // The same on every page; built at the first.
     std::string m_linkBackNav;

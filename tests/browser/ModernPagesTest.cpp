@@ -34,7 +34,7 @@ using testing::ReadFile;
 
 struct Site {
     std::string folder;
-    std::string bible, module;
+    std::string bible, host;  // host: the name of an Import
     std::vector<std::string> choices;
     std::string index;
     bool modern = true;
@@ -63,9 +63,29 @@ const std::vector<Site>& Sites() {
          "engKJV2006eb",
          {"--modern", "--83", "--double-space", "--no-book-names", "--root", AbsoluteRoot},
          "index.htm"},
+        // Red letters and notes: the WEB has both, often side by side.
+        {"web-modern", "WEB", "engWEB2015eb-marked", {"--modern", "--root", "index.html"}, "index.html"},
+        {"rv-marked-modern",
+         "RV1909",
+         "spaRV1909eb-marked",
+         {"--modern", "--root", "index.html", "--language", "BOOKS_Spanish.txt"},
+         "index.html"},
     };
     return sites;
 }
+
+// The host installations the sites are compiled from.
+struct Import {
+    std::string module, host;
+    std::vector<std::string> flags;
+};
+
+const std::vector<Import> Imports = {
+    {"engKJV2006eb", "engKJV2006eb", {}},
+    {"spaRV1909eb", "spaRV1909eb", {}},
+    {"engWEB2015eb", "engWEB2015eb-marked", {"--red-letters", "--notes"}},
+    {"spaRV1909eb", "spaRV1909eb-marked", {"--red-letters", "--notes"}},
+};
 
 const Site& SiteNamed(const std::string& folder) {
     for (const auto& site : Sites())
@@ -84,7 +104,7 @@ struct World {
     std::string problem;
 
     fs::path SiteFolder(const std::string& site) const { return sites / site; }
-    std::string HostFolder(const std::string& module) const { return (hosts / module).string() + "/"; }
+    std::string HostFolder(const std::string& host) const { return (hosts / host).string() + "/"; }
 
     ProcessRun Cli(const std::vector<std::string>& args, const std::string& run) const {
         std::vector<std::string> argv = {std::string(QUILLPRESS_BIN_DIR) + "/quillpress-cli"};
@@ -98,18 +118,19 @@ struct World {
         for (const auto& folder : {config, program, sites}) fs::create_directories(folder);
         for (const auto& entry : fs::directory_iterator(QUILLPRESS_SHIP_DIR))
             fs::copy(entry.path(), program / entry.path().filename());
-        const std::vector<std::string> modules = {"engKJV2006eb", "spaRV1909eb"};
-        std::vector<ProcessRun> imports(modules.size());
+        std::vector<ProcessRun> imports(Imports.size());
         std::vector<std::thread> threads;
-        for (size_t m = 0; m < modules.size(); ++m)
+        for (size_t m = 0; m < Imports.size(); ++m)
             threads.emplace_back([&, m] {
-                imports[m] = Cli({"import-sword", modules[m], "--host", HostFolder(modules[m])},
-                                 "import-" + modules[m]);
+                std::vector<std::string> args = {"import-sword", Imports[m].module, "--host",
+                                                 HostFolder(Imports[m].host)};
+                args.insert(args.end(), Imports[m].flags.begin(), Imports[m].flags.end());
+                imports[m] = Cli(args, "import-" + Imports[m].host);
             });
         for (auto& t : threads) t.join();
-        for (size_t m = 0; m < modules.size(); ++m)
+        for (size_t m = 0; m < Imports.size(); ++m)
             if (imports[m].status != 0) {
-                problem = "import-sword " + modules[m] + " failed:\n" + imports[m].err;
+                problem = "import-sword " + Imports[m].host + " failed:\n" + imports[m].err;
                 return;
             }
         // The imported text is UTF-8; the pages must say so.
@@ -118,7 +139,7 @@ struct World {
             return;
         }
         for (const auto& site : Sites()) {
-            const std::string host = HostFolder(site.module);
+            const std::string host = HostFolder(site.host);
             std::vector<std::string> args = {
                 "compile",       "--host-path", host,
                 "--module-path", host,          "--bible",
@@ -224,9 +245,9 @@ var frame=document.getElementById("f"), out=[];
 )" + std::string(ColourFunctions) +
            R"(function measure(url,width){
  var d=frame.contentDocument,w=frame.contentWindow,body=d.body,cs=w.getComputedStyle(body);
- var tap=1e9;d.querySelectorAll(".chapters a, .pager a, .goto input, .goto button").forEach(function(a){tap=Math.min(tap,a.getBoundingClientRect().height);});
+ var tap=1e9;d.querySelectorAll(".chapters a, .pager a, .goto input, .goto button, .notes li > a:first-child").forEach(function(a){tap=Math.min(tap,a.getBoundingClientRect().height);});
  var low=1e9,lowWhat="";
- d.querySelectorAll("body, main > h1, main > p, main > p > a, .pager a, .chapters a, footer, footer a, h2, .goto label").forEach(function(el){
+ d.querySelectorAll("body, main > h1, main > p, main > p > a, .wj, a.fn, .notes li, .notes a, .pager a, .chapters a, footer, footer a, h2, .goto label").forEach(function(el){
   var c=contrast(over(rgba(w.getComputedStyle(el).color),backOf(w,el)),backOf(w,el));if(c<low){low=c;lowWhat=el.tagName+"."+el.className;}});
  out.push(["M",url,width,d.documentElement.scrollWidth,d.documentElement.clientWidth,parseFloat(cs.fontSize),tap,low.toFixed(2),lowWhat].join(" "));
  d.querySelectorAll("a[href]").forEach(function(a){out.push("L "+url+" "+a.href);});
@@ -394,7 +415,7 @@ protected:
 
 TEST_F(ModernPagesInBrowser, FitPhonesWithReadableTextTapTargetsAndDarkContrast) {
     NeedChromium();
-    for (const std::string site : {"kjv-modern", "rv-modern"}) {
+    for (const std::string site : {"kjv-modern", "rv-modern", "web-modern"}) {
         const std::vector<fs::path> pages = SampledPages(site);
         for (const fs::path& page : pages) ASSERT_TRUE(fs::exists(page)) << page;
         for (const bool dark : {false, true}) {
@@ -421,22 +442,23 @@ TEST_F(ModernPagesInBrowser, FitPhonesWithReadableTextTapTargetsAndDarkContrast)
 
 TEST_F(ModernPagesInBrowser, PrintTheTextAndFooterBlackOnWhiteWithoutNavigation) {
     NeedChromium();
-    const fs::path folder = s_world->SiteFolder("kjv-modern");
     auto count = [](const std::string& text, const std::string& piece) {
         size_t n = 0;
         for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
         return n;
     };
     const struct {
-        std::string file, fragment, words;  // words: some of the text that must be printed
+        std::string site, file, fragment, words;  // words: some of the text that must be printed
     } pages[] = {
         // Opened at a verse, so the verse the screen marks must print like the others.
-        {"john_3.html", "#v16", "For God so loved the world"},
-        {"index.html", "", "Genesis"},
+        {"kjv-modern", "john_3.html", "#v16", "For God so loved the world"},
+        {"kjv-modern", "index.html", "", "Genesis"},
+        // Red letters and the notes, opened at a note: its text prints, and the marker's letter.
+        {"web-modern", "john_3.html", "#fn3", "sometimes translated \xE2\x80\x9Conly begotten\xE2\x80\x9D"},
     };
     std::vector<std::string> addresses;
     for (const auto& page : pages)
-        addresses.push_back(testing::FileAddress(folder / page.file) + page.fragment);
+        addresses.push_back(testing::FileAddress(s_world->SiteFolder(page.site) / page.file) + page.fragment);
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark scheme preferred" : "light scheme");
         std::map<std::string, std::vector<std::string>> measured;  // "<page number> <measure>": values
@@ -455,7 +477,7 @@ TEST_F(ModernPagesInBrowser, PrintTheTextAndFooterBlackOnWhiteWithoutNavigation)
             auto number = [&](const std::string& measure, size_t i) {
                 return std::strtod(values(measure)[i].c_str(), nullptr);
             };
-            const std::string html = ReadFile(folder / pages[n].file);
+            const std::string html = ReadFile(s_world->SiteFolder(pages[n].site) / pages[n].file);
             ASSERT_EQ(values("dark")[0], dark ? "true" : "false") << "the scheme asked for";
             ASSERT_GE(number("printRules", 0), 1.0) << "the style sheet's print rules were not reached";
 
@@ -594,6 +616,84 @@ TEST_F(ModernPagesInBrowser, GoToBoxOpensTheChapterAtTheVerse) {
     }
 }
 
+// The notes harness: loads one chapter page in a frame 390 px wide and, for every note marker,
+// focuses it, taps it (a click, as a touch ends in one) and taps the list item's link back, one
+// line "N <marker id> <note id> <values>" each.
+std::string NotesHarnessPage(const fs::path& page) {
+    return R"js(<!DOCTYPE html><html><head><meta charset="utf-8"></head><body><pre id="out"></pre>
+<iframe id="f" src="about:blank" style="border:0;width:390px;height:700px"></iframe>
+<script>
+var frame=document.getElementById("f"), out=[];
+function run(){
+ var d=frame.contentDocument,w=frame.contentWindow,marks=[].slice.call(d.querySelectorAll("a.fn")),i=0;
+ out.push("count "+marks.length);
+ function next(){
+  if(i>=marks.length){document.getElementById("out").textContent=out.join("\n")+"\nEND";return;}
+  var a=marks[i++],id=(a.getAttribute("href")||"#").slice(1),item=d.getElementById(id),back=item&&item.querySelector("a");
+  a.focus();
+  a.scrollIntoView({block:"center"});
+  var focused=d.activeElement===a,r=a.getBoundingClientRect();
+  var x=r.left+r.width/2,y=r.top+r.height/2,hit=[[0,0],[-11,0],[11,0],[0,-11],[0,11]].every(function(p){
+   return d.elementFromPoint(x+p[0],y+p[1])===a;});
+  var heard=a.closest("[aria-hidden=true]")===null&&w.getComputedStyle(a).visibility==="visible";
+  a.click();
+  setTimeout(function(){
+   var went=w.location.hash==="#"+id&&d.querySelector(":target")===item;
+   var listed=!!(item&&item.closest(".notes"))&&item.textContent.trim().length>3;
+   var links=!!back&&back.getAttribute("href")==="#"+a.id;
+   if(back)back.click();
+   setTimeout(function(){
+    var returned=w.location.hash==="#"+a.id&&d.querySelector(":target")===a;
+    out.push(["N",a.id,id,focused,heard,a.textContent.trim()!=="",hit,listed,went,links,returned].join(" "));
+    next();},0);
+  },0);
+ }
+ next();
+}
+frame.onload=function(){frame.onload=null;run();};
+frame.src=")js" +
+           testing::FileAddress(page) +
+           R"js(";
+</script></body></html>
+)js";
+}
+
+TEST_F(ModernPagesInBrowser, NoteMarkersLeadToTheirTextAndBackByKeyboardAndTouch) {
+    NeedChromium();
+    const fs::path page = s_world->SiteFolder("web-modern") / "john_3.html";
+    const std::string html = ReadFile(page);
+    size_t markers = 0;
+    for (size_t at = html.find("<a class=\"fn\""); at != std::string::npos;
+         at = html.find("<a class=\"fn\"", at + 1))
+        ++markers;
+    ASSERT_GE(markers, 3u) << "John 3 of the WEB has notes";
+    EXPECT_NE(html.find("<span class=\"wj\">"), std::string::npos);
+    EXPECT_EQ(html.find("<sup class=\"fn\""), std::string::npos) << "a marker left as a superscript";
+    const auto lines = HarnessLines("notes", NotesHarnessPage(page), false);
+    size_t checked = 0;
+    for (const auto& line : lines) {
+        const auto f = Fields(line);
+        if (f.size() == 2 && f[0] == "count") {
+            EXPECT_EQ(f[1], std::to_string(markers));
+        }
+        if (f.empty() || f[0] != "N") continue;
+        ++checked;
+        SCOPED_TRACE(line);
+        ASSERT_EQ(f.size(), 11u);
+        EXPECT_EQ(f[3], "true") << "the keyboard does not reach it";
+        EXPECT_EQ(f[4], "true") << "hidden from screen readers";
+        EXPECT_EQ(f[5], "true") << "no name to read";
+        // Inline in a sentence, yet 22 px across to a finger at least (WCAG 2.2 asks 24 px of
+        // a target outside a sentence).
+        EXPECT_EQ(f[6], "true") << "a tap on it or beside it lands elsewhere";
+        EXPECT_EQ(f[7], "true") << "its text is not in the chapter's notes";
+        EXPECT_EQ(f[8], "true") << "a tap does not open its note";
+        EXPECT_EQ(f[9], "true") << "the note does not link back";
+        EXPECT_EQ(f[10], "true") << "the way back does not reach the marker";
+    }
+    EXPECT_EQ(checked, markers);
+}
+
 TEST_F(ModernPagesInBrowser, TidyFindsNoErrorsInAnyPage) {
     const std::string tidy = testing::FindOnPath("tidy");
     if (tidy.empty()) GTEST_SKIP() << "no tidy on the PATH";
@@ -661,17 +761,24 @@ TEST_F(ModernPagesInBrowser, NoPageWeighsAQuarterMoreThanItsLegacyPage) {
 TEST_F(ModernPagesInBrowser, ScreenshotsOfAChapterAtPhoneAndDesktopWidth) {
     NeedChromium();
     fs::create_directories(QUILLPRESS_SCREENSHOT_DIR);
-    const fs::path page = s_world->SiteFolder("kjv-modern") / "john_3.html";
     const struct {
         const char* name;
+        const char* site;
+        const char* page;
         bool dark;
         const char* size;
         unsigned width, height;
     } shots[] = {
-        {"modern-phone-light.png", false, "390,844", 390, 844},
-        {"modern-phone-dark.png", true, "390,844", 390, 844},
-        {"modern-desktop-light.png", false, "1280,800", 1280, 800},
-        {"modern-desktop-dark.png", true, "1280,800", 1280, 800},
+        {"modern-phone-light.png", "kjv-modern", "john_3.html", false, "390,844", 390, 844},
+        {"modern-phone-dark.png", "kjv-modern", "john_3.html", true, "390,844", 390, 844},
+        {"modern-desktop-light.png", "kjv-modern", "john_3.html", false, "1280,800", 1280, 800},
+        {"modern-desktop-dark.png", "kjv-modern", "john_3.html", true, "1280,800", 1280, 800},
+        // The Spanish chapter from the import with red letters and notes, and a chapter that has
+        // both, opened at a note's text in its list.
+        {"modern-spanish-phone-light.png", "rv-marked-modern", "juan_3.html", false, "390,844", 390, 844},
+        {"modern-spanish-phone-dark.png", "rv-marked-modern", "juan_3.html", true, "390,844", 390, 844},
+        {"modern-notes-phone-light.png", "web-modern", "john_3.html", false, "390,844", 390, 844},
+        {"modern-notes-phone-dark.png", "web-modern", "john_3.html", true, "390,844", 390, 844},
     };
     for (const auto& shot : shots) {
         SCOPED_TRACE(shot.name);
@@ -682,7 +789,8 @@ TEST_F(ModernPagesInBrowser, ScreenshotsOfAChapterAtPhoneAndDesktopWidth) {
         testing::ProcessRun run;
         for (int attempt = 1; attempt <= 3 && !fs::exists(file); ++attempt) {
             fs::remove_all(s_world->temp.path() / ("browser-" + std::string(shot.name)));
-            run = s_world->Browse(page, shot.dark, shot.name, file, shot.size);
+            run = s_world->Browse(s_world->SiteFolder(shot.site) / shot.page, shot.dark, shot.name, file,
+                                  shot.size);
         }
         const std::string png = ReadFile(file);
         ASSERT_GT(png.size(), 24u) << run.err;

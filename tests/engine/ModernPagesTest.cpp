@@ -94,6 +94,55 @@ TEST(ModernPages, AMissingStyleSheetEndsTheCompileThroughTheErrorReport) {
     EXPECT_TRUE(FolderListing(out.path()).empty());
 }
 
+// The main part of a page: from "<main" to "</main>" and its line end.
+std::string MainOf(const std::string& page) {
+    const size_t start = page.find("<main");
+    const size_t end = page.find("</main>\r\n");
+    return start == std::string::npos || end == std::string::npos ? page
+                                                                  : page.substr(start, end + 9 - start);
+}
+
+TEST(ModernPages, LinkEachNoteMarkerToItsTextInTheChaptersListAndBack) {
+    DriverSetup t;
+    t.frontEnd.choices.BibleTextFile = t.TextFile(
+        "x\t1\t1\t1\tIn the<sup class=\"fn\" title=\"Or, &quot;at first&quot; <i>\">a</sup> beginning "
+        "<span class=\"wj\">God<sup class=\"fn\" title=\"Heb. Elohim\">b</sup></span>.\r\n"
+        "x\t1\t1\t2\tAnd the earth<sup class=\"fn\">c</sup>.\r\n"
+        "x\t1\t2\t1\tThus<sup class=\"fn\" title=\"or, so\">c</sup> the heavens.\r\n"
+        "x\t2\t1\t1\tThe song\tof songs.\r\nx\t3\t1\t1\tI AM.\r\n");
+    t.frontEnd.choices.ModernPages = true;
+    ASSERT_EQ(RunCompile(t.frontEnd, t.ui, t.reporter).outcome, CompileOutcome::Completed);
+    // Numbered through the page, whatever the letters; a marker that is not the import's whole
+    // marker stays as it is; the list's items name the verse and the letter and link back.
+    EXPECT_EQ(MainOf(t.Page("genesis_1.html")),
+              "<main>\r\n<h1>Genesis 1</h1>\r\n"
+              "<p id=v1><a href=#v1>1</a> In the<a class=\"fn\" id=\"fr1\" href=\"#fn1\" title=\"Or, "
+              "&quot;at first&quot; <i>\">a</a> beginning <span class=\"wj\">God<a class=\"fn\" id=\"fr2\" "
+              "href=\"#fn2\" title=\"Heb. Elohim\">b</a></span>.\r\n"
+              "<p id=v2><a href=#v2>2</a> And the earth<sup class=\"fn\">c</sup>.\r\n"
+              "<section class=\"notes\">\r\n<h2>Notes</h2>\r\n<ol>\r\n"
+              "<li id=\"fn1\"><a href=\"#fr1\">1 a</a> Or, &quot;at first&quot; &lt;i&gt;</li>\r\n"
+              "<li id=\"fn2\"><a href=\"#fr2\">1 b</a> Heb. Elohim</li>\r\n"
+              "</ol>\r\n</section>\r\n</main>\r\n");
+    EXPECT_EQ(
+        MainOf(t.Page("genesis_2.html")),
+        "<main>\r\n<h1>Genesis 2</h1>\r\n"
+        "<p id=v1><a href=#v1>1</a> Thus<a class=\"fn\" id=\"fr1\" href=\"#fn1\" title=\"or, so\">c</a> "
+        "the heavens.\r\n"
+        "<section class=\"notes\">\r\n<h2>Notes</h2>\r\n<ol>\r\n"
+        "<li id=\"fn1\"><a href=\"#fr1\">1 c</a> or, so</li>\r\n</ol>\r\n</section>\r\n</main>\r\n");
+    // A chapter without notes has no list.
+    EXPECT_EQ(t.Page("exodus_1.html").find("notes"), std::string::npos);
+
+    // The legacy pages keep the markers as the text has them.
+    DriverSetup legacy;
+    legacy.frontEnd.choices.BibleTextFile = t.frontEnd.choices.BibleTextFile;
+    ASSERT_EQ(RunCompile(legacy.frontEnd, legacy.ui, legacy.reporter).outcome, CompileOutcome::Completed);
+    EXPECT_NE(
+        legacy.Page("genesis_2.html").find("Thus<sup class=\"fn\" title=\"or, so\">c</sup> the heavens."),
+        std::string::npos);
+}
+
 TEST(ModernParts, EscapeTextButKeepCharacterReferences) {
     struct Case {
         const char* why;
