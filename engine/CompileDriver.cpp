@@ -326,6 +326,10 @@ CompileResult Compilation::Finish() {
 
 CompileResult Compilation::WriteLibraryIndex(const std::vector<LibraryEntry>& entries) {
     options.BibleName = std::string(LibraryCaption);
+    // The top page lists translations of many languages: it speaks the page language chosen.
+    options.TranslationLanguage.clear();
+    options.TranslationRightToLeft = false;
+    if (options.ModernPages) options.Words = ReadPageWords(options.ProgramFolder, ModernPageLanguage(options));
     Expand(options.IndexDescriptionTemplate, options.IndexKeywordsTemplate, "", "");
     PageCount = 1;
     if (options.ModernPages) {

@@ -142,6 +142,9 @@ ImportSwordResult ImportSwordModules(const ImportSwordRequest& request, const st
         translation.displayName = installation.AddBible(bible);
         installation.AddFile(TranslationLicencePath(translation.fileBaseName),
                              TranslationLicenceContent(translation.licence));
+        translation.language = library->Language(name);
+        installation.AddFile(TranslationLanguagePath(translation.fileBaseName),
+                             TranslationLanguageContent(translation.language));
         result.translations.push_back(std::move(translation));
     }
     for (const auto& language : ImportedBookNameLanguages())

@@ -12,6 +12,7 @@
 
 #include "import/HostInstallation.h"
 #include "import/PlainVerseText.h"
+#include "library/TranslationLanguage.h"
 #include "library/TranslationLicence.h"
 
 namespace quillpress {
@@ -35,7 +36,8 @@ struct ImportedTranslation {
     int chapters = 0;
     long verses = 0;
     TranslationLicence licence;
-    bool openLicence = true;  // false: imported only because of havePermission
+    TranslationLanguage language;  // recorded in Language/<fileBaseName>.txt
+    bool openLicence = true;       // false: imported only because of havePermission
 };
 
 struct ImportSwordResult {

@@ -251,6 +251,15 @@ TranslationLicence SwordLibrary::Licence(const std::string& moduleName) const {
     return licence;
 }
 
+TranslationLanguage SwordLibrary::Language(const std::string& moduleName) const {
+    sword::SWModule* module = m_state->Module(moduleName);
+    if (!module) return {};
+    TranslationLanguage language;
+    language.code = OneLine(ConfigEntry(*module, "Lang"));
+    language.rightToLeft = EqualIgnoringAsciiCase(OneLine(ConfigEntry(*module, "Direction")), "RtoL");
+    return language;
+}
+
 std::string SwordLibrary::ConfFileOf(const std::string& moduleName) const {
     if (m_state->libraryPath.empty()) return "";
     std::error_code error;

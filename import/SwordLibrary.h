@@ -9,6 +9,7 @@
 
 #include "import/ImportedBible.h"
 #include "import/PlainVerseText.h"
+#include "library/TranslationLanguage.h"
 #include "library/TranslationLicence.h"
 
 namespace quillpress {
@@ -50,6 +51,9 @@ public:
     // The licence fields of the module's conf (DistributionLicense, Copyright, ShortCopyright,
     // CopyrightNotes), each on one line; "" for those it leaves out.
     TranslationLicence Licence(const std::string& moduleName) const;
+
+    // The module's language: its conf's Lang, and whether its Direction is RtoL.
+    TranslationLanguage Language(const std::string& moduleName) const;
 
     // The module's conf file, as "mods.d/<file>" of the library folder given at construction;
     // "" when the library is SWORD's own search or no conf of the folder names the module.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/CompileOptions.h"
+#include "library/TranslationLanguage.h"
 #include "library/TranslationLicence.h"
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
@@ -612,12 +613,17 @@ void frmMain::FillRest(CompileOptions& options) {
     options.OutputFolder = m_app.OutputFolder;
     options.BibleName = txtBibleSel.text;
     options.BibleTextFile = txtFilename.text;
-    // An imported translation's licence record gives modern pages their copyright line.
+    // An imported translation's licence record gives modern pages their copyright line,
     const auto& files = m_app.Catalogue.TranslationFiles;
+    // and its language record their language and direction.
     if (options.ModernPages && cboBibleName.listIndex >= 0 &&
-        static_cast<size_t>(cboBibleName.listIndex) < files.size())
-        options.CopyrightNotice = FooterCopyright(ReadTranslationLicence(
-            m_app.HostFolders.ModulePath, files[static_cast<size_t>(cboBibleName.listIndex)]));
+        static_cast<size_t>(cboBibleName.listIndex) < files.size()) {
+        const std::string& file = files[static_cast<size_t>(cboBibleName.listIndex)];
+        options.CopyrightNotice = FooterCopyright(ReadTranslationLicence(m_app.HostFolders.ModulePath, file));
+        const TranslationLanguage language = ReadTranslationLanguage(m_app.HostFolders.ModulePath, file);
+        options.TranslationLanguage = language.code;
+        options.TranslationRightToLeft = language.rightToLeft;
+    }
     options.StartBook = cboStartBook.listIndex >= 0 ? cboStartBook.listIndex + 1 : 1;
     options.StartBookName = cboStartBook.text;
     options.EndBook = cboEndBook.listIndex + 1;

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "errors/Failure.h"
+#include "library/TranslationLanguage.h"
 #include "platform/TextCase.h"
 #include "ui/console/ConsoleToolkit.h"
 
@@ -91,6 +92,23 @@ void SelectLanguage(frmMain& main, const std::string& file) {
     main.ChooseBookList(position);
 }
 
+// The book-name list of the selected translation's recorded language, when the host has one and
+// it is not the list in use already: the user picks it as they would in the window.
+void SelectRecordedLanguage(Application& app) {
+    frmMain& main = app.main;
+    const auto& files = app.Catalogue.TranslationFiles;
+    const int selected = main.cboBibleName.listIndex;
+    if (selected < 0 || static_cast<size_t>(selected) >= files.size()) return;
+    const TranslationLanguage language =
+        ReadTranslationLanguage(app.HostFolders.ModulePath, files[static_cast<size_t>(selected)]);
+    const std::string list = BookNameListOf(language.code);
+    if (list.empty() || EqualIgnoringAsciiCase(main.cboLang.text, list)) return;
+    const int position = FindItem(main.cboLang.items, list);
+    if (position < 0) return;
+    main.cboLang.Select(position);
+    main.cboLang_Click();
+}
+
 // The output folder as the folder list holds it: a full path, "/" only at a root. A missing
 // folder is created, as users of a command line expect.
 std::string OutputFolderPath(const std::string& given) {
@@ -131,7 +149,10 @@ void ApplyChoices(const CompileChoices& choices, Application& app) {
 
     if (choices.bible) SelectTranslation(main, *choices.bible);
     if (choices.biblePosition) main.ChooseTranslation(*choices.biblePosition);
-    if (choices.language) SelectLanguage(main, *choices.language);
+    if (choices.language)
+        SelectLanguage(main, *choices.language);
+    else
+        SelectRecordedLanguage(app);
     if (choices.startBook) main.ChooseFirstBook(FindBook(main.BookNames(), *choices.startBook, "--start"));
     if (choices.endBook) main.ChooseLastBook(FindBook(main.BookNames(), *choices.endBook, "--end"));
     if (choices.output) main.SetOutputFolder(OutputFolderPath(*choices.output));
