@@ -329,7 +329,8 @@ CompileResult Compilation::WriteLibraryIndex(const std::vector<LibraryEntry>& en
     // The top page lists translations of many languages: it speaks the page language chosen.
     options.TranslationLanguage.clear();
     options.TranslationRightToLeft = false;
-    if (options.ModernPages) options.Words = ReadPageWords(options.ProgramFolder, ModernPageLanguage(options));
+    if (options.ModernPages)
+        options.Words = ReadPageWords(options.ProgramFolder, ModernPageLanguage(options));
     Expand(options.IndexDescriptionTemplate, options.IndexKeywordsTemplate, "", "");
     PageCount = 1;
     if (options.ModernPages) {
