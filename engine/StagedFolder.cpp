@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/HiddenNames.h"
+#include "engine/OutputFiles.h"
 
 namespace quillpress {
 namespace {
@@ -43,12 +44,107 @@ int RenameIfFree(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+std::string Parent(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+
+void RemoveHeld(const std::string& folder) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);  // links in it are removed, never followed
+}
+
+bool IsLeftOut(const char* name) {
+    const std::string_view n(name);
+    return n == "." || n == ".." || IsTemporaryFileName(n) || IsHiddenName(n, kPrefix, kSuffix);
+}
+
+// A copy of the regular file `name` of `from` in `to`, where it cannot be linked (a file of
+// somebody else's, with protected hard links). Returns 0 or errno.
+int CopyFile(int from, int to, const char* name, mode_t mode) {
+    const int in = ::openat(from, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (in < 0) return errno;
+    const int out = ::openat(to, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
+    int cause = out < 0 ? errno : 0;
+    char buffer[65536];
+    while (cause == 0) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0) cause = errno;
+            break;
+        }
+        for (ssize_t done = 0; done < n && cause == 0;) {
+            const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno != EINTR) cause = errno;
+            if (w > 0) done += w;
+        }
+    }
+    ::close(in);
+    if (out >= 0 && ::close(out) != 0 && cause == 0) cause = errno;
+    return cause;
+}
+
+int LinkTree(int from, int to);
+
+int LinkEntry(int from, int to, const char* name) {
+    struct stat st;
+    if (::fstatat(from, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
+    if (S_ISREG(st.st_mode)) {
+        if (::linkat(from, name, to, name, 0) == 0) return 0;
+        if (errno != EPERM && errno != EMLINK && errno != EXDEV) return errno;
+        return CopyFile(from, to, name, st.st_mode);
+    }
+    if (S_ISLNK(st.st_mode)) {
+        std::vector<char> target(static_cast<size_t>(st.st_size) + 2);
+        const ssize_t n = ::readlinkat(from, name, target.data(), target.size() - 1);
+        if (n < 0) return errno;
+        target[static_cast<size_t>(n)] = '\0';
+        return ::symlinkat(target.data(), to, name) == 0 ? 0 : errno;
+    }
+    if (!S_ISDIR(st.st_mode)) return 0;  // a FIFO, a device, a socket: no page, and not copied
+    if (::mkdirat(to, name, st.st_mode & 07777) != 0) return errno;
+    const int subFrom = ::openat(from, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (subFrom < 0) return errno;
+    const int subTo = ::openat(to, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int cause = subTo < 0 ? errno : LinkTree(subFrom, subTo);
+    ::close(subFrom);
+    if (subTo >= 0) ::close(subTo);
+    return cause;
+}
+
+// Links every file below the folder `from` into the folder `to`, as LinkEntry does each.
+// Returns 0 or the errno value of the first failure.
+int LinkTree(int from, int to) {
+    const int listed = ::dup(from);
+    if (listed < 0) return errno;
+    DIR* listing = ::fdopendir(listed);
+    if (!listing) {
+        const int cause = errno;
+        ::close(listed);
+        return cause;
+    }
+    ::rewinddir(listing);
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing))
+        if (!IsLeftOut(entry->d_name)) names.emplace_back(entry->d_name);
+    const int listingCause = errno;
+    ::closedir(listing);
+    if (listingCause != 0) return listingCause;
+    for (const std::string& name : names)
+        if (const int cause = LinkEntry(from, to, name.c_str()); cause != 0) return cause;
+    return 0;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 }  // namespace
 
 StagedFolder::StagedFolder(StagedFolder&& other) noexcept
     : m_path(std::move(other.m_path)),
       m_target(std::move(other.m_target)),
       m_lock(std::move(other.m_lock)),
+      m_old(std::move(other.m_old)),
       m_placed(other.m_placed) {
     other.m_placed = false;
 }
@@ -59,6 +155,7 @@ StagedFolder& StagedFolder::operator=(StagedFolder&& other) noexcept {
         m_path = std::move(other.m_path);
         m_target = std::move(other.m_target);
         m_lock = std::move(other.m_lock);
+        m_old = std::move(other.m_old);
         m_placed = other.m_placed;
         other.m_placed = false;
     }
@@ -68,55 +165,109 @@ StagedFolder& StagedFolder::operator=(StagedFolder&& other) noexcept {
 StagedFolder::~StagedFolder() { Remove(); }
 
 void StagedFolder::Remove() noexcept {
+    m_old = FolderLock();
     if (!m_lock.held() || m_placed) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);  // links in it are removed, never followed
+    RemoveHeld(m_path);
     m_lock = FolderLock();
 }
 
-StagedFolder StagedFolder::Make(const std::string& parent, const std::string& name) {
+StagedFolder StagedFolder::Make(const std::string& parent, const std::string& name, int& cause) {
     StagedFolder staged;
-    const std::string target = parent + name;
-    if (!HoldsNothing(target)) return staged;
     const std::string hidden = parent + StagedName();
-    if (::mkdir(hidden.c_str(), 0777) != 0) return staged;
+    if (::mkdir(hidden.c_str(), 0777) != 0) {
+        cause = errno;
+        return staged;
+    }
     // Another run's clean-up may take the folder between its making and its lock, and then
     // removes it: a folder this one cannot hold is not used.
     FolderLock lock = FolderLock::Take(hidden);
     if (!lock.held()) {
+        cause = lock.busy() ? EBUSY : errno;
+        if (cause == 0) cause = EIO;
         ::rmdir(hidden.c_str());
         return staged;
     }
+    cause = 0;
     staged.m_path = hidden + "/";
-    staged.m_target = target;
+    staged.m_target = parent + name;
     staged.m_lock = std::move(lock);
     return staged;
+}
+
+int StagedFolder::TakeOver() {
+    if (!m_lock.held() || m_old.held()) return EINVAL;
+    struct stat named;
+    if (::lstat(m_target.c_str(), &named) != 0) return errno == ENOENT ? 0 : errno;
+    if (!S_ISDIR(named.st_mode)) return ENOTDIR;
+    FolderLock old = FolderLock::Take(m_target);
+    if (old.busy()) return EWOULDBLOCK;
+    if (!old.held()) return errno != 0 ? errno : EIO;
+    // The lock opens the folder through its name: what it holds must be what was looked at.
+    struct stat locked;
+    if (::fstat(old.descriptor(), &locked) != 0) return errno;
+    if (!SameFile(named, locked)) return ENOTDIR;
+    if (const int cause = LinkTree(old.descriptor(), m_lock.descriptor()); cause != 0) return cause;
+    m_old = std::move(old);
+    return 0;
 }
 
 int StagedFolder::PutInPlace() {
     if (!m_lock.held() || m_placed) return EINVAL;
     std::string hidden = m_path;
     hidden.pop_back();
-    const int result = RenameIfFree(hidden, m_target);
+    const int result = m_old.held() ? Exchange(hidden) : RenameIfFree(hidden, m_target);
     m_placed = result == 0;
     return result;
+}
+
+// The hidden folder and the old one change names in one step; the old one, now under the hidden
+// name, is removed while still held, so no other run's clean-up meets it half removed.
+int StagedFolder::Exchange(const std::string& hidden) {
+    struct stat named, locked;
+    if (::lstat(m_target.c_str(), &named) != 0) return errno;
+    if (::fstat(m_old.descriptor(), &locked) != 0) return errno;
+    if (!SameFile(named, locked)) return EEXIST;  // something else took the name meanwhile
+    if (::renameat2(AT_FDCWD, hidden.c_str(), AT_FDCWD, m_target.c_str(), RENAME_EXCHANGE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+        // A file system that cannot exchange: the old folder steps aside under a hidden name of
+        // its own first, so for an instant the name holds nothing.
+        const std::string aside = Parent(m_target) + StagedName();
+        if (::rename(m_target.c_str(), aside.c_str()) != 0) return errno;
+        if (::rename(hidden.c_str(), m_target.c_str()) != 0) {
+            const int cause = errno;
+            ::rename(aside.c_str(), m_target.c_str());
+            return cause;
+        }
+        RemoveHeld(aside);
+        m_old = FolderLock();
+        return 0;
+    }
+    RemoveHeld(hidden);
+    m_old = FolderLock();
+    return 0;
 }
 
 StagedFolders::StagedFolders(std::string parent, std::vector<std::string> names, std::size_t batch)
     : m_parent(std::move(parent)),
       m_names(std::move(names)),
       m_batch(std::max<std::size_t>(batch, 1)),
-      m_made(m_names.size()) {}
+      m_made(m_names.size()),
+      m_causes(m_names.size(), 0) {}
 
-StagedFolder StagedFolders::Take(std::size_t position) {
+StagedFolder StagedFolders::Take(std::size_t position, int& cause) {
     std::lock_guard lock(m_mutex);
     while (m_madeUpTo <= position && m_madeUpTo < m_names.size()) {
         const std::size_t end = std::min(m_names.size(), m_madeUpTo + m_batch);
         for (std::size_t i = m_madeUpTo; i < end; ++i)
-            if (!m_names[i].empty()) m_made[i] = StagedFolder::Make(m_parent, m_names[i]);
+            if (!m_names[i].empty()) m_made[i] = StagedFolder::Make(m_parent, m_names[i], m_causes[i]);
         m_madeUpTo = end;
     }
-    return position < m_made.size() ? std::move(m_made[position]) : StagedFolder();
+    if (position >= m_made.size()) {
+        cause = EINVAL;
+        return StagedFolder();
+    }
+    cause = m_causes[position];
+    return std::move(m_made[position]);
 }
 
 bool IsStagedFolderName(const std::string& name) { return IsHiddenName(name, kPrefix, kSuffix); }

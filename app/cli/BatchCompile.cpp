@@ -1,6 +1,11 @@
 #include "app/cli/BatchCompile.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -31,7 +36,9 @@ struct Translation {
     std::string refused;  // why it is not compiled; empty when it is
     long pagesCounted = 0;
     int status = ExitDone;
-    CompileResult result;
+    CompileResult result;  // of the pages put in place: none when the compile did not complete
+    long remaining = 0;    // the pages its folder holds after the run
+    bool listed = false;   // its folder is whole and in place, for the top page
 };
 
 // The console of a translation's program: what it shows goes to the batch's shared stream; its
@@ -134,6 +141,43 @@ std::vector<Translation> TranslationsOf(const TranslationCatalogue& catalogue, c
     return translations;
 }
 
+// The descriptors a process may still open: its limit less those open now.
+long FreeDescriptors() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1L << 20;
+    long open = 0;
+    std::error_code error;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/fd", error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error))
+        ++open;
+    return static_cast<long>(std::min<rlim_t>(limit.rlim_cur, 1L << 20)) - open;
+}
+
+// How many translations are compiled at once, with how many page threads each, and how many
+// hidden folders are made ahead (each held open), so that the run stays within its descriptors: a
+// translation that runs out fails, and its start-up's readers could only say that a file is
+// missing. Measured: a translation without page threads holds at most 8 at once (its text file
+// and index, its folders and their locks, the page being written, the start-up's reads); with
+// page threads up to PageBuilders::MostInFlight pages are open beside those.
+struct DescriptorShare {
+    unsigned translations;
+    int pageThreads;
+    std::size_t stagedBatch;
+};
+
+DescriptorShare ShareDescriptors(unsigned requested, int pageThreads) {
+    constexpr long kPerTranslation = 12;  // the measured 8, and room
+    constexpr long kPagesInFlight = static_cast<long>(PageBuilders::MostInFlight);
+    const long free = std::max(1L, FreeDescriptors() - 8);  // room for the run's own files
+    DescriptorShare share{requested, pageThreads, 128};
+    share.stagedBatch = static_cast<std::size_t>(std::clamp(free / 4, 1L, 128L));
+    const long left = std::max(1L, free - static_cast<long>(share.stagedBatch));
+    share.translations = static_cast<unsigned>(std::clamp<long>(left / kPerTranslation, 1, requested));
+    if (pageThreads > 0 && share.translations * (kPerTranslation + kPagesInFlight) > left)
+        share.pageThreads = 0;
+    return share;
+}
+
 // Lines of stdout in catalogue order, each as soon as it and every line before it are ready.
 class ResultLines {
 public:
@@ -151,7 +195,7 @@ public:
         const int created = t.result.pagesCreated;
         const int removed = t.result.pagesRemoved;
         std::string line = t.name + ": " + std::to_string(created) + " pages created, " +
-                           std::to_string(removed) + " removed, " + std::to_string(created - removed) +
+                           std::to_string(removed) + " removed, " + std::to_string(t.remaining) +
                            " remaining";
         if (t.status != ExitDone) line += "; ended with status " + std::to_string(t.status);
         return line + "\n";
@@ -166,17 +210,17 @@ private:
 };
 
 std::string TotalsLine(const std::vector<Translation>& translations) {
-    long created = 0, removed = 0;
+    long created = 0, removed = 0, remaining = 0;
     int incomplete = 0;
     for (const Translation& t : translations) {
         created += t.result.pagesCreated;
         removed += t.result.pagesRemoved;
+        remaining += t.remaining;
         if (t.status != ExitDone) ++incomplete;
     }
     std::string line = "All " + std::to_string(translations.size()) +
                        " translations: " + std::to_string(created) + " pages created, " +
-                       std::to_string(removed) + " removed, " + std::to_string(created - removed) +
-                       " remaining";
+                       std::to_string(removed) + " removed, " + std::to_string(remaining) + " remaining";
     if (incomplete > 0) line += "; " + std::to_string(incomplete) + " did not complete";
     return line + "\n";
 }
@@ -200,8 +244,7 @@ public:
         const int started = StartUp();
         if (started != ExitDone) return started;
         const std::string output = m_start.app().OutputFolder;
-        const std::string root = m_choices.root ? *m_choices.root : m_start.app().main.txthttpRoot.text;
-        m_translations = TranslationsOf(m_start.app().Catalogue, output, IndexFileName(root));
+        m_translations = TranslationsOf(m_start.app().Catalogue, output, IndexFileName(TopRoot()));
         if (m_translations.empty()) {
             m_startErr << "quillpress-cli: the host's catalogue lists no translation to compile\n"
                        << std::flush;
@@ -261,7 +304,7 @@ private:
         m_terminal.SetTotals(total, static_cast<int>(m_translations.size()));
     }
 
-    unsigned Threads() const {
+    unsigned RequestedThreads() const {
         unsigned threads =
             m_choices.jobs ? static_cast<unsigned>(*m_choices.jobs) : std::thread::hardware_concurrency();
         return std::clamp<unsigned>(threads, 1, static_cast<unsigned>(m_translations.size()));
@@ -279,10 +322,12 @@ private:
     }
 
     void CompileAll() {
-        m_pageThreads = PageThreadsBeside(Threads());
+        const DescriptorShare share =
+            ShareDescriptors(RequestedThreads(), PageThreadsBeside(RequestedThreads()));
+        m_pageThreads = share.pageThreads;
         std::vector<std::string> stagedNames;
         for (const Translation& t : m_translations) stagedNames.push_back(t.refused.empty() ? t.folder : "");
-        m_staged.emplace(m_start.app().OutputFolder, std::move(stagedNames));
+        m_staged.emplace(m_start.app().OutputFolder, std::move(stagedNames), share.stagedBatch);
         ResultLines lines(m_environment.out, m_translations);
         std::atomic<size_t> next{0};
         auto work = [&] {
@@ -293,14 +338,13 @@ private:
             }
         };
         std::vector<std::thread> pool;
-        const unsigned threads = Threads();
+        const unsigned threads = share.translations;
         for (unsigned n = 1; n < threads; ++n) pool.emplace_back(work);
         work();
         for (std::thread& thread : pool) thread.join();
     }
 
-    // The choices of a translation compiled into `folder` (its own, or the hidden one it is built
-    // in).
+    // The choices of a translation compiled into `folder`, the hidden one it is built in.
     CompileChoices ChoicesFor(size_t position, const std::string& folder) {
         const HostFolders& folders = m_start.app().HostFolders;
         const Translation& t = m_translations[position];
@@ -314,9 +358,9 @@ private:
         return choices;
     }
 
-    // One translation in a program of its own: nothing of it outlives the call but its counts. A
-    // translation whose folder is not there yet is built in a hidden folder beside it and moved
-    // there whole; one whose folder is there replaces its pages one by one.
+    // One translation in a program of its own: nothing of it outlives the call but its counts. It
+    // is built in a hidden folder beside its own, which starts from the files of the folder that is
+    // there, if any, and takes the folder's place only when the compile completed.
     void Compile(size_t position) {
         Translation& t = m_translations[position];
         PrefixedBuffer buffer(m_terminal, t.name + ": ");
@@ -324,6 +368,17 @@ private:
         if (!t.refused.empty()) {
             err << "quillpress-cli: " << t.refused << '\n' << std::flush;
             t.status = ExitStopped;
+            return;
+        }
+        const std::string output = m_start.app().OutputFolder;
+        const std::string folder = output + t.folder + "/";
+        int cause = 0;
+        StagedFolder staged = m_staged->Take(position, cause);
+        if (cause == 0) cause = staged.TakeOver();
+        if (cause != 0) {
+            err << "quillpress-cli: " << NotStagedMessage(cause, output, folder) << '\n' << std::flush;
+            t.status = ExitStopped;
+            Settle(t, folder, {});
             return;
         }
         std::istringstream in;
@@ -339,22 +394,70 @@ private:
             in, out, err, false, false, width, m_environment.configFolder, [this] {
                 return m_start.app().programFolder();
             }};
-        const std::string output = m_start.app().OutputFolder;
-        StagedFolder staged = m_staged->Take(position);
-        const CompileChoices choices =
-            ChoicesFor(position, staged.held() ? staged.path() : output + t.folder);
+        const CompileChoices choices = ChoicesFor(position, staged.path());
         CliProgram program(choices, environment, console);
-        program.app().OutputFolderUnpublished = staged.held();
+        program.app().OutputFolderUnpublished = true;
         program.app().PageThreads = m_pageThreads;
         program.app().sharedCatalogue = &m_catalogue;
         t.status = CompileInProgram(choices, program.app(), console, err);
-        t.result = program.app().main.lastCompile();
-        if (staged.held()) PutInPlace(staged, output + t.folder + "/", t, err);
+        CompileResult result = program.app().main.lastCompile();
+        if (t.status == ExitDone) {
+            PutInPlace(staged, folder, t, err);
+        } else {
+            err << "quillpress-cli: the translation did not compile completely; "
+                << (staged.replacing() ? "its folder " + folder + " stays as it was\n"
+                                       : "nothing was put in " + folder + "\n");
+        }
+        if (t.status != ExitDone) result = {};
         console.Settle();
+        Settle(t, folder, result);
         err << std::flush;
     }
 
-    // What the compile wrote, whole or not, goes where a compile in place would have left it.
+    static std::string NotStagedMessage(int cause, const std::string& output, const std::string& folder) {
+        const std::string notCompiled = "; the translation is not compiled";
+        if (cause == ENOTDIR)
+            return folder +
+                   " is not a folder of its own (a symbolic link or a file stands there); nothing is "
+                   "written there or through it" +
+                   notCompiled;
+        if (cause == EWOULDBLOCK) return "another compile is writing into " + folder + notCompiled;
+        return "cannot make the folder to build the translation's pages in, beside " + folder + " in " +
+               output + ": " + std::generic_category().message(cause) + notCompiled;
+    }
+
+    // The pages put in place, or else those the folder still holds from before, and whether the
+    // top page may list it.
+    void Settle(Translation& t, const std::string& folder, const CompileResult& result) {
+        t.result = result;
+        if (t.status == ExitDone) {
+            t.remaining = result.pagesCreated - result.pagesRemoved;
+            t.listed = true;
+            return;
+        }
+        t.remaining = PagesIn(folder);
+        struct stat st;
+        t.listed = ::lstat((folder + IndexFileName(TopRoot())).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    }
+
+    // The pages of an earlier compile in a folder that is really one (no link followed).
+    static long PagesIn(const std::string& folder) {
+        struct stat st;
+        if (::lstat(folder.substr(0, folder.size() - 1).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
+        long pages = 0;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            const std::string extension = entry.path().extension().string();
+            if ((extension == ".html" || extension == ".htm") && entry.is_regular_file(error) &&
+                !entry.is_symlink(error))
+                ++pages;
+        }
+        return pages;
+    }
+
+    std::string TopRoot() { return m_choices.root ? *m_choices.root : m_start.app().main.txthttpRoot.text; }
+
+    // The complete compile takes the folder's place.
     static void PutInPlace(StagedFolder& staged, const std::string& folder, Translation& t,
                            std::ostream& err) {
         const int cause = staged.PutInPlace();
@@ -367,7 +470,7 @@ private:
     int WriteTopPage() {
         std::vector<LibraryEntry> entries;
         for (const Translation& t : m_translations)
-            if (t.status == ExitDone) entries.push_back({t.name, t.folder});
+            if (t.listed) entries.push_back({t.name, t.folder});
         // A top page that would link to no written page is not written.
         if (entries.empty()) return ExitDone;
         Application& app = m_start.app();
@@ -389,7 +492,7 @@ private:
     SharedCatalogue m_catalogue;  // read by the start-up, and taken from there by every translation
     CliProgram m_start;
     std::vector<Translation> m_translations;
-    std::optional<StagedFolders> m_staged;  // the hidden folders of the translations not there yet
+    std::optional<StagedFolders> m_staged;  // the hidden folders the translations are built in
     int m_pageThreads = -1;
 };
 

@@ -1,8 +1,12 @@
 // compile --all-bibles on copies of the fixture host installation, which lists two usable
 // translations: "Tiny English, Revised" (TINY) and "Second Sample" (SECOND).
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/StagedFolder.h"
 #include "tests/app/CliFixture.h"
@@ -160,16 +164,24 @@ TEST_F(BatchEndToEnd, ATranslationThatFailsStopsNoOtherAndGivesTheHighestStatus)
     EXPECT_EQ(run.status, 4) << run.err;
     EXPECT_EQ(run.out,
               "Tiny English, Revised: 7 pages created, 0 removed, 7 remaining\n"
-              "Broken Text: 3 pages created, 0 removed, 3 remaining; ended with status 3\n"
+              "Broken Text: 0 pages created, 0 removed, 0 remaining; ended with status 3\n"
               "No Index: 0 pages created, 0 removed, 0 remaining; ended with status 4\n"
               "Second Sample: 4 pages created, 0 removed, 4 remaining\n"
-              "All 4 translations: 14 pages created, 0 removed, 14 remaining; 2 did not complete\n");
+              "All 4 translations: 11 pages created, 0 removed, 11 remaining; 2 did not complete\n");
     for (const auto& line : LinesOf(run.err)) {
         SCOPED_TRACE(line);
         EXPECT_TRUE(line.rfind("Broken Text: ", 0) == 0 || line.rfind("No Index: ", 0) == 0);
     }
     EXPECT_EQ(Count(run.err, "Broken Text: Module       : cmdCompile_Click.\n"), 1) << run.err;
     EXPECT_EQ(Count(run.err, "No Index: Module       : Load Verse Count.\n"), 1) << run.err;
+    EXPECT_EQ(Count(run.err,
+                    "Broken Text: quillpress-cli: the translation did not compile completely; nothing "
+                    "was put in " +
+                        (work / "lib").string() + "/broken/\n"),
+              1)
+        << run.err;
+    EXPECT_FALSE(fs::exists(work / "lib" / "broken")) << "half a translation is never put in place";
+    EXPECT_EQ(FolderListing(work / "lib"), (std::vector<std::string>{"index.html", "second", "tiny"}));
     EXPECT_EQ(FolderContents(work / "lib" / "tiny").size(), 7u);
     EXPECT_EQ(FolderContents(work / "lib" / "second").size(), 4u);
     const std::string top = ReadFile(work / "lib" / "index.html");
@@ -390,6 +402,88 @@ TEST_F(BatchEndToEnd, AKilledRunShowsEachNewTranslationWholeOrNotAtAllAndTheNext
     }
     EXPECT_GT(killed, 0);
     RecordProperty("hidden folders left by kills", hiddenLeft);
+}
+
+// The inode and modification time of every file below a folder, by path relative to it.
+std::map<std::string, std::pair<ino_t, std::int64_t>> InodesAndTimes(const fs::path& folder) {
+    std::map<std::string, std::pair<ino_t, std::int64_t>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        struct stat st;
+        if (::lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            files[fs::relative(entry.path(), folder).string()] = {
+                st.st_ino, std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
+    }
+    return files;
+}
+
+// A translation folder that is there is replaced whole, and only by a compile that completed: a
+// failing one leaves it as it was, listed on the top page, with its pages on its line.
+TEST_F(BatchEndToEnd, ATranslationThatFailsOverItsEarlierFolderLeavesThatFolderAsItWas) {
+    const std::vector<std::string> args = {"compile", "--all-bibles", "--output",
+                                           "lib",     "--root",       "index.html"};
+    ASSERT_EQ(Run(args).status, 0);
+    const auto before = FolderContents(work / "lib");
+    const auto times = InodesAndTimes(work / "lib");
+
+    // Unchanged, a second run touches no page: same inodes, same times.
+    CliRun same = Run(args);
+    ASSERT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(InodesAndTimes(work / "lib"), times);
+
+    // TINY's text breaks off after its first chapter.
+    WriteHostFile("Modules/Bible/TINY.TXT",
+                  "x\t1\t1\t1\tIn the beginning.\r\nx\t1\t2\t1\tText.\r\nbroken\r\n");
+    CliRun run = Run(args);
+
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_EQ(run.out,
+              "Tiny English, Revised: 0 pages created, 0 removed, 7 remaining; ended with status 3\n"
+              "Second Sample: 4 pages created, 0 removed, 4 remaining\n"
+              "All 2 translations: 4 pages created, 0 removed, 11 remaining; 1 did not complete\n");
+    EXPECT_NE(
+        run.err.find("Tiny English, Revised: quillpress-cli: the translation did not compile completely; "
+                     "its folder " +
+                     (work / "lib").string() + "/tiny/ stays as it was\n"),
+        std::string::npos)
+        << run.err;
+    EXPECT_EQ(FolderContents(work / "lib"), before);
+    EXPECT_EQ(InodesAndTimes(work / "lib"), times) << "not a file of the old folder was touched";
+    EXPECT_EQ(FolderListing(work / "lib"), (std::vector<std::string>{"index.html", "second", "tiny"}));
+    EXPECT_EQ(Count(ReadFile(work / "lib" / "index.html"), "<a href=\"tiny/index.html\">"), 1)
+        << "what is still whole stays listed";
+}
+
+// Whatever stands in the output folder, nothing is written or removed outside it: a link under a
+// translation's folder name is refused, naming it; links inside a translation's folder are
+// replaced or kept as links, never followed.
+TEST_F(BatchEndToEnd, NothingIsWrittenOrRemovedThroughALinkInTheOutputFolder) {
+    const std::vector<std::string> args = {"compile", "--all-bibles", "--output",
+                                           "lib",     "--root",       "index.html"};
+    ASSERT_EQ(Run(args).status, 0);
+    const fs::path outside = work / "outside";
+    fs::create_directories(outside / "folder");
+    std::ofstream(outside / "folder" / "genesis_1.html") << "outside";
+    std::ofstream(outside / "page.html") << "outside";
+    fs::remove_all(work / "lib" / "tiny");
+    fs::create_directory_symlink(outside / "folder", work / "lib" / "tiny");
+    fs::remove(work / "lib" / "second" / "genesis_1.html");
+    fs::create_symlink(outside / "page.html", work / "lib" / "second" / "genesis_1.html");
+    fs::create_directory_symlink(outside / "folder", work / "lib" / "second" / "linked");
+    const auto outsideBefore = FolderContents(outside);
+
+    CliRun run = Run(args);
+
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err,
+              "Tiny English, Revised: quillpress-cli: " + (work / "lib").string() +
+                  "/tiny/ is not a folder of its own (a symbolic link or a file stands there); nothing is "
+                  "written there or through it; the translation is not compiled\n");
+    EXPECT_EQ(FolderContents(outside), outsideBefore);
+    EXPECT_TRUE(fs::is_symlink(work / "lib" / "tiny")) << "left as it stands";
+    EXPECT_FALSE(fs::is_symlink(work / "lib" / "second" / "genesis_1.html"))
+        << "the page took the link's name";
+    EXPECT_EQ(fs::read_symlink(work / "lib" / "second" / "linked"), outside / "folder") << "kept as a link";
+    EXPECT_EQ(Count(ReadFile(work / "lib" / "index.html"), "<a href=\"tiny/"), 0);
 }
 
 TEST_F(BatchEndToEnd, ShowsThePagesOfAllTranslationsAndThoseFinishedOnATerminal) {

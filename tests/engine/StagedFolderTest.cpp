@@ -1,12 +1,14 @@
-// A library's new translation folder, built hidden beside its place and moved there whole.
+// A library's translation folder, built hidden beside its place and moved there whole.
 
 #include "engine/StagedFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "support/TempFolder.h"
@@ -16,17 +18,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
+StagedFolder Made(const std::string& parent, const std::string& name) {
+    int cause = -1;
+    StagedFolder staged = StagedFolder::Make(parent, name, cause);
+    EXPECT_EQ(cause == 0, staged.held());
+    return staged;
+}
+
+std::string HiddenOf(const StagedFolder& staged) { return fs::path(staged.path()).parent_path().filename(); }
+
 TEST(StagedFolder, IsBuiltHiddenAndTakesItsNameWholeOnlyWhileTheNameIsFree) {
     TempFolder root;
     std::string hidden;
     {
-        StagedFolder staged = StagedFolder::Make(root.folder(), "kjv");
+        StagedFolder staged = Made(root.folder(), "kjv");
         ASSERT_TRUE(staged.held());
-        hidden = fs::path(staged.path()).parent_path().filename();
+        hidden = HiddenOf(staged);
         EXPECT_TRUE(IsStagedFolderName(hidden)) << hidden;
         EXPECT_EQ(staged.path(), root.folder() + hidden + "/");
         EXPECT_EQ(FolderListing(root.path()), std::vector<std::string>{hidden}) << "the name stays free";
         EXPECT_TRUE(FolderLock::Take(staged.path()).busy()) << "held while it is built";
+        EXPECT_EQ(staged.TakeOver(), 0) << "nothing to take over";
+        EXPECT_FALSE(staged.replacing());
         root.Write(hidden + "/index.html", "page");
 
         EXPECT_EQ(staged.PutInPlace(), 0);
@@ -34,21 +47,99 @@ TEST(StagedFolder, IsBuiltHiddenAndTakesItsNameWholeOnlyWhileTheNameIsFree) {
     }
     EXPECT_EQ(FolderListing(root.path()), std::vector<std::string>{"kjv"}) << "kept once in place";
 
-    // A name that holds anything is left to be written in place.
-    EXPECT_FALSE(StagedFolder::Make(root.folder(), "kjv").held());
+    int cause = 0;
+    EXPECT_FALSE(StagedFolder::Make(root.folder() + "missing/", "kjv", cause).held());
+    EXPECT_EQ(cause, ENOENT);
+}
+
+// Whatever but a folder stands under the name is the user's: it is never followed, written
+// through or removed, and the translation is not compiled there.
+TEST(StagedFolder, ANameHoldingAnythingButAFolderIsRefusedAndLeftAsItIs) {
+    TempFolder root;
+    root.Write("outside/page.html", "outside");
     root.Write("file", "x");
-    EXPECT_FALSE(StagedFolder::Make(root.folder(), "file").held());
-    fs::create_symlink(root.path() / "missing", root.path() / "link");
-    EXPECT_FALSE(StagedFolder::Make(root.folder(), "link").held()) << "even a link to nothing";
-    EXPECT_FALSE(StagedFolder::Make(root.folder() + "missing/", "kjv").held());
+    fs::create_symlink(root.path() / "outside", root.path() / "to-a-folder");
+    fs::create_symlink(root.path() / "missing", root.path() / "to-nothing");
+    for (const std::string name : {"file", "to-a-folder", "to-nothing"}) {
+        SCOPED_TRACE(name);
+        {
+            StagedFolder staged = Made(root.folder(), name);
+            ASSERT_TRUE(staged.held());
+            EXPECT_EQ(staged.TakeOver(), ENOTDIR);
+        }
+        EXPECT_EQ(FolderListing(root.path()),
+                  (std::vector<std::string>{"file", "outside", "to-a-folder", "to-nothing"}));
+        EXPECT_EQ(FolderListing(root.path() / "outside"), std::vector<std::string>{"page.html"});
+    }
+}
+
+TEST(StagedFolder, ReplacesAFolderWholeInOneStepStartingFromItsFiles) {
+    TempFolder root;
+    root.Write("outside.txt", "kept");
+    root.Write("kjv/index.html", "old index");
+    root.Write("kjv/genesis_1.html", "unchanged");
+    root.Write("kjv/extra/notes.txt", "the user's");
+    root.Write("kjv/.quillpress-0123456789abcdef.tmp", "a killed compile's");
+    fs::create_symlink(root.path() / "outside.txt", root.path() / "kjv" / "link");
+    struct stat unchanged;
+    ASSERT_EQ(::stat((root.path() / "kjv" / "genesis_1.html").c_str(), &unchanged), 0);
+    {
+        StagedFolder staged = Made(root.folder(), "kjv");
+        ASSERT_EQ(staged.TakeOver(), 0);
+        EXPECT_TRUE(staged.replacing());
+        EXPECT_TRUE(FolderLock::Take(root.folder() + "kjv").busy()) << "held as a compile holds its folder";
+        const fs::path hidden = root.path() / HiddenOf(staged);
+        EXPECT_EQ(FolderListing(hidden),
+                  (std::vector<std::string>{"extra", "genesis_1.html", "index.html", "link"}));
+        EXPECT_EQ(fs::read_symlink(hidden / "link"), root.path() / "outside.txt") << "a link stays a link";
+        // Pages are replaced as OutputFiles replaces them: a new file takes the name.
+        fs::remove(hidden / "index.html");
+        root.Write(HiddenOf(staged) + "/index.html", "new index");
+        EXPECT_EQ(ReadFile(root.path() / "kjv" / "index.html"), "old index") << "unseen until put in place";
+
+        EXPECT_EQ(staged.PutInPlace(), 0);
+    }
+    EXPECT_EQ(FolderListing(root.path()), (std::vector<std::string>{"kjv", "outside.txt"}))
+        << "the old one went";
+    EXPECT_EQ(ReadFile(root.path() / "kjv" / "index.html"), "new index");
+    EXPECT_EQ(ReadFile(root.path() / "kjv" / "extra" / "notes.txt"), "the user's");
+    EXPECT_FALSE(fs::exists(root.path() / "kjv" / ".quillpress-0123456789abcdef.tmp"));
+    EXPECT_EQ(ReadFile(root.path() / "outside.txt"), "kept");
+    struct stat after;
+    ASSERT_EQ(::stat((root.path() / "kjv" / "genesis_1.html").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, unchanged.st_ino) << "an unchanged page keeps its inode";
+    EXPECT_EQ(after.st_mtim.tv_nsec, unchanged.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_mtim.tv_sec, unchanged.st_mtim.tv_sec);
+}
+
+TEST(StagedFolder, AFolderNotPutInPlaceLeavesTheOldOneAsItWas) {
+    TempFolder root;
+    root.Write("kjv/index.html", "old index");
+    {
+        StagedFolder staged = Made(root.folder(), "kjv");
+        ASSERT_EQ(staged.TakeOver(), 0);
+        fs::remove(root.path() / HiddenOf(staged) / "index.html");
+        root.Write(HiddenOf(staged) + "/index.html", "half made");
+        root.Write(HiddenOf(staged) + "/genesis_1.html", "half made");
+    }
+    EXPECT_EQ(FolderListing(root.path()), std::vector<std::string>{"kjv"});
+    EXPECT_EQ(FolderListing(root.path() / "kjv"), std::vector<std::string>{"index.html"});
+    EXPECT_EQ(ReadFile(root.path() / "kjv" / "index.html"), "old index");
+    EXPECT_FALSE(FolderLock::Take(root.folder() + "kjv").busy()) << "let go";
+
+    // Another compile holding the folder keeps it from being taken over.
+    FolderLock other = FolderLock::Take(root.folder() + "kjv");
+    StagedFolder staged = Made(root.folder(), "kjv");
+    EXPECT_EQ(staged.TakeOver(), EWOULDBLOCK);
 }
 
 TEST(StagedFolder, ANameTakenMeanwhileKeepsWhatTookItAndTheHiddenFolderGoes) {
     TempFolder root;
     {
-        StagedFolder staged = StagedFolder::Make(root.folder(), "kjv");
+        StagedFolder staged = Made(root.folder(), "kjv");
         ASSERT_TRUE(staged.held());
-        root.Write(fs::path(staged.path()).parent_path().filename().string() + "/index.html", "new");
+        ASSERT_EQ(staged.TakeOver(), 0);
+        root.Write(HiddenOf(staged) + "/index.html", "new");
         fs::create_directory(root.path() / "kjv");
         EXPECT_NE(staged.PutInPlace(), 0) << "not even an empty folder is replaced";
         root.Write("kjv/index.html", "another compile's");
@@ -56,8 +147,20 @@ TEST(StagedFolder, ANameTakenMeanwhileKeepsWhatTookItAndTheHiddenFolderGoes) {
     EXPECT_EQ(FolderListing(root.path()), std::vector<std::string>{"kjv"});
     EXPECT_EQ(ReadFile(root.path() / "kjv" / "index.html"), "another compile's");
 
-    { StagedFolder dropped = StagedFolder::Make(root.folder(), "web"); }
-    EXPECT_EQ(FolderListing(root.path()), std::vector<std::string>{"kjv"}) << "dropped unplaced, it goes";
+    // A folder taken over and then moved away for another: the other stays.
+    {
+        StagedFolder staged = Made(root.folder(), "kjv");
+        ASSERT_EQ(staged.TakeOver(), 0);
+        fs::rename(root.path() / "kjv", root.path() / "moved");
+        root.Write("kjv/index.html", "put there meanwhile");
+        EXPECT_EQ(staged.PutInPlace(), EEXIST);
+    }
+    EXPECT_EQ(ReadFile(root.path() / "kjv" / "index.html"), "put there meanwhile");
+    EXPECT_EQ(ReadFile(root.path() / "moved" / "index.html"), "another compile's");
+
+    { StagedFolder dropped = Made(root.folder(), "web"); }
+    EXPECT_EQ(FolderListing(root.path()), (std::vector<std::string>{"kjv", "moved"}))
+        << "dropped unplaced, it goes";
 }
 
 TEST(StagedFolder, TheCleanUpRemovesOnlyFoldersNobodyHolds) {
@@ -72,7 +175,7 @@ TEST(StagedFolder, TheCleanUpRemovesOnlyFoldersNobodyHolds) {
     fs::create_directory(root.path() / ".quillpress-0123.new");
     fs::create_directory(root.path() / "kjv");
 
-    StagedFolder alive = StagedFolder::Make(root.folder(), "web");
+    StagedFolder alive = Made(root.folder(), "web");
     ASSERT_TRUE(alive.held());
     const std::string aliveName = fs::path(alive.path()).parent_path().filename();
     // The run alive here holds its folder; another process's clean-up must see it held too.
@@ -101,32 +204,37 @@ size_t HiddenFoldersIn(const TempFolder& root) {
 
 TEST(StagedFolders, AreMadeABatchAtATimeAndEachGoesToItsOwnTranslation) {
     TempFolder root;
-    fs::create_directory(root.path() / "d");  // there already: compiled in place
+    root.Write("d/index.html", "an earlier compile's");
+    int cause = -1;
     {
         StagedFolders staged(root.folder(), {"a", "b", "", "d", "e"}, 2);
         EXPECT_EQ(HiddenFoldersIn(root), 0u) << "nothing made before it is asked for";
 
         // Asked for out of order, as threads may: the batches up to it are made, no more.
-        StagedFolder third = staged.Take(2);
+        StagedFolder third = staged.Take(2, cause);
         EXPECT_FALSE(third.held()) << "a translation without a name gets none";
-        EXPECT_EQ(HiddenFoldersIn(root), 2u) << "a and b; d's name is taken";
-        StagedFolder fourth = staged.Take(3);
-        EXPECT_FALSE(fourth.held());
-        EXPECT_EQ(HiddenFoldersIn(root), 2u);
+        EXPECT_EQ(HiddenFoldersIn(root), 3u) << "a, b, and d of the third's batch";
+        StagedFolder fourth = staged.Take(3, cause);
+        EXPECT_TRUE(fourth.held()) << "a folder that is there is replaced whole too";
+        EXPECT_EQ(HiddenFoldersIn(root), 3u);
+        ASSERT_EQ(fourth.TakeOver(), 0);
+        EXPECT_EQ(fourth.PutInPlace(), 0);
 
         for (size_t position : {1u, 0u, 4u}) {
-            StagedFolder folder = staged.Take(position);
+            StagedFolder folder = staged.Take(position, cause);
             ASSERT_TRUE(folder.held()) << position;
+            EXPECT_EQ(cause, 0);
             EXPECT_EQ(folder.PutInPlace(), 0);
         }
-        EXPECT_EQ(staged.Take(9).held(), false) << "past the end";
+        EXPECT_EQ(staged.Take(9, cause).held(), false) << "past the end";
 
         // Made and never taken, a batch's folders go with it.
         StagedFolders unused(root.folder(), {"f", "g", "h"}, 2);
-        EXPECT_TRUE(unused.Take(0).held());
+        EXPECT_TRUE(unused.Take(0, cause).held());
         EXPECT_EQ(HiddenFoldersIn(root), 1u) << "g waits to be taken";
     }
     EXPECT_EQ(FolderListing(root.path()), (std::vector<std::string>{"a", "b", "d", "e"}));
+    EXPECT_EQ(ReadFile(root.path() / "d" / "index.html"), "an earlier compile's");
 }
 
 }  // namespace
