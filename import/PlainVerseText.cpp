@@ -359,7 +359,7 @@ std::string MarkVerseMarkup(std::string_view raw, const VerseMarkup& markup, Ver
 std::string MarkedVerseText(std::string_view rendered, VerseMarkupState& state) {
     const std::string text = IsValidUtf8(rendered) ? std::string(rendered) : Latin1ToUtf8(rendered);
     // The words are the plain import's, whatever the markup does around them.
-    const std::string plain = PlainVerseText(AsPlainRendering(text));
+    std::string plain = PlainVerseText(AsPlainRendering(text));
     // Each kept note's text is made plain on its own, and leaves one KeptNoteStart in the verse.
     std::vector<std::string> notes;
     std::string verse;
