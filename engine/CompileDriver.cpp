@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -184,10 +185,22 @@ void Compilation::StartWriter() {
     builders.emplace(threads, options, counts, reporter.context(), makeWriting);
 }
 
+// The first page is opened before the text is read, for chapter 1 of the first book. A
+// translation that does not hold that book (a New Testament, with Genesis the first book) begins
+// with the first book after it that it holds, or that page would carry the chapter read first
+// under another book's name.
+std::pair<int, std::string> FirstPageBook(const CompileOptions& o) {
+    auto held = [&](int book) { return book >= 1 && book < BookTableSize && o.BookChapters[book] > 0; };
+    if (held(o.StartBook)) return {o.StartBook, o.StartBookName};
+    for (int book = o.StartBook + 1; book < BookTableSize; ++book)
+        if (held(book) && static_cast<size_t>(book - 1) < o.BookList.size())
+            return {book, o.BookList[static_cast<size_t>(book - 1)]};
+    return {o.StartBook, o.StartBookName};
+}
+
 void Compilation::WriteChapterPages() {
     StartWriter();
-    reading.start.bookName = options.StartBookName;
-    reading.start.bookNumber = options.StartBook;
+    std::tie(reading.start.bookNumber, reading.start.bookName) = FirstPageBook(options);
     reading.start.chapter = 1;
     reading.start.chapterField = "1";
     pagesRead = PageReader::PagesCountedFirst;

@@ -353,7 +353,8 @@ void ModernPageWriter::BuildIndex(int firstBook, int lastBook, std::string_view 
                  CRLF + "<button type=\"submit\">" + EscapeHtml(o.Words.Word("go")) + "</button>" + CRLF +
                  "<output id=\"goto-say\" for=\"ref\"></output>" + CRLF + "</form>" + CRLF);
     for (int book = firstBook; book <= lastBook; ++book) {
-        if (book > 66) throw Failure(FailureNumber::SubscriptOutOfRange);
+        if (book >= BookTableSize) throw Failure(FailureNumber::SubscriptOutOfRange);
+        if (BookEntry(o.BookChapters, book) <= 0) continue;  // a book the translation does not hold
         const std::string& bookName = BookEntry(o.BookList, static_cast<long>(book) - 1);
         const std::string& shortName = BookEntry(o.BookShortNames, book);
         std::string text = "<section class=\"book\"><h2 data-short=\"" + EscapeHtml(shortName) + "\">" +

@@ -166,10 +166,12 @@ std::string PageWriter::BookListText(int firstBook, int lastBook) {
     std::string text = ListFontTag();
     PageFileNamer names;
     for (int book = firstBook; book <= lastBook; ++book) {
-        if (book > 66) throw Failure(FailureNumber::SubscriptOutOfRange);
+        if (book >= BookTableSize) throw Failure(FailureNumber::SubscriptOutOfRange);
+        // A book the translation does not hold is not listed.
+        const int chapters = BookEntry(o.BookChapters, book);
+        if (chapters <= 0) continue;
         const std::string& bookName = BookEntry(o.BookList, static_cast<long>(book) - 1);
         text += ToUpperText(bookName) + " " + CRLF;
-        const int chapters = BookEntry(o.BookChapters, book);
         for (int chapter = 1; chapter <= chapters; ++chapter) {
             text += "[<a href=" + Q + names.Name(bookName, book, chapter, o.Use83) + Q + ">" +
                     std::to_string(chapter) + "</a>] ";

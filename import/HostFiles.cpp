@@ -76,6 +76,11 @@ private:
 
 }  // namespace
 
+int ImportedBible::BookCount() const {
+    return static_cast<int>(std::count_if(books.begin(), books.end(),
+                                          [](const ImportedBook& book) { return !book.chapters.empty(); }));
+}
+
 int ImportedBible::ChapterCount() const {
     int count = 0;
     for (const auto& book : books) count += static_cast<int>(book.chapters.size());
@@ -92,7 +97,7 @@ long ImportedBible::VerseCount() const {
 std::string BibleTextFileContent(const ImportedBible& bible) {
     std::string content;
     long line = 0;
-    for (int n = 1; n <= CanonicalBookCount; ++n) {
+    for (int n = 1; n <= static_cast<int>(bible.books.size()); ++n) {
         const auto& chapters = bible.books[n - 1].chapters;
         for (size_t c = 0; c < chapters.size(); ++c) {
             for (size_t v = 0; v < chapters[c].size(); ++v) {
@@ -108,7 +113,7 @@ std::string BibleTextFileContent(const ImportedBible& bible) {
 std::string ChapterIndexContent(const ImportedBible& bible) {
     std::string content;
     long record = 0, firstLine = 1, offset = 0;
-    for (int n = 1; n <= CanonicalBookCount; ++n) {
+    for (int n = 1; n <= static_cast<int>(bible.books.size()); ++n) {
         const auto& chapters = bible.books[n - 1].chapters;
         for (size_t c = 0; c < chapters.size(); ++c) {
             content += std::to_string(++record) + ',' + std::to_string(firstLine) + ',' + std::to_string(n) +
@@ -127,10 +132,11 @@ std::string ChapterIndexContent(const ImportedBible& bible) {
     return content;
 }
 
-std::string BookNamesContent(const std::vector<ImportedBookName>& names) {
+std::string BookNamesContent(const std::vector<ImportedBookName>& names, int firstNumber) {
     std::string content;
     for (size_t i = 0; i < names.size(); ++i) {
-        content += std::to_string(i + 1) + '\t' + names[i].shortName + '\t' + names[i].fullName;
+        content += std::to_string(firstNumber + static_cast<int>(i)) + '\t' + names[i].shortName + '\t' +
+                   names[i].fullName;
         content += LineEnd;
     }
     return content;

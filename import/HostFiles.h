@@ -13,7 +13,7 @@
 namespace quillpress {
 
 // Bible/<name>.TXT: one line per verse, "<running number> TAB <book> TAB <chapter> TAB <verse>
-// TAB <text>", the 66 books in order.
+// TAB <text>", the books the translation holds in the order of their numbers.
 std::string BibleTextFileContent(const ImportedBible& bible);
 
 // Index/<name>.TXT.INDEX: one record per chapter, "A,B,C,D,E,F,G": running chapter number, line
@@ -21,8 +21,9 @@ std::string BibleTextFileContent(const ImportedBible& bible);
 // of that first line in the text file, 0.
 std::string ChapterIndexContent(const ImportedBible& bible);
 
-// Sysdefs/BOOKS*.txt: one line per book, "<book number> TAB <short name> TAB <full name>".
-std::string BookNamesContent(const std::vector<ImportedBookName>& names);
+// Sysdefs/BOOKS*.txt: one line per book, "<book number> TAB <short name> TAB <full name>", the
+// first book numbered `firstNumber` (67 for the names of the books after Revelation).
+std::string BookNamesContent(const std::vector<ImportedBookName>& names, int firstNumber = 1);
 
 // One record of Sysdefs/Translations.txt. Records that the import did not write are carried as
 // their four field texts, so that rewriting the catalogue keeps them as the host reads them.

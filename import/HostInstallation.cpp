@@ -279,6 +279,9 @@ void HostInstallation::WriteStaged(const std::string& relative, const std::strin
 void HostInstallation::AddBookNames(const BookNameFile& list) {
     std::string relative = "Sysdefs/" + list.fileName;
     EnsureCopied();
+    // The names of books after Revelation are the import's own, written whenever it has them.
+    if (!list.furtherNames.empty())
+        WriteStaged("Books/" + list.fileName, BookNamesContent(list.furtherNames, CanonicalBookCount + 1));
     if (!m_whole && fs::exists(StagedPathOf(relative))) return;  // the host's own list stays
     WriteStaged(relative, BookNamesContent(list.names));
 }

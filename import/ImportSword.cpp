@@ -124,6 +124,7 @@ ImportSwordResult ImportSwordModules(const ImportSwordRequest& request, const st
 
     ImportSwordResult result;
     result.hostFolder = installation.hostFolder();
+    bool furtherBooks = false;
     for (size_t i = 0; i < moduleNames.size(); ++i) {
         const std::string& name = moduleNames[i];
         ImportedBible bible;
@@ -135,6 +136,11 @@ ImportSwordResult ImportSwordModules(const ImportSwordRequest& request, const st
         ImportedTranslation translation;
         translation.moduleName = name;
         translation.fileBaseName = SafeFileBaseName(name);
+        translation.books = bible.BookCount();
+        translation.warnings = bible.warnings;
+        furtherBooks =
+            furtherBooks || std::any_of(bible.books.begin() + CanonicalBookCount, bible.books.end(),
+                                        [](const ImportedBook& book) { return !book.chapters.empty(); });
         translation.chapters = bible.ChapterCount();
         translation.verses = bible.VerseCount();
         translation.licence = licences[i];
@@ -147,8 +153,11 @@ ImportSwordResult ImportSwordModules(const ImportSwordRequest& request, const st
                              TranslationLanguageContent(translation.language));
         result.translations.push_back(std::move(translation));
     }
-    for (const auto& language : ImportedBookNameLanguages())
-        installation.AddBookNames({language.fileName, library->BookNames(language.locale)});
+    for (const auto& language : ImportedBookNameLanguages()) {
+        installation.AddBookNames(
+            {language.fileName, library->BookNames(language.locale),
+             furtherBooks ? library->FurtherBookNames(language.locale) : std::vector<ImportedBookName>{}});
+    }
     installation.Commit();
     return result;
 }

@@ -33,11 +33,13 @@ struct ImportedTranslation {
     std::string moduleName;
     std::string displayName;
     std::string fileBaseName;
+    int books = 0;
     int chapters = 0;
     long verses = 0;
     TranslationLicence licence;
-    TranslationLanguage language;  // recorded in Language/<fileBaseName>.txt
-    bool openLicence = true;       // false: imported only because of havePermission
+    TranslationLanguage language;       // recorded in Language/<fileBaseName>.txt
+    bool openLicence = true;            // false: imported only because of havePermission
+    std::vector<std::string> warnings;  // what the reading left out or mended, one line each
 };
 
 struct ImportSwordResult {

@@ -119,8 +119,8 @@ void ChooseUtf8Pages(SettingsStore& settings, std::ostream& out, std::ostream& e
 }
 
 void PrintImported(const ImportedTranslation& t, std::ostream& out) {
-    out << "Imported \"" << t.displayName << "\" from SWORD module " << t.moduleName << ": "
-        << CanonicalBookCount << " books, " << t.chapters << " chapters, " << t.verses << " verses\n";
+    out << "Imported \"" << t.displayName << "\" from SWORD module " << t.moduleName << ": " << t.books
+        << (t.books == 1 ? " book, " : " books, ") << t.chapters << " chapters, " << t.verses << " verses\n";
     const TranslationLicence& l = t.licence;
     out << "  Copyright: " << (FooterCopyright(l).empty() ? "(not stated)" : FooterCopyright(l)) << "\n";
     out << "  Licence: " << (l.distributionLicense.empty() ? "(not stated)" : l.distributionLicense)
@@ -165,7 +165,10 @@ int RunImportSwordCommand(const std::vector<std::string>& args, std::ostream& ou
         err << "import-sword: " << failure.what() << "\n";
         return ImportFailed;
     }
-    for (const auto& t : result.translations) PrintImported(t, out);
+    for (const auto& t : result.translations) {
+        for (const auto& warning : t.warnings) err << "import-sword: warning: " << warning << "\n";
+        PrintImported(t, out);
+    }
     out << "Host installation: " << result.hostFolder << "\n";
 
     if (!parsed.registerHost) return ImportSucceeded;

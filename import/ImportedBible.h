@@ -1,16 +1,19 @@
 #pragma once
 
-// A Bible translation as the import carries it from a SWORD module to the host's files: the 66
-// canonical books in Bible order, every verse of the module's versification, and the book
-// names of one language.
+// A Bible translation as the import carries it from a SWORD module to the host's files: the books
+// that have text, by the host's book number (1 to 66 the Protestant canon, from 67 the books after
+// Revelation), every verse of the module's versification in them, and the book names of one
+// language.
 
 #include <array>
 #include <string>
 #include <vector>
 
+#include "library/BookTables.h"
+
 namespace quillpress {
 
-inline constexpr int CanonicalBookCount = 66;
+inline constexpr int CanonicalBookCount = CanonicalBooks;
 
 struct ImportedBook {
     // chapters[c - 1][v - 1] is the plain text of chapter c, verse v ("" when the module has none).
@@ -21,8 +24,12 @@ struct ImportedBible {
     std::string moduleName;     // SWORD's name of the module, e.g. "engKJV2006eb"
     std::string abbreviation;   // the module's own abbreviation, e.g. "KJV" ("" when it has none)
     std::string versification;  // e.g. "KJV", "NRSVA"
-    std::array<ImportedBook, CanonicalBookCount> books;  // books[n - 1] is book number n
+    // books[n - 1] is book number n; a book the translation does not hold has no chapters.
+    std::array<ImportedBook, BookTableSize - 1> books;
+    // What the reading noticed and mended or left out, one line each, for the user.
+    std::vector<std::string> warnings;
 
+    int BookCount() const;  // books with chapters
     int ChapterCount() const;
     long VerseCount() const;
 };
@@ -32,10 +39,12 @@ struct ImportedBookName {
     std::string fullName;
 };
 
-// One book-name list of the host: its file name in Sysdefs/ and the names of books 1 to 66.
+// One book-name list of the host: its file name in Sysdefs/ and the names of books 1 to 66, and
+// the names of the books from 67 on, kept apart (library/HostLibrary.h, FurtherBookNamesPath).
 struct BookNameFile {
     std::string fileName;  // "BOOKS.TXT", "BOOKS_Spanish.txt", ...
     std::vector<ImportedBookName> names;
+    std::vector<ImportedBookName> furtherNames = {};  // books 67, 68, ...
 };
 
 }  // namespace quillpress

@@ -286,6 +286,23 @@ std::string AsPlainRendering(std::string_view text) {
     return out;
 }
 
+// What of the words of Jesus must not run on past this entry: an element left open in it (as
+// libsword, who renders each verse alone, ends it there) and the milestones named to end with it.
+void CloseAtEntryEnd(std::string& out, const std::vector<bool>& openQuotes, VerseMarkupState& state) {
+    const auto jesusElements = std::count(openQuotes.begin(), openQuotes.end(), true);
+    if (jesusElements > 0) state.unclosedQuotes.push_back(state.verse);
+    out.append(static_cast<size_t>(jesusElements), WordsOfJesusEnd);
+    auto& open = state.openWordsOfJesus;
+    for (auto id = open.begin(); id != open.end();) {
+        if (state.closeAtVerseEnd.count(*id) == 0) {
+            ++id;
+            continue;
+        }
+        out += WordsOfJesusEnd;
+        id = open.erase(id);
+    }
+}
+
 }  // namespace
 
 std::string MarkVerseMarkup(std::string_view raw, const VerseMarkup& markup, VerseMarkupState& state) {
@@ -327,6 +344,7 @@ std::string MarkVerseMarkup(std::string_view raw, const VerseMarkup& markup, Ver
             if (!sID.empty() || !eID.empty()) {
                 if (jesus && !sID.empty()) {
                     state.openWordsOfJesus.push_back(sID);
+                    state.openedIn[sID] = state.verse;
                     out += WordsOfJesusStart;
                     continue;
                 }
@@ -353,6 +371,7 @@ std::string MarkVerseMarkup(std::string_view raw, const VerseMarkup& markup, Ver
         }
         out += tag;
     }
+    CloseAtEntryEnd(out, openQuotes, state);
     return out;
 }
 

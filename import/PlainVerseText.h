@@ -3,6 +3,8 @@
 // Turns what SWORD renders as plain text for one verse into the verse text of a host text file:
 // one line of UTF-8 without markup, tabs or line breaks.
 
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,12 +57,19 @@ struct VerseMarkupState {
     std::vector<std::string> openWordsOfJesus;  // sID of each <q who="Jesus" sID="..."/> not yet closed
     int openSpans = 0;                          // words-of-Jesus spans the last verse left open
     int notesInChapter = 0;                     // set to 0 at the start of each chapter
+    // Words of Jesus that do not close where a module opens them.
+    std::string verse;                            // the verse being read ("Matt 5:3"), for the two below
+    std::map<std::string, std::string> openedIn;  // sID -> the verse whose milestone opened it
+    std::set<std::string> closeAtVerseEnd;        // sIDs that end with the verse that opens them
+    std::vector<std::string> unclosedQuotes;      // verses whose <q who="Jesus"> element has no </q>
 };
 
 // Like MarkNotes, but keeps what `markup` asks for: every note that is not a cross-reference
 // becomes KeptNoteStart, its text (without its verse label, <reference type="annotateRef">),
 // KeptNoteEnd; a <q> with who="Jesus" (an element, or a milestone pair with sID and eID, which
 // may span verses) becomes WordsOfJesusStart ... WordsOfJesusEnd. Other notes become a NoteMark.
+// Words of Jesus end with the entry when an element of theirs is not closed in it (named in
+// state.unclosedQuotes) or when their milestone's sID is in state.closeAtVerseEnd.
 std::string MarkVerseMarkup(std::string_view rawEntry, const VerseMarkup& markup, VerseMarkupState& state);
 
 // PlainVerseText for an entry marked by MarkVerseMarkup: the very text PlainVerseText makes of the

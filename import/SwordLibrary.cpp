@@ -63,7 +63,8 @@ std::string OneLine(std::string text) {
 class NoteMarkFilter : public sword::SWFilter {
 public:
     char processText(sword::SWBuf& text, const sword::SWKey*, const sword::SWModule*) override {
-        std::string_view raw(text.c_str(), text.length());
+        // An entry ends at its first NUL, as SWORD reads it; imp2vs stores one after the text.
+        std::string_view raw(text.c_str());
         std::string entry = WithoutPreverseHeadings(WithoutTextAfterChapterEnd(raw));
         if (markup && markup->Any()) {
             text = MarkVerseMarkup(entry, *markup, *state).c_str();
@@ -75,6 +76,111 @@ public:
 
     const VerseMarkup* markup = nullptr;  // set while a Bible is read
     VerseMarkupState* state = nullptr;
+};
+
+// The books translations add after Revelation, numbered from 67 in this order: the order of the
+// NRSVA versification (the deuterocanon of the English ecumenical Bibles), then the books that
+// other versifications of SWORD add, each where it first appears (KJVA, LXX, Luther, Vulg). One
+// numbering for every translation, so that one host's book lists name the books of all of them.
+constexpr const char* FurtherBooks[] = {
+    "Tob",   "Jdt",     "EsthGr", "Wis",    "Sir",   "Bar",   "PrAzar", "Sus",
+    "Bel",   "1Macc",   "2Macc",  "1Esd",   "PrMan", "AddPs", "3Macc",  "2Esd",
+    "4Macc", "AddEsth", "EpJer",  "PssSol", "1En",   "Odes",  "AddDan", "EpLao",
+};
+// Versifications that hold the books above, to find each book's name in.
+constexpr const char* FurtherBookSystems[] = {"NRSVA", "KJVA", "LXX", "Luther", "Vulg"};
+
+// The host's number of a book: 1 to 66 in the order of SWORD's KJV versification, 67 on for
+// FurtherBooks, 0 for a book the host has no number for.
+int HostBookNumber(const char* osisName) {
+    int canonical = VersificationSystem(CanonicalVersification).getBookNumberByOSISName(osisName);
+    if (canonical >= 1) return canonical;
+    for (size_t i = 0; i < std::size(FurtherBooks); ++i)
+        if (std::strcmp(FurtherBooks[i], osisName) == 0) return CanonicalBookCount + 1 + static_cast<int>(i);
+    return 0;
+}
+
+const sword::VersificationMgr::Book* FurtherBook(const char* osisName) {
+    for (const char* name : FurtherBookSystems) {
+        const auto& system = VersificationSystem(name);
+        int position = system.getBookNumberByOSISName(osisName);
+        if (position >= 1) return system.getBook(position - 1);
+    }
+    return nullptr;
+}
+
+using BookChapters = std::vector<std::vector<std::string>>;
+
+bool HasText(const BookChapters& chapters) {
+    return std::any_of(chapters.begin(), chapters.end(), [](const auto& chapter) {
+        return std::any_of(chapter.begin(), chapter.end(),
+                           [](const std::string& verse) { return !verse.empty(); });
+    });
+}
+
+// Reads the verses of one book after another, the markup running on from verse to verse.
+struct BookReading {
+    sword::SWModule& module;
+    sword::VerseKey& verseKey;
+    const VerseMarkup& markup;
+    VerseMarkupState& state;
+    const std::string& moduleName;
+
+    // Words of Jesus that a milestone opens and nothing closes would run on to the end of the
+    // Bible; as libsword, who renders each verse alone, they end with the verse that opens them.
+    // A quotation does not run from one book into the next, so one still open at the end of its
+    // book is read again that way, and named.
+    BookChapters Read(const sword::VersificationMgr::Book& book, std::vector<std::string>& warnings) {
+        const VerseMarkupState atStart = state;
+        BookChapters chapters = ReadOnce(book);
+        for (const auto& verse : state.unclosedQuotes)
+            warnings.push_back("SWORD module \"" + moduleName + "\": the words of Jesus in " + verse +
+                               " are not closed; they end with that verse");
+        state.unclosedQuotes.clear();
+        if (state.openWordsOfJesus.empty()) return chapters;
+        const std::vector<std::string> unclosed = state.openWordsOfJesus;
+        for (const auto& id : unclosed) {
+            auto opened = state.openedIn.find(id);
+            warnings.push_back("SWORD module \"" + moduleName + "\": the words of Jesus that open in " +
+                               (opened == state.openedIn.end() ? book.getOSISName() : opened->second) +
+                               " are never closed; they end with that verse");
+        }
+        state = atStart;
+        state.closeAtVerseEnd.insert(unclosed.begin(), unclosed.end());
+        chapters = ReadOnce(book);
+        state.unclosedQuotes.clear();
+        state.closeAtVerseEnd.clear();
+        state.openWordsOfJesus.clear();
+        state.openSpans = 0;
+        return chapters;
+    }
+
+    BookChapters ReadOnce(const sword::VersificationMgr::Book& book) {
+        BookChapters chapters(book.getChapterMax());
+        verseKey.setBookName(book.getOSISName());
+        for (int c = 1; c <= book.getChapterMax(); ++c) {
+            int verses = book.getVerseMax(c);
+            if (verses > 255) {
+                throw Failure(FailureNumber::Overflow, "SWORD module \"" + moduleName + "\" has " +
+                                                           std::to_string(verses) + " verses in " +
+                                                           book.getOSISName() + " " + std::to_string(c) +
+                                                           ", more than a host index holds");
+            }
+            chapters[c - 1].reserve(verses);
+            verseKey.setChapter(c);
+            state.notesInChapter = 0;
+            for (int v = 1; v <= verses; ++v) {
+                verseKey.setVerse(v);
+                module.setKey(verseKey);
+                state.verse =
+                    std::string(book.getOSISName()) + " " + std::to_string(c) + ":" + std::to_string(v);
+                const char* rendered = module.stripText();
+                chapters[c - 1].push_back(markup.Any() ? MarkedVerseText(rendered, state)
+                                                       : PlainVerseText(rendered));
+            }
+        }
+        return chapters;
+    }
 };
 
 }  // namespace
@@ -109,6 +215,10 @@ SwordLibrary::SwordLibrary(const std::string& libraryPath) : m_state(std::make_u
         m_state->manager->setGlobalOption(option, "Off");
     }
     m_state->manager->setGlobalOption("Textual Variants", "Primary Reading");
+    // The text as the module holds it: a conf's filters for these would otherwise strip them.
+    for (const char* option :
+         {"Hebrew Cantillation", "Hebrew Vowel Points", "Greek Accents", "Arabic Vowel Points"})
+        m_state->manager->setGlobalOption(option, "On");
 }
 
 SwordLibrary::~SwordLibrary() = default;
@@ -191,51 +301,27 @@ ImportedBible SwordLibrary::ReadBible(const std::string& moduleName, const Verse
     bible.moduleName = moduleName;
     bible.abbreviation = OneLine(ConfigEntry(*module, "Abbreviation"));
     bible.versification = verseKey->getVersificationSystem();
-    const auto& canon = VersificationSystem(CanonicalVersification);
     const auto& system = VersificationSystem(bible.versification.c_str());
+    BookReading reading{*module, *verseKey, markup, markupState, moduleName};
 
-    for (int n = 1; n <= CanonicalBookCount; ++n) {
-        const char* osisName = canon.getBook(n - 1)->getOSISName();
-        int position = system.getBookNumberByOSISName(osisName);  // 1-based, -1 when missing
-        if (position < 1) {
-            throw Failure(FailureNumber::SubscriptOutOfRange, "the versification " + bible.versification +
-                                                                  " of SWORD module \"" + moduleName +
-                                                                  "\" has no book " + osisName);
+    // In the versification's order, so that words of Jesus running on from verse to verse meet
+    // their verses as the module has them.
+    for (int position = 0; position < system.getBookCount(); ++position) {
+        const auto& book = *system.getBook(position);
+        const int number = HostBookNumber(book.getOSISName());
+        auto chapters = reading.Read(book, bible.warnings);
+        if (!HasText(chapters)) continue;  // a book the module leaves empty is no book of the translation
+        if (number == 0) {
+            bible.warnings.push_back("SWORD module \"" + moduleName + "\": the book " + book.getOSISName() +
+                                     " (" + book.getLongName() +
+                                     ") is left out: the host's book numbers have no place for it");
+            continue;
         }
-        const auto* book = system.getBook(position - 1);
-        auto& chapters = bible.books[n - 1].chapters;
-        chapters.resize(book->getChapterMax());
-        verseKey->setBookName(osisName);
-        for (int c = 1; c <= book->getChapterMax(); ++c) {
-            int verses = book->getVerseMax(c);
-            if (verses > 255) {
-                throw Failure(FailureNumber::Overflow, "SWORD module \"" + moduleName + "\" has " +
-                                                           std::to_string(verses) + " verses in " + osisName +
-                                                           " " + std::to_string(c) +
-                                                           ", more than a host index holds");
-            }
-            chapters[c - 1].reserve(verses);
-            verseKey->setChapter(c);
-            markupState.notesInChapter = 0;
-            for (int v = 1; v <= verses; ++v) {
-                verseKey->setVerse(v);
-                module->setKey(*verseKey);
-                const char* rendered = module->stripText();
-                chapters[c - 1].push_back(markup.Any() ? MarkedVerseText(rendered, markupState)
-                                                       : PlainVerseText(rendered));
-            }
-        }
+        bible.books[number - 1].chapters = std::move(chapters);
     }
-    bool anyText = std::any_of(bible.books.begin(), bible.books.end(), [](const ImportedBook& book) {
-        return std::any_of(book.chapters.begin(), book.chapters.end(), [](const auto& chapter) {
-            return std::any_of(chapter.begin(), chapter.end(),
-                               [](const std::string& verse) { return !verse.empty(); });
-        });
-    });
     // A module whose data files are missing reads as empty verses; that is no translation.
-    if (!anyText) {
-        throw Failure(FailureNumber::FileNotFound,
-                      "SWORD module \"" + moduleName + "\" holds no text of the 66 books");
+    if (bible.BookCount() == 0) {
+        throw Failure(FailureNumber::FileNotFound, "SWORD module \"" + moduleName + "\" holds no text");
     }
     return bible;
 }
@@ -311,6 +397,21 @@ std::vector<ImportedBookName> SwordLibrary::BookNames(const std::string& locale)
         std::string shortName = names->translate(abbreviationKey.c_str());
         if (shortName == abbreviationKey) shortName = book->getPreferredAbbreviation();  // not translated
         result.push_back({OneLine(shortName), OneLine(names->translate(book->getLongName()))});
+    }
+    return result;
+}
+
+std::vector<ImportedBookName> SwordLibrary::FurtherBookNames(const std::string& locale) const {
+    sword::SWLocale* names = sword::LocaleMgr::getSystemLocaleMgr()->getLocale(locale.c_str());
+    if (!names) throw Failure(FailureNumber::FileNotFound, "SWORD has no locale \"" + locale + "\"");
+    std::vector<ImportedBookName> result;
+    for (const char* osisName : FurtherBooks) {
+        const auto* book = FurtherBook(osisName);
+        std::string longName = book ? book->getLongName() : osisName;
+        std::string abbreviationKey = std::string("prefAbbr_") + osisName;
+        std::string shortName = names->translate(abbreviationKey.c_str());
+        if (shortName == abbreviationKey) shortName = book ? book->getPreferredAbbreviation() : osisName;
+        result.push_back({OneLine(shortName), OneLine(names->translate(longName.c_str()))});
     }
     return result;
 }

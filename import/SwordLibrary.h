@@ -30,10 +30,13 @@ public:
     // locked.
     std::string FindBibleModule(const std::string& requested) const;
 
-    // Every verse of the 66 canonical books of the Bible module `moduleName` (as given by
-    // FindBibleModule), as plain UTF-8 text; books beyond the 66 (a deuterocanon) are left out.
-    // Throws Failure 9 when the module's versification lacks one of the 66 books, 6 when it has
-    // a chapter of more than 255 verses, 53 when no verse of the 66 books has any text.
+    // Every verse of the books of the Bible module `moduleName` (as given by FindBibleModule)
+    // that have text, as plain UTF-8 text, by the host's book number: the 66 books of the
+    // Protestant canon, then the books after Revelation (a deuterocanon) from 67 in the order of
+    // FurtherBookNames. A book with text that the host's numbering has no place for is left out
+    // and named in the result's warnings, as are words of Jesus that are never closed (they end
+    // with their verse). Throws Failure 6 when a book has a chapter of more than 255 verses, 53
+    // when no verse has any text.
     // `markup` keeps the words of Jesus and the footnotes as HTML (PlainVerseText.h); without it
     // the text is plain.
     ImportedBible ReadBible(const std::string& moduleName, const VerseMarkup& markup = {}) const;
@@ -42,6 +45,8 @@ public:
     // abbreviation as short name and its book name as full name. Throws Failure 53 when SWORD
     // has no such locale.
     std::vector<ImportedBookName> BookNames(const std::string& locale) const;
+    // The names of the books numbered from 67, in that order, likewise.
+    std::vector<ImportedBookName> FurtherBookNames(const std::string& locale) const;
 
     // The names of the installed Bible text modules, sorted.
     std::vector<std::string> BibleModuleNames() const;

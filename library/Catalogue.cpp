@@ -7,7 +7,7 @@
 namespace quillpress {
 namespace {
 
-constexpr int kBookCount = 66;
+constexpr int kBookCount = CanonicalBooks;
 
 // The catalogue's file base name becomes part of two paths; one that could lead out of the
 // host's Bible and Index folders is not a usable translation.
@@ -66,7 +66,35 @@ BookNameList ReadBookNames(const std::string& path) {
     return books;
 }
 
+// The names of books from 67 on: the host's lists hold the 66 books only, so an installation
+// whose translations add books after Revelation keeps their names in a list of its own beside
+// them, "<host folder>Books/<list name>", lines "<number> TAB <short name> TAB <full name>" from
+// 67 on. The names of the list chosen, else those of the default list's; reading stops at the
+// first line that does not name the next book, and a missing list adds nothing.
+void AddFurtherBookNames(const HostFolders& folders, const std::string& listName, BookNameList& books) {
+    std::string content;
+    int error = 0;
+    if (!ReadWholeFile(ResolveHostPath(FurtherBookNamesPath(folders, listName)), content, error) &&
+        !ReadWholeFile(ResolveHostPath(FurtherBookNamesPath(folders, "BOOKS.TXT")), content, error))
+        return;
+    std::string_view rest = content;
+    std::string_view line;
+    for (int number = CanonicalBooks + 1; number < BookTableSize && NextLine(rest, line); ++number) {
+        const std::string expected = std::to_string(number) + '\t';
+        size_t secondTab = line.find('\t', expected.size());
+        if (line.substr(0, expected.size()) != expected || secondTab == std::string_view::npos ||
+            secondTab + 1 >= line.size())
+            break;
+        books.ShortNames[number] = std::string(line.substr(expected.size(), secondTab - expected.size()));
+        books.FullNames.emplace_back(line.substr(secondTab + 1));
+    }
+}
+
 }  // namespace
+
+std::string FurtherBookNamesPath(const HostFolders& folders, const std::string& listName) {
+    return folders.HostPath + "Books/" + listName;
+}
 
 TranslationCatalogue SharedCatalogue::Read(const std::string& path, const HostFolders& folders) {
     std::lock_guard lock(m_mutex);
@@ -90,6 +118,7 @@ PopulateResult PopulateCombos(std::int16_t which, const std::string& cboLangText
             }
             path = folders.SysdefsPath + cboLangText;
             result.books = ReadBookNames(path);
+            AddFurtherBookNames(folders, cboLangText, result.books);
             return result;
         } catch (const Failure& failure) {
             // Ends the program after the fourth failure; otherwise read again with the new folders.

@@ -113,7 +113,7 @@ void BooksInChapters(const std::string& path, const std::string& bibleDisplayNam
                 previous = c;
                 ++book;
                 chapters = 0;
-                // Positions run to 66; a 67th book run writes nothing and fails.
+                // Positions run to 255, the highest book number; one run more writes nothing and fails.
                 if (book > kLastBookPosition) throw Failure(FailureNumber::SubscriptOutOfRange);
             }
             if (chapters == INT16_MAX) throw Failure(FailureNumber::Overflow);

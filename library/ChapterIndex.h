@@ -75,6 +75,12 @@ private:
     std::optional<std::vector<std::int16_t>> m_chapters;
 };
 
+// The chapters of each book by the book number its records carry (field C). For a translation
+// whose books are 1, 2, 3, ... in order this is the table BooksInChapters makes; for one that
+// holds only some books (a New Testament, books after Revelation) it is the one that pages can
+// look up by book number.
+BookChapterTable ChaptersByBookNumber(const std::vector<VerseCountRecord>& records);
+
 // Fills BookChapters from the index file at `path`, keyed by the order of the book runs (a run
 // is a stretch of records whose field C holds one book; C values compare as numbers when both
 // are numbers, else as text). A missing file shows "INDEX File Not Found" and throws

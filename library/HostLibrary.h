@@ -41,7 +41,7 @@ struct TranslationCatalogue {
 };
 
 struct BookNameList {
-    std::vector<std::string> FullNames;  // 66 names; entry p names book p + 1
+    std::vector<std::string> FullNames;  // 66 names and those of further books; entry p names book p + 1
     BookShortNameTable ShortNames{};     // position i holds the short name of book i
 };
 
@@ -67,10 +67,11 @@ private:
 };
 
 // Reads the catalogue (when which != 0) and the first 66 lines of the book-name list named by
-// cboLangText (SysdefsPath + that name), retrying through ManualPathEntry on any failure (which
-// may change `folders`); throws ProgramEnd after the fourth failure. Catalogue records numbered
-// 1000 or more, records whose text file is missing and records whose file base name holds a
-// path separator or is "." or ".." are skipped without a word. With `shared`, the catalogue is
+// cboLangText (SysdefsPath + that name), then the names of further books that the installation
+// keeps for that list (FurtherBookNamesPath; those of "BOOKS.TXT" when the list has none), retrying through
+// ManualPathEntry on any failure (which may change `folders`); throws ProgramEnd after the fourth failure.
+// Catalogue records numbered 1000 or more, records whose text file is missing and records whose file base
+// name holds a path separator or is "." or ".." are skipped without a word. With `shared`, the catalogue is
 // taken from there.
 PopulateResult PopulateCombos(std::int16_t which, const std::string& cboLangText, HostFolders& folders,
                               UserInterface& ui, ErrorReporter& reporter, SharedCatalogue* shared = nullptr);
@@ -105,6 +106,10 @@ BookNameList ChangeBookLanguage(const std::string& cboLangText, SettingsStore& s
 void BooksInChapters(const TranslationCatalogue& catalogue, size_t selected, const HostFolders& folders,
                      BookChapterTable& bookChapters, UserInterface& ui, ErrorReporter& reporter,
                      ChapterIndexCache* cache = nullptr);
+
+// HostPath + "Books/" + list name: the names of books from 67 on for the host's book-name list of
+// that name, one line "<number> TAB <short name> TAB <full name>" each, from 67 in order.
+std::string FurtherBookNamesPath(const HostFolders& folders, const std::string& listName);
 
 // Paths of a translation's files.
 std::string TextFilePath(const HostFolders& folders,

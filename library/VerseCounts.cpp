@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "errors/Failure.h"
@@ -34,6 +35,13 @@ long ChapterNumberOf(std::string_view chapter) {
 }
 
 }  // namespace
+
+BookChapterTable ChaptersByBookNumber(const std::vector<VerseCountRecord>& records) {
+    BookChapterTable chapters{};
+    for (const auto& record : records)
+        if (record.Book > 0 && chapters[record.Book] < INT16_MAX) ++chapters[record.Book];
+    return chapters;
+}
 
 void VerseCounts::Replace(std::vector<VerseCountRecord> records) {
     m_records = std::move(records);

@@ -301,7 +301,8 @@ void frmMain::FillBookLists(const BookNameList& books) {
     }
     for (int book = 1; book < BookTableSize; ++book) m_app.BookShortNames[book] = books.ShortNames[book];
     cboStartBook.Select(0);
-    cboEndBook.Select(65);
+    // The last book, Revelation in a list of the 66, or the last book that follows it.
+    cboEndBook.Select(std::max(65, static_cast<int>(cboEndBook.items.size()) - 1));
     m_app.VerseCounts.SetBookList(cboStartBook.items);
 }
 
@@ -629,7 +630,10 @@ void frmMain::FillRest(CompileOptions& options) {
     options.EndBook = cboEndBook.listIndex + 1;
     options.BookList = cboStartBook.items;
     options.BookShortNames = m_app.BookShortNames;
-    options.BookChapters = m_app.BookChapters;
+    // The pages look books up by number; a translation that holds only some books has them at
+    // other positions of the table BooksInChapters makes.
+    const auto& chapterRecords = m_app.VerseCounts.records();
+    options.BookChapters = chapterRecords.empty() ? m_app.BookChapters : ChaptersByBookNumber(chapterRecords);
 
     options.FontName = txtSample.FontName;
     options.FontSize = txtSample.FontSize;

@@ -36,15 +36,15 @@ int FindItem(const std::vector<std::string>& items, const std::string& wanted) {
     return found;
 }
 
-// A book given by number 1-66 or by its full name as the book lists show it.
+// A book given by number (1-66, and further books the lists name) or by its full name as the book lists show
+// it.
 int FindBook(const std::vector<std::string>& books, const std::string& wanted, const char* option) {
     int number = 0;
     auto [end, error] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
     if (error == std::errc() && end == wanted.data() + wanted.size()) {
-        if (number < 1 || number > 66 || static_cast<size_t>(number) > books.size())
+        if (number < 1 || number >= BookTableSize || static_cast<size_t>(number) > books.size())
             throw UsageError(std::string(option) + ": there is no book number " + wanted +
-                             "; give a number from 1 to " +
-                             std::to_string(std::min<size_t>(66, books.size())));
+                             "; give a number from 1 to " + std::to_string(books.size()));
         return number - 1;
     }
     int position = FindItem(books, wanted);

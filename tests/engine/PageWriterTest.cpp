@@ -66,6 +66,7 @@ TEST_F(PageWriterTest, CasesNamesBeyondAsciiInUtf8AndWindows1252) {
         SCOPED_TRACE(c.why);
         options.BookList = {c.fullName};
         options.BookChapters = {};
+        options.BookChapters[1] = 1;  // the index lists the books the translation holds
         options.UseBookNames = true;
         files.files.clear();
         writer.StartPage(c.fullName, 1, 1, "", "");
@@ -85,7 +86,8 @@ TEST_F(PageWriterTest, ChapterLinksAtTheirLimits) {
     options.UseStyleSheet = true;
     EXPECT_EQ(ChapterLinks(options, "Genesis", 1), "<h3></h3>");
     EXPECT_EQ(ChapterLinks(options, "Genesis", 0), "<h3></h3>");
-    EXPECT_EQ(FailureOf([&] { ChapterLinks(options, "Genesis", 67); }), FailureNumber::SubscriptOutOfRange);
+    EXPECT_EQ(FailureOf([&] { ChapterLinks(options, "Genesis", BookTableSize); }),
+              FailureNumber::SubscriptOutOfRange);
     EXPECT_EQ(FailureOf([&] { ChapterLinks(options, "Genesis", -1); }), FailureNumber::SubscriptOutOfRange);
 }
 
@@ -119,10 +121,12 @@ TEST_F(PageWriterTest, RefusesPageAndIndexNamesOutsideTheFolder) {
 }
 
 TEST_F(PageWriterTest, IndexStopsAtBooksBeyondTheTables) {
+    options.BookChapters[4] = 1;  // a book held, with no name
     EXPECT_EQ(FailureOf([&] { writer.BuildIndex(1, 4, "", ""); }), FailureNumber::SubscriptOutOfRange);
     writer.DropOpenPage();
-    options.BookList.resize(67, "Extra");
-    EXPECT_EQ(FailureOf([&] { writer.BuildIndex(66, 67, "", ""); }), FailureNumber::SubscriptOutOfRange);
+    options.BookList.resize(BookTableSize, "Extra");
+    EXPECT_EQ(FailureOf([&] { writer.BuildIndex(66, BookTableSize, "", ""); }),
+              FailureNumber::SubscriptOutOfRange);
     writer.DropOpenPage();
 }
 

@@ -59,6 +59,10 @@ protected:
         deuterocanonOnly.versification = "KJVA";
         deuterocanonOnly.verses = {{"Tob 1:1", "Tobit."}};
         library.AddBible(deuterocanonOnly);
+        testing::TestBible empty;
+        empty.name = "EMPTY";
+        empty.verses = {{"Gen 1:1", " "}};
+        library.AddBible(empty);
         library.AddCommentary("COMM");
         library.AddDictionary("DICT");
         environment.swordLibraryPath = library.folder().string();
@@ -88,7 +92,7 @@ TEST_F(ImportSwordCommand, WritesACompleteHostInstallation) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
-              "Imported \"TNY\" from SWORD module TINY: 66 books, 1189 chapters, 31102 verses\n"
+              "Imported \"TNY\" from SWORD module TINY: 2 books, 72 chapters, 1937 verses\n"
               "  Copyright: Public domain\n"
               "  Licence: Public Domain\n"
               "Host installation: " +
@@ -101,20 +105,22 @@ TEST_F(ImportSwordCommand, WritesACompleteHostInstallation) {
 
     std::string text = ReadFile(Host("Bible/TINY.TXT"));
     auto lines = CrLfLines(text);
-    ASSERT_EQ(lines.size(), 31102u);
+    // The books that have text, with every verse of their chapters.
+    ASSERT_EQ(lines.size(), 1937u);
     EXPECT_EQ(text.substr(0, text.find("5\t1\t1\t5\t")),
               "1\t1\t1\t1\tIn the beginning God created the heaven.\r\n"
               "2\t1\t1\t2\tAnd the earth was without form.\r\n"
               "3\t1\t1\t3\tAnd God said.\r\n"
               "4\t1\t1\t4\t\r\n");
-    EXPECT_EQ(lines.back(), "31102\t66\t22\t21\tAmen.");
+    EXPECT_EQ(lines[1533], "1534\t66\t1\t1\t");
+    EXPECT_EQ(lines.back(), "1937\t66\t22\t21\tAmen.");
 
     // Every chapter record points at its chapter's first line, by line number and byte offset.
     auto records = CrLfLines(ReadFile(Host("Index/TINY.TXT.INDEX")));
-    ASSERT_EQ(records.size(), 1189u);
+    ASSERT_EQ(records.size(), 72u);
     EXPECT_EQ(records.front(), "1,1,1,1,31,0,0");
-    EXPECT_EQ(records.back(),
-              "1189,31082,66,22,21," + std::to_string(text.rfind("31082\t66\t22\t1\t")) + ",0");
+    EXPECT_EQ(records[50].substr(0, 12), "51,1534,66,1");
+    EXPECT_EQ(records.back(), "72,1917,66,22,21," + std::to_string(text.rfind("1917\t66\t22\t1\t")) + ",0");
     std::vector<size_t> lineOffsets{0};
     for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
         lineOffsets.push_back(at + 2);
@@ -130,7 +136,8 @@ TEST_F(ImportSwordCommand, WritesACompleteHostInstallation) {
         EXPECT_EQ(lines[firstLine - 1].rfind(f[1] + "\t" + f[2] + "\t" + f[3] + "\t1\t", 0), 0u);
         verses += std::stol(f[4]);
     }
-    EXPECT_EQ(verses, 31102);
+    EXPECT_EQ(verses, 1937);
+    EXPECT_FALSE(std::filesystem::exists(Host("Books"))) << "no names of books after Revelation are needed";
 
     for (const char* list : {"BOOKS.TXT", "BOOKS_English.txt", "BOOKS_Spanish.txt", "BOOKS_German.txt"}) {
         SCOPED_TRACE(list);
@@ -157,17 +164,29 @@ TEST_F(ImportSwordCommand, ConvertsLatin1ModulesToUtf8) {
     EXPECT_EQ(ReadFile(Host("Sysdefs/Translations.txt")), "1,0,\"LATIN1\",\"LATIN1\"\r\n");
 }
 
-TEST_F(ImportSwordCommand, KeepsOnlyTheSixtySixBooksOfALargerVersification) {
+TEST_F(ImportSwordCommand, PutsTheBooksOfALargerVersificationAfterRevelation) {
     CommandRun run = Import({"APOC", "--host", Host()});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("66 books, 1189 chapters, 31102 verses"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("3 books, 46 chapters, 1370 verses"), std::string::npos) << run.out;
     auto lines = CrLfLines(ReadFile(Host("Bible/APOC.TXT")));
-    ASSERT_EQ(lines.size(), 31102u);
-    EXPECT_EQ(lines[23144], "23145\t39\t4\t6\tLast of the prophets.");
-    EXPECT_EQ(lines[23145], "23146\t40\t1\t1\tMatthew.");
+    ASSERT_EQ(lines.size(), 1370u);
+    EXPECT_EQ(lines[54], "55\t39\t4\t6\tLast of the prophets.");
+    EXPECT_EQ(lines[55], "56\t40\t1\t1\tMatthew.");
+    EXPECT_EQ(lines[1126], "1127\t67\t1\t1\tTobit.");
     auto records = CrLfLines(ReadFile(Host("Index/APOC.TXT.INDEX")));
-    EXPECT_EQ(records.size(), 1189u);
-    EXPECT_EQ(records.back().substr(0, 15), "1189,31082,66,2");
+    EXPECT_EQ(records.size(), 46u);
+    EXPECT_EQ(records.back().substr(0, 13), "46,1356,67,14");
+    // The host's lists keep their 66 books; the names from 67 on stand beside them.
+    EXPECT_EQ(CrLfLines(ReadFile(Host("Sysdefs/BOOKS.TXT"))).size(), 66u);
+    for (const char* list : {"BOOKS.TXT", "BOOKS_English.txt", "BOOKS_Spanish.txt", "BOOKS_German.txt"}) {
+        SCOPED_TRACE(list);
+        auto names = CrLfLines(ReadFile(Host(std::string("Books/") + list)));
+        ASSERT_EQ(names.size(), 24u);
+        EXPECT_EQ(TabFields(names[0]).front(), "67");
+        EXPECT_EQ(TabFields(names.back()).front(), "90");
+    }
+    EXPECT_EQ(CrLfLines(ReadFile(Host("Books/BOOKS.TXT")))[0], "67\tTob\tTobit");
+    EXPECT_EQ(CrLfLines(ReadFile(Host("Books/BOOKS.TXT")))[10], "77\t2Macc\tII Maccabees");
 }
 
 TEST_F(ImportSwordCommand, AcceptsAnAbbreviationAndImportsARepeatedModuleOnce) {
@@ -188,16 +207,17 @@ TEST_F(ImportSwordCommand, RefusesBadInputWithOneLineAndLeavesNothing) {
     const Case cases[] = {
         {"module not installed",
          {"NOSUCH", "--host", Host()},
-         "import-sword: no SWORD module \"NOSUCH\" is installed (Bibles: APOC, LATIN1, TINY, TOBIT)\n"},
+         "import-sword: no SWORD module \"NOSUCH\" is installed (Bibles: APOC, EMPTY, LATIN1, TINY, "
+         "TOBIT)\n"},
         {"a commentary",
          {"COMM", "--host", Host()},
          "import-sword: SWORD module \"COMM\" is a commentary, not a Bible text\n"},
         {"a dictionary",
          {"DICT", "--host", Host()},
          "import-sword: SWORD module \"DICT\" is a dictionary, not a Bible text\n"},
-        {"no text in the 66 books",
-         {"TOBIT", "--host", Host()},
-         "import-sword: SWORD module \"TOBIT\" holds no text of the 66 books\n"},
+        {"no text at all",
+         {"EMPTY", "--host", Host()},
+         "import-sword: SWORD module \"EMPTY\" holds no text\n"},
         {"one bad module among good ones",
          {"TINY", "COMM", "--host", Host()},
          "import-sword: SWORD module \"COMM\" is a commentary, not a Bible text\n"},
@@ -293,8 +313,8 @@ TEST_F(ImportSwordCommand, ForceAddsToAnExistingInstallationAndReplacesWhatItRei
     EXPECT_EQ(ReadFile(Host("Sysdefs/Translations.txt")),
               "1,0,\"TNY\",\"TINY\"\r\n2,0,\"LATIN1\",\"LATIN1\"\r\n");
     EXPECT_EQ(ReadFile(Host("Sysdefs/BOOKS_German.txt")), "edited");
-    EXPECT_EQ(CrLfLines(ReadFile(Host("Bible/TINY.TXT"))).size(), 31102u);
-    EXPECT_EQ(CrLfLines(ReadFile(Host("Bible/LATIN1.TXT"))).size(), 31102u);
+    EXPECT_EQ(CrLfLines(ReadFile(Host("Bible/TINY.TXT"))).size(), 1937u);    // Genesis and Revelation
+    EXPECT_EQ(CrLfLines(ReadFile(Host("Bible/LATIN1.TXT"))).size(), 1533u);  // Genesis
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(hosts.path()), {}), 1);
 }
 

@@ -134,27 +134,36 @@ TEST_F(SwordModules, KingJamesVersionReadsBackWithoutAReport) {
     for (const auto& line : lines) ASSERT_EQ(TabFields(line).size(), 5u) << line;
 }
 
-TEST_F(SwordModules, WorldEnglishBibleKeepsTheSixtySixBooksOnly) {
+TEST_F(SwordModules, WorldEnglishBibleHasItsDeuterocanonAfterRevelation) {
     ImportAndRead({"engWEB2015eb"});
     EXPECT_TRUE(view.ui.events.empty()) << view.ui.events.front();
     EXPECT_EQ(view.english.catalogue.TranslationNames, std::vector<std::string>{"WEB"});
-    // Its versification (NRSVA) has the deuterocanon, which the host's 66 book numbers cannot hold.
+    // Its versification (NRSVA) has the deuterocanon: 14 books with text follow Revelation, from 67
+    // on (the Prayer of Azariah, Susanna and Bel have none in this module).
     std::string text = TextFile("engWEB2015eb");
     auto lines = CrLfLines(text);
     int lastBook = 0;
+    std::vector<int> furtherBooks;
     for (const auto& line : lines) {
         int book = std::stoi(TabFields(line)[1]);
-        ASSERT_TRUE(book == lastBook || book == lastBook + 1) << line;
+        ASSERT_TRUE(book == lastBook || (lastBook < 66 && book == lastBook + 1) ||
+                    (lastBook >= 66 && book > lastBook))
+            << line;
+        if (book != lastBook && book > 66) furtherBooks.push_back(book);
         lastBook = book;
     }
-    EXPECT_EQ(lastBook, 66);
-    EXPECT_EQ(std::accumulate(view.bookChapters.begin() + 1, view.bookChapters.end(), 0), 1189);
-    EXPECT_EQ(view.verseCounts.records().size(), 1189u);
-    EXPECT_EQ(lines.size(), 31104u);  // NRSVA counts two verses more than KJV (3 John 15, Rev 12:18)
+    EXPECT_EQ(furtherBooks, (std::vector<int>{67, 68, 69, 70, 71, 72, 76, 77, 78, 79, 80, 81, 82, 83}));
+    EXPECT_EQ(std::accumulate(view.bookChapters.begin() + 1, view.bookChapters.end(), 0), 1394);
+    EXPECT_EQ(view.verseCounts.records().size(), 1394u);
+    // NRSVA counts two verses more than KJV in the 66 books (3 John 15, Rev 12:18).
+    EXPECT_EQ(lines.size(), 31104u + 6513u);
+    EXPECT_EQ(lines[31104],
+              "31105\t67\t1\t1\tThe book of the words of Tobit, the son of Tobiel, the son of Ananiel, the "
+              "son of Aduel, the son of Gabael, of the seed of Asiel, of the tribe of Naphtali;");
     // The footnote after "God" leaves the two words apart.
     EXPECT_EQ(lines.front(), "1\t1\t1\t1\tIn the beginning, God created the heavens and the earth.");
     // The module keeps its glossary after the last verse; it is not Revelation 22:21.
-    EXPECT_EQ(lines.back(),
+    EXPECT_EQ(lines[31103],
               "31104\t66\t22\t21\tThe grace of the Lord Jesus Christ be with all the saints. Amen.");
     EXPECT_EQ(text.find_first_of("<>"), std::string::npos);
 }

@@ -77,10 +77,11 @@ TEST(BooksInChapters, ReadingFailuresAreReportedAndKeepWhatWasWritten) {
         int wantNumber;
         int wantRuns;  // positions holding 1 afterwards
     };
-    std::vector<std::string> books67;
-    for (int b = 1; b <= 67; ++b) books67.push_back(std::to_string(b));
+    std::vector<std::string> oneTooMany;
+    for (int b = 1; b <= BookTableSize; ++b) oneTooMany.push_back(std::to_string(b));
     const Case cases[] = {
-        {"a 67th run writes nothing beyond 66", IndexOf(books67), 9, 66},
+        {"a run beyond the table's last position writes nothing beyond it", IndexOf(oneTooMany), 9,
+         BookTableSize - 1},
         {"a record cut short", IndexOf({"1", "2"}) + "0,0,3,1", 62, 2},
     };
     for (const auto& c : cases) {
@@ -96,7 +97,8 @@ TEST(BooksInChapters, ReadingFailuresAreReportedAndKeepWhatWasWritten) {
             EXPECT_EQ(ui.events, (std::vector<std::string>{"report:BooksInChapters"}));
             EXPECT_EQ(ReportNumber(ui.reports[0]), c.wantNumber);
             EXPECT_EQ(ReportExtra(ui.reports[0]), path);
-            for (int p = 1; p <= 66; ++p) EXPECT_EQ(table[p], p <= c.wantRuns ? 1 : 0) << "position " << p;
+            for (int p = 1; p < BookTableSize; ++p)
+                EXPECT_EQ(table[p], p <= c.wantRuns ? 1 : 0) << "position " << p;
         }
     }
 }

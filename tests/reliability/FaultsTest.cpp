@@ -266,24 +266,27 @@ TEST_F(Faults, TextFileCutOffAnywhereInItsLastLine) {
     }
 }
 
-TEST_F(Faults, ChapterIndexWithSixtySevenBookRuns) {
-    // Book runs 1..66, then book 1 again: the 67th run.
+TEST_F(Faults, ChapterIndexWithMoreBookRunsThanTheTableHolds) {
+    // Book runs 1..255, then book 1 again: one run beyond the table's last position.
     Shape shape(66, std::vector<int>{1});
     CompileOptions choices = Translation(shape);
-    WriteHostFiles(TextOf(shape), IndexOf(shape) + "0,0,1,2,9,0,0\r\n");
+    std::string further;
+    for (int book = 67; book < BookTableSize; ++book)
+        further += "0,0," + std::to_string(book) + ",1,9,0,0\r\n";
+    WriteHostFiles(TextOf(shape), IndexOf(shape) + further + "0,0,1,2,9,0,0\r\n");
     const CompileResult result = Compile(choices);
 
     ASSERT_GE(ui.reports.size(), 1u);
     EXPECT_EQ(RecordingUserInterface::ReportLabel(ui.reports[0]), "BooksInChapters");
     EXPECT_EQ(ErrorNumber(ui.reports[0]), FailureNumber::SubscriptOutOfRange);
     EXPECT_EQ(ExtraInfo(ui.reports[0]), indexFile);
-    // BooksInChapters handles its own failure: the compile goes on with positions 1 to 66 filled.
+    // BooksInChapters handles its own failure: the compile goes on with positions 1 to 255 filled.
     EXPECT_EQ(ui.reports.size(), 1u);
     EXPECT_EQ(result.outcome, CompileOutcome::Completed);
     EXPECT_EQ(result.pagesCreated, 67);
     const std::string index = ReadFile(output / "index.html");
     EXPECT_NE(index.find("book_66_1.html"), std::string::npos);
-    EXPECT_EQ(index.find("book_1_2.html"), std::string::npos) << "nothing is written past position 66";
+    EXPECT_EQ(index.find("book_1_2.html"), std::string::npos) << "nothing is written past position 255";
     EXPECT_EQ(WholePages(Files(output)).size(), 67u);
 }
 

@@ -1,0 +1,186 @@
+// Modules of the shapes publishers have, made here with Debian's SWORD tools (imp2vs), imported
+// and compiled: books after Revelation, part-Bibles, a Hebrew Old Testament, and words of Jesus
+// that a module leaves open.
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <utility>
+#include <vector>
+
+#include "tests/app/CliFixture.h"
+
+namespace quillpress::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Module {
+    std::string name;
+    std::string versification;
+    std::vector<std::pair<std::string, std::string>> entries;  // "Gen 1:1" -> raw OSIS entry
+    std::string confLines = {};                                // further conf lines, each ending in "\n"
+};
+
+class EveryBible : public CliFixture {
+protected:
+    // Makes the module with imp2vs in a SWORD library folder of its own, imports it into a new
+    // host folder registered as the host's, and returns the import's run.
+    CliRun Import(const Module& module, const std::vector<std::string>& options = {}) {
+        const fs::path library = temp.path() / ("library-" + module.name);
+        const std::string data = "modules/texts/rawtext/" + module.name + "/";
+        fs::create_directories(library / data);
+        fs::create_directories(library / "mods.d");
+        std::string imp;
+        for (const auto& [reference, text] : module.entries) imp += "$$$" + reference + "\n" + text + "\n";
+        const std::string impFile = temp.Write("imp/" + module.name + ".imp", imp);
+        const std::string command = "imp2vs " + ShellQuoted(impFile) + " -v " + module.versification +
+                                    " -o " + ShellQuoted((library / data).string()) + " >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        std::ofstream(library / "mods.d" / (module.name + ".conf"), std::ios::binary)
+            << "[" << module.name << "]\nDataPath=./" << data
+            << "\nModDrv=RawText\nSourceType=OSIS\nEncoding=UTF-8\nVersification=" << module.versification
+            << "\nDistributionLicense=Public Domain\n"
+            << module.confLines;
+        importedHost = temp.path() / ("host-" + module.name);
+        std::vector<std::string> args{"import-sword",        "--from",    library.string(), "--host",
+                                      importedHost.string(), "--register"};
+        args.insert(args.end(), options.begin(), options.end());
+        return Run(args);
+    }
+
+    fs::path Compile(const std::string& name, const std::vector<std::string>& options = {}) {
+        const fs::path site = work / name;
+        std::vector<std::string> args{"compile", "--root", "index.html", "--output", site.string()};
+        args.insert(args.end(), options.begin(), options.end());
+        CliRun run = Run(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return site;
+    }
+
+    std::string TextFile(const std::string& module) const {
+        return ReadFile(importedHost / "Bible" / (module + ".TXT"));
+    }
+
+    static std::vector<std::string> Pages(const fs::path& site) {
+        std::vector<std::string> pages;
+        for (const auto& entry : fs::directory_iterator(site))
+            if (entry.path().extension() == ".html") pages.push_back(entry.path().filename().string());
+        std::sort(pages.begin(), pages.end());
+        return pages;
+    }
+
+    fs::path importedHost;
+};
+
+TEST_F(EveryBible, BooksAfterRevelationAreCompiledAfterItInBothPageFormats) {
+    CliRun import = Import({"CATH",
+                            "Catholic",
+                            {{"Gen 1:1", "In the beginning."},
+                             {"Rev 22:21", "Amen."},
+                             {"Tob 1:1", "The book of the words of Tobit."},
+                             {"1Macc 1:1", "After Alexander had smitten."}}});
+    ASSERT_EQ(import.status, 0) << import.err;
+    EXPECT_EQ(import.err, "");
+    EXPECT_NE(import.out.find("CATH: 4 books, 102 chapters"), std::string::npos) << import.out;
+
+    const fs::path classic = Compile("classic");
+    const std::vector<std::string> pages = Pages(classic);
+    EXPECT_EQ(pages.size(), 103u);  // 50 + 22 + 14 + 16 chapters and the index
+    for (const char* page :
+         {"genesis_1.html", "revelation_of_john_22.html", "tobit_14.html", "i_maccabees_16.html"})
+        EXPECT_TRUE(std::binary_search(pages.begin(), pages.end(), page)) << page;
+    EXPECT_FALSE(std::binary_search(pages.begin(), pages.end(), "exodus_1.html"));
+    const std::string index = ReadFile(classic / "index.html");
+    EXPECT_LT(index.find("REVELATION OF JOHN \r\n"), index.find("TOBIT \r\n"));
+    EXPECT_LT(index.find("TOBIT \r\n"), index.find("I MACCABEES \r\n"));
+    EXPECT_EQ(index.find("EXODUS"), std::string::npos) << "the index lists the books the translation holds";
+    EXPECT_NE(ReadFile(classic / "tobit_1.html").find("1:1 The book of the words of Tobit.<br>"),
+              std::string::npos);
+
+    const fs::path modern = Compile("modern", {"--modern"});
+    std::vector<std::string> modernPages = Pages(modern);
+    modernPages.erase(std::remove(modernPages.begin(), modernPages.end(), "search.html"), modernPages.end());
+    EXPECT_EQ(modernPages, pages);
+    // Revelation leads on to the first book after it, the last chapter of the Bible's books back.
+    EXPECT_NE(ReadFile(modern / "revelation_of_john_22.html").find("href=\"tobit_1.html\""),
+              std::string::npos);
+    EXPECT_NE(ReadFile(modern / "tobit_1.html").find("href=\"revelation_of_john_22.html\""),
+              std::string::npos);
+    const std::string modernIndex = ReadFile(modern / "index.html");
+    EXPECT_NE(modernIndex.find(">Tobit</h2>"), std::string::npos);
+    EXPECT_EQ(modernIndex.find(">Exodus</h2>"), std::string::npos);
+}
+
+TEST_F(EveryBible, ANewTestamentAloneGivesNoOldTestamentPages) {
+    CliRun import = Import(
+        {"NTONLY",
+         "KJV",
+         {{"Matt 1:1", "The book of the generation."}, {"John 1:1", "In the beginning was the Word."}}});
+    ASSERT_EQ(import.status, 0) << import.err;
+    EXPECT_NE(import.out.find("NTONLY: 2 books, 49 chapters"), std::string::npos) << import.out;
+
+    for (const char* format : {"--no-modern", "--modern"}) {
+        SCOPED_TRACE(format);
+        const fs::path site = Compile(std::string("site") + format, {format});
+        const std::vector<std::string> pages = Pages(site);
+        EXPECT_FALSE(std::binary_search(pages.begin(), pages.end(), "genesis_1.html"));
+        EXPECT_TRUE(std::binary_search(pages.begin(), pages.end(), "matthew_28.html"));
+        EXPECT_TRUE(std::binary_search(pages.begin(), pages.end(), "john_21.html"));
+        EXPECT_FALSE(std::binary_search(pages.begin(), pages.end(), "mark_1.html"));
+        const std::string index = ReadFile(site / "index.html");
+        for (const char* absent : {"GENESIS", "Genesis", "MALACHI", "Malachi", "MARK", ">Mark<"})
+            EXPECT_EQ(index.find(absent), std::string::npos) << absent;
+    }
+    // Matthew's last chapter leads on to John's first, past the books the translation lacks.
+    EXPECT_NE(ReadFile(work / "site--modern" / "matthew_28.html").find("href=\"john_1.html\""),
+              std::string::npos);
+}
+
+TEST_F(EveryBible, AHebrewOldTestamentImportsWithItsPointsAndCantillation) {
+    // Genesis 1:1 with its vowel points and the accents tipcha (U+0596) and munach (U+05A3).
+    const std::string bereshit =
+        "\xD7\x91\xD6\xBC\xD6\xB0\xD7\xA8\xD6\xB5\xD7\x90\xD7\xA9\xD7\x81\xD6\xB4\xD6\x96"
+        "\xD7\x99\xD7\xAA \xD7\x91\xD6\xBC\xD6\xB8\xD7\xA8\xD6\xB8\xD6\xA3\xD7\x90";
+    CliRun import = Import({"WLCX",
+                            "Leningrad",
+                            {{"Gen 1:1", bereshit}, {"Mal 3:24", "x"}},
+                            "Lang=he\nDirection=RtoL\nGlobalOptionFilter=UTF8Cantillation\n"
+                            "GlobalOptionFilter=UTF8HebrewPoints\n"});
+    ASSERT_EQ(import.status, 0) << import.err;
+    EXPECT_NE(TextFile("WLCX").find("1\t1\t1\t1\t" + bereshit + "\r\n"), std::string::npos);
+
+    const fs::path site = Compile("site", {"--modern"});
+    EXPECT_NE(ReadFile(site / "genesis_1.html").find(bereshit), std::string::npos);
+    EXPECT_FALSE(fs::exists(site / "matthew_1.html"));
+}
+
+TEST_F(EveryBible, WordsOfJesusLeftOpenEndWithTheirVerseAndAreNamed) {
+    CliRun import = Import({"OPENQ",
+                            "KJV",
+                            {{"Matt 5:3", "And he said, <q who=\"Jesus\">Blessed are the poor."},
+                             {"Matt 5:4", "Blessed are they that mourn."},
+                             {"Matt 6:1", "<q who=\"Jesus\" sID=\"never\"/>Take heed."},
+                             {"Matt 6:2", "Therefore."},
+                             {"Matt 7:1", "<q who=\"Jesus\" sID=\"closed\"/>Judge not."},
+                             {"Matt 7:2", "For with.<q eID=\"closed\"/> And then."},
+                             {"Mark 1:1", "The beginning."}}},
+                           {"--red-letters"});
+    ASSERT_EQ(import.status, 0) << import.err;
+    EXPECT_EQ(
+        import.err,
+        "import-sword: warning: SWORD module \"OPENQ\": the words of Jesus in Matt 5:3 are not closed; "
+        "they end with that verse\n"
+        "import-sword: warning: SWORD module \"OPENQ\": the words of Jesus that open in Matt 6:1 are never "
+        "closed; they end with that verse\n");
+    const std::string text = TextFile("OPENQ");
+    for (const char* line :
+         {"\t40\t5\t3\tAnd he said, <span class=\"wj\">Blessed are the poor.</span>\r\n",
+          "\t40\t5\t4\tBlessed are they that mourn.\r\n",
+          "\t40\t6\t1\t<span class=\"wj\">Take heed.</span>\r\n", "\t40\t6\t2\tTherefore.\r\n",
+          "\t40\t7\t2\t<span class=\"wj\">For with.</span> And then.\r\n", "\t41\t1\t1\tThe beginning.\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace quillpress::testing
