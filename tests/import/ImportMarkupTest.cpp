@@ -218,7 +218,8 @@ TEST(ImportMarkupOfTheWeb, LeavesTheWordsOfEveryChapterAsThePlainImportHasThem) 
                                                 std::sregex_iterator()));
         spans += text.find("<span class=\"wj\">") != std::string::npos;
     }
-    EXPECT_EQ(chapters.size(), 1189u);
+    // Every chapter with words, those of the books after Revelation included.
+    EXPECT_EQ(chapters.size(), 1388u);
     for (const auto& [chapter, words] : chapters) EXPECT_EQ(words.first, words.second) << chapter;
     // John 3:16, where a note stands between the words of Jesus.
     EXPECT_EQ(std::regex_replace(marked.at("43 3 16"), NoteMarker, ""),
