@@ -466,8 +466,8 @@ TEST_F(BatchEndToEnd, NothingIsWrittenOrRemovedThroughALinkInTheOutputFolder) {
     std::ofstream(outside / "page.html") << "outside";
     fs::remove_all(work / "lib" / "tiny");
     fs::create_directory_symlink(outside / "folder", work / "lib" / "tiny");
-    fs::remove(work / "lib" / "second" / "genesis_1.html");
-    fs::create_symlink(outside / "page.html", work / "lib" / "second" / "genesis_1.html");
+    fs::remove(work / "lib" / "second" / "matthew_1.html");  // the first page of that New Testament
+    fs::create_symlink(outside / "page.html", work / "lib" / "second" / "matthew_1.html");
     fs::create_directory_symlink(outside / "folder", work / "lib" / "second" / "linked");
     const auto outsideBefore = FolderContents(outside);
 
@@ -480,7 +480,7 @@ TEST_F(BatchEndToEnd, NothingIsWrittenOrRemovedThroughALinkInTheOutputFolder) {
                   "written there or through it; the translation is not compiled\n");
     EXPECT_EQ(FolderContents(outside), outsideBefore);
     EXPECT_TRUE(fs::is_symlink(work / "lib" / "tiny")) << "left as it stands";
-    EXPECT_FALSE(fs::is_symlink(work / "lib" / "second" / "genesis_1.html"))
+    EXPECT_FALSE(fs::is_symlink(work / "lib" / "second" / "matthew_1.html"))
         << "the page took the link's name";
     EXPECT_EQ(fs::read_symlink(work / "lib" / "second" / "linked"), outside / "folder") << "kept as a link";
     EXPECT_EQ(Count(ReadFile(work / "lib" / "index.html"), "<a href=\"tiny/"), 0);
