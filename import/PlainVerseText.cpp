@@ -4,6 +4,9 @@
 #include <optional>
 #include <utility>
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include "platform/Markup.h"
 #include "platform/TextCase.h"
 
@@ -77,6 +80,28 @@ std::string CollapsedBlanks(std::string_view text) {
     return out;
 }
 
+// Chinese and Japanese (and Thai, Lao, Khmer, Burmese) put no blank between words: a note taken
+// out between two of their characters, or next to their full-width punctuation, leaves none.
+bool WithoutBlanks(UChar32 c) {
+    if (c < 0x2E80 && (c < 0x0E00 || c > 0x109F) && (c < 0x1780 || c > 0x17FF)) return false;
+    const auto lineBreak = static_cast<ULineBreak>(u_getIntPropertyValue(c, UCHAR_LINE_BREAK));
+    const auto width = static_cast<UEastAsianWidth>(u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH));
+    return lineBreak == U_LB_IDEOGRAPHIC || lineBreak == U_LB_CONDITIONAL_JAPANESE_STARTER ||
+           lineBreak == U_LB_COMPLEX_CONTEXT || width == U_EA_FULLWIDTH || width == U_EA_WIDE;
+}
+
+// Whether the character that ends `before` or the one that starts `after` is of such a script.
+bool WrittenWithoutBlanks(std::string_view before, std::string_view after) {
+    UChar32 last = U_SENTINEL, first = U_SENTINEL;
+    int32_t end = static_cast<int32_t>(before.size());
+    if (end > 0) U8_PREV(before.data(), 0, end, last);
+    if (!after.empty()) {
+        int32_t at = 0;
+        U8_NEXT(after.data(), at, static_cast<int32_t>(after.size()), first);
+    }
+    return (last >= 0 && WithoutBlanks(last)) || (first >= 0 && WithoutBlanks(first));
+}
+
 std::string ResolvedNoteMarks(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -87,7 +112,9 @@ std::string ResolvedNoteMarks(std::string_view text) {
         }
         size_t next = text.find_first_not_of(NoteMark, i);
         bool afterWord = !out.empty() && out.back() != ' ';
-        if (afterWord && next != std::string_view::npos && StartsWord(text, next)) out += ' ';
+        if (afterWord && next != std::string_view::npos && StartsWord(text, next) &&
+            !WrittenWithoutBlanks(out, text.substr(next)))
+            out += ' ';
         if (next == std::string_view::npos) break;
         i = next - 1;
     }

@@ -155,6 +155,19 @@ TEST_F(EveryBible, AHebrewOldTestamentImportsWithItsPointsAndCantillation) {
     EXPECT_FALSE(fs::exists(site / "matthew_1.html"));
 }
 
+TEST_F(EveryBible, ChineseKeepsNoBlankWhereANoteWasTakenOut) {
+    CliRun import = Import({"CUVX",
+                            "KJV",
+                            {{"Gen 1:28",
+                              "\xE8\xB5\x90\xE7\xBB\x99\xE4\xBB\x96\xE4\xBB\xAC\xEF\xBC\x8C"
+                              "<note type=\"study\">x</note>\xE5\x8F\xAB"}},
+                            "Lang=zh\n"});
+    ASSERT_EQ(import.status, 0) << import.err;
+    EXPECT_NE(TextFile("CUVX").find("\t1\t1\t28\t\xE8\xB5\x90\xE7\xBB\x99\xE4\xBB\x96\xE4\xBB\xAC\xEF\xBC\x8C"
+                                    "\xE5\x8F\xAB\r\n"),
+              std::string::npos);
+}
+
 TEST_F(EveryBible, WordsOfJesusLeftOpenEndWithTheirVerseAndAreNamed) {
     CliRun import = Import({"OPENQ",
                             "KJV",
