@@ -14,9 +14,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -58,6 +61,64 @@ double Luminance(const QColor& colour) {
     };
     return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
            0.0722 * linear(colour.blueF());
+}
+
+// A multi-line box that shows whole lines at whatever height its window gives it: the part of a
+// line that would be cut at the bottom is left blank instead.
+class LinesBox : public QPlainTextEdit {
+public:
+    LinesBox() {
+        // The blank below the last whole line is part of the box.
+        setBackgroundRole(QPalette::Base);
+        setAutoFillBackground(true);
+    }
+    QSize sizeHint() const override {
+        QSize hint = QPlainTextEdit::sizeHint();
+        bool asked = false;
+        const int lines = property(LinesAsked).toInt(&asked);
+        if (asked && lines > 0)
+            hint.setHeight(fontMetrics().lineSpacing() * lines + 2 * frameWidth() +
+                           2 * static_cast<int>(document()->documentMargin()));
+        return hint;
+    }
+    // A box of a few lines is as low as those lines, whatever its scroll bar would like.
+    QSize minimumSizeHint() const override {
+        QSize least = QPlainTextEdit::minimumSizeHint();
+        if (property(LinesAsked).isValid()) least.setHeight(std::min(least.height(), sizeHint().height()));
+        return least;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QPlainTextEdit::resizeEvent(event);
+        // The lines start below the document's top margin and run to the bottom of the view.
+        const int line = fontMetrics().lineSpacing();
+        const int margin = static_cast<int>(document()->documentMargin());
+        const int text = viewport()->height() + m_cut - margin;
+        const int cut = line > 0 && text > line ? text % line : 0;
+        if (cut == m_cut) return;
+        m_cut = cut;
+        setViewportMargins(0, 0, 0, cut);
+    }
+    void changeEvent(QEvent* event) override {
+        QPlainTextEdit::changeEvent(event);
+        // Another font gives other lines.
+        if (event->type() == QEvent::FontChange) {
+            QResizeEvent again(size(), size());
+            resizeEvent(&again);
+        }
+    }
+
+private:
+    int m_cut = 0;
+};
+
+// The position of the item a list shows: its selected one, or else the item its edit field
+// holds, so that the list opens there and the arrow keys go on from there.
+int ShownPosition(const QComboBox& widget, const ComboBox& combo, const QString& shown) {
+    if (combo.listIndex >= 0 || shown.isEmpty()) return combo.listIndex;
+    const int exact = widget.findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    return exact >= 0 ? exact : widget.findText(shown, Qt::MatchFixedString);
 }
 
 std::string PathBytes(const QString& path) {
@@ -145,6 +206,9 @@ QPushButton* Bindings::button(Button& button, const char* name, std::function<vo
                               bool dropQueuedInput) {
     auto* widget = new QPushButton;
     Name(widget, name);
+    // Enter presses the focused button and no other (HandleEnter), so no button may take the
+    // look of a dialog's default button, which Enter would press from anywhere.
+    widget->setAutoDefault(false);
     QObject::connect(widget, &QPushButton::clicked, widget,
                      [this, click, dropQueuedInput] { Deliver(click, dropQueuedInput); });
     m_pulls.push_back([widget, &button] {
@@ -181,8 +245,9 @@ QRadioButton* Bindings::option(OptionButton& button, const char* name, std::func
                                std::vector<OptionButton*> group) {
     auto* widget = new QRadioButton;
     Name(widget, name);
-    // The window decides which button is selected (it may be none), so Qt's own exclusivity is off.
-    widget->setAutoExclusive(false);
+    // Exclusive as option buttons are (a screen reader announces a radio button only then); the
+    // window still decides which button is selected, and it may be none.
+    widget->setAutoExclusive(true);
     QObject::connect(widget, &QRadioButton::clicked, widget, [this, &button, group, click] {
         Deliver([&button, group, click] {
             for (OptionButton* other : group) other->value = false;
@@ -193,7 +258,14 @@ QRadioButton* Bindings::option(OptionButton& button, const char* name, std::func
     m_pulls.push_back([widget, &button] {
         widget->setText(ToQt(button.caption));
         SetIfChanged(widget, ToQtLines(button.tooltip));
-        widget->setChecked(button.value);
+        if (!button.value && widget->isChecked()) {
+            // The selected button of an exclusive group cannot be cleared otherwise.
+            widget->setAutoExclusive(false);
+            widget->setChecked(false);
+            widget->setAutoExclusive(true);
+        } else {
+            widget->setChecked(button.value);
+        }
         widget->setEnabled(button.enabled);
     });
     return widget;
@@ -201,7 +273,7 @@ QRadioButton* Bindings::option(OptionButton& button, const char* name, std::func
 
 QWidget* Bindings::text(TextBox& box, const char* name) {
     if (box.multiLine) {
-        auto* widget = new QPlainTextEdit;
+        auto* widget = new LinesBox;
         Name(widget, name);
         widget->setTabChangesFocus(true);
         QObject::connect(widget, &QPlainTextEdit::textChanged, widget, [this, widget, &box] {
@@ -214,8 +286,9 @@ QWidget* Bindings::text(TextBox& box, const char* name) {
             if (widget->toPlainText() != shown) widget->setPlainText(shown);
             widget->setReadOnly(box.readOnly);
             widget->setEnabled(box.enabled);
-            widget->setLineWrapMode(box.horizontalScrollBar ? QPlainTextEdit::NoWrap
-                                                            : QPlainTextEdit::WidgetWidth);
+            if (!widget->property(KeepsLines).toBool())
+                widget->setLineWrapMode(box.horizontalScrollBar ? QPlainTextEdit::NoWrap
+                                                                : QPlainTextEdit::WidgetWidth);
             widget->setVerticalScrollBarPolicy(box.verticalScrollBar ? Qt::ScrollBarAlwaysOn
                                                                      : Qt::ScrollBarAsNeeded);
             SetIfChanged(widget, ToQtLines(box.tooltip));
@@ -273,8 +346,9 @@ QComboBox* Bindings::combo(ComboBox& combo, const char* name, std::function<void
             widget->clear();
             widget->addItems(items);
         }
-        if (widget->currentIndex() != combo.listIndex) widget->setCurrentIndex(combo.listIndex);
         const QString shown = ToQt(combo.text);
+        const int position = ShownPosition(*widget, combo, shown);
+        if (widget->currentIndex() != position) widget->setCurrentIndex(position);
         if (widget->currentText() != shown) widget->setEditText(shown);
         widget->setEnabled(combo.enabled);
         SetIfChanged(widget, ToQtLines(combo.tooltip));
@@ -430,10 +504,67 @@ bool HandleEnter(QKeyEvent* event, QWidget& host) {
 }
 }  // namespace
 
-DialogView::DialogView(QtToolkit& toolkit, Window& window) : View(toolkit, window) {
+ScrollingPage::ScrollingPage(QWidget* page) {
+    setObjectName(QStringLiteral("windowPage"));
+    setFrameShape(QFrame::NoFrame);
+    // The page is sized here: QScrollArea's own resizing keeps a page of wrapped labels at its
+    // preferred height, and would scroll where the page could still shrink.
+    setWidgetResizable(false);
+    setWidget(page);
+    page->installEventFilter(this);
+}
+
+bool ScrollingPage::eventFilter(QObject* watched, QEvent* event) {
+    // What the page holds changed its size (a longer text, a font).
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) FitPage();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void ScrollingPage::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    FitPage();
+}
+
+void ScrollingPage::FitPage() {
+    QWidget* page = widget();
+    if (!page) return;
+    QLayout* layout = page->layout();
+    const QSize least = page->minimumSizeHint().expandedTo(page->minimumSize());
+    // The least height at a width: wrapped labels need more lines when narrower.
+    auto leastHeight = [&](int width) {
+        if (!layout || !layout->hasHeightForWidth()) return least.height();
+        return std::max(least.height(), layout->totalMinimumHeightForWidth(width));
+    };
+    const QSize room = maximumViewportSize();
+    const int across = verticalScrollBar()->sizeHint().width();
+    const int down = horizontalScrollBar()->sizeHint().height();
+    int width = std::max(room.width(), least.width());
+    int height = leastHeight(width);
+    bool scrollsDown = height > room.height();
+    if (scrollsDown && width == room.width()) {
+        // The scroll bar takes its width from the page.
+        width = std::max(room.width() - across, least.width());
+        height = leastHeight(width);
+    }
+    const bool scrollsAcross = width > room.width() - (scrollsDown ? across : 0);
+    height = std::max(height, room.height() - (scrollsAcross ? down : 0));
+    if (page->size() != QSize(width, height)) page->resize(width, height);
+}
+
+QSize ScrollingPage::sizeHint() const {
+    const QWidget* page = widget();
+    if (!page) return QScrollArea::sizeHint();
+    const int frame = 2 * frameWidth();
+    return page->sizeHint().expandedTo(page->minimumSizeHint()) + QSize(frame, frame);
+}
+
+DialogView::DialogView(QtToolkit& toolkit, Window& window) : View(toolkit, window), m_page(new QWidget) {
     setObjectName(QString::fromStdString(window.name()));
     setWindowModality(Qt::ApplicationModal);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(new ScrollingPage(m_page));
 }
 
 void DialogView::closeEvent(QCloseEvent* event) {
@@ -456,8 +587,10 @@ MainView::MainView(QtToolkit& toolkit, Window& window) : View(toolkit, window) {
         panels[i] = new QLabel;
         panels[i]->setObjectName(QStringLiteral("Sb%1").arg(i + 1));
         panels[i]->setTextFormat(Qt::PlainText);
-        panels[i]->setMinimumWidth(panels[i]->fontMetrics().horizontalAdvance(QLatin1Char('x')) *
-                                   (i == 0 ? 40 : 18));
+        // The progress panel takes the room the encoding panels leave; it gives it up first on
+        // a narrow screen.
+        if (i == 0)
+            panels[i]->setMinimumWidth(panels[i]->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 12);
         statusBar()->addWidget(panels[i], i == 0 ? 1 : 0);
     }
     m_paintLater = new QTimer(this);

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QScrollArea>
 #include <QSize>
 #include <functional>
 #include <map>
@@ -34,6 +35,12 @@ class QFileSystemModel;
 namespace quillpress::qt {
 
 class QtToolkit;
+
+// A multi-line box with this property set keeps its lines as they are (no wrapping), whatever
+// its control says.
+inline constexpr char KeepsLines[] = "keepsLines";
+// A multi-line box with this property (a number of lines) asks for that many lines' height.
+inline constexpr char LinesAsked[] = "linesAsked";
 
 class Bindings {
 public:
@@ -87,6 +94,23 @@ private:
     bool m_pulling = false;
 };
 
+// The page of a window in a scroll area: on a screen too small for the window (a small screen,
+// or one at a large scale) the window fits the screen and its page scrolls, so that every
+// control stays in reach. Unlike QScrollArea's, its size hint is its page's, however large.
+class ScrollingPage : public QScrollArea {
+public:
+    explicit ScrollingPage(QWidget* page);
+    QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Gives the page the room of the scroll area, and no less than it needs.
+    void FitPage();
+};
+
 // What the toolkit holds for every window that has widgets.
 class View {
 public:
@@ -111,11 +135,16 @@ class DialogView : public QDialog, public View {
 public:
     DialogView(QtToolkit& toolkit, Window& window);
     QWidget& widget() override { return *this; }
+    // What the dialog's layout goes into: the page inside its scroll area.
+    QWidget* page() const { return m_page; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QWidget* m_page;
 };
 
 // The main window, with its three-panel status bar.
@@ -149,8 +178,9 @@ private:
 std::unique_ptr<View> MakeView(QtToolkit& toolkit, Window& window);
 
 // Gives a window, its texts read in, the size that shows all of its content: what its layout
-// asks for and at least `least`, tall enough for its wrapped labels at the width it gets, and
-// within the room of the screen (or of a screen of the given size) less a frame and title bar.
+// asks for and at least `least`, wide enough for its title, tall enough for its wrapped labels
+// at the width it gets, and within the available room of the screen (or of a screen of the
+// given size) less a frame and title bar; a page that does not fit then scrolls.
 void InitialSize(QWidget& window, QSize least);
 void InitialSize(QWidget& window, QSize least, QSize screen);
 

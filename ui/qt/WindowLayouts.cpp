@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -43,11 +44,15 @@ namespace {
 #define BIND_ON(kind, member, event, ...) \
     b.kind(w.member, #member, [&w] { w.member##_##event(); } __VA_OPT__(, ) __VA_ARGS__)
 
-// A box of a few lines' height, so that a dialog of many boxes still fits the screen.
+// A box of a few lines' height, so that a dialog of many boxes still fits the screen; it asks
+// for those lines and grows with the window.
 void Lines(QWidget* box, int lines) {
-    box->setMinimumHeight(box->fontMetrics().lineSpacing() * lines + 12);
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(box))
-        edit->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
+    auto* edit = qobject_cast<QPlainTextEdit*>(box);
+    const int margins =
+        edit ? 2 * edit->frameWidth() + 2 * static_cast<int>(edit->document()->documentMargin()) : 12;
+    box->setMinimumHeight(box->fontMetrics().lineSpacing() * lines + margins);
+    if (edit) edit->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
+    box->setProperty(LinesAsked, lines);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
@@ -134,6 +139,7 @@ QVBoxLayout* OutputSection(QtToolkit& toolkit, Bindings& b, frmMain& w, QWidget*
 // Middle: the check boxes, the link alignment and the page style with its sample.
 QHBoxLayout* StyleSection(Bindings& b, frmMain& w) {
     auto* middle = new QHBoxLayout;
+    // The page options, one column of check boxes; the page format is one of them.
     auto* checks = new QVBoxLayout;
     checks->setSpacing(2);
     checks->addWidget(BIND_ON(check, chkCSS, Click));
@@ -141,6 +147,7 @@ QHBoxLayout* StyleSection(Bindings& b, frmMain& w) {
     checks->addWidget(BIND_ON(check, chkUseNames, Click));
     checks->addWidget(BIND_ON(check, chkUse83, Click));
     checks->addWidget(BIND_ON(check, chkDoubleSpace, Click));
+    checks->addWidget(BIND_ON(check, chkModern, Click));
     checks->addStretch(1);
     middle->addLayout(checks);
 
@@ -153,15 +160,18 @@ QHBoxLayout* StyleSection(Bindings& b, frmMain& w) {
     alignment->addStretch(1);
     middle->addWidget(frame3);
 
-    QWidget* sample = BIND(text, txtSample);
+    auto* sample = qobject_cast<QPlainTextEdit*>(BIND(text, txtSample));
     Lines(sample, 4);
+    // Its lines name the font and the colours: a line is never broken, the box is as wide as
+    // its longest line at the page font, and scrolls where the window is narrower.
+    sample->setProperty(KeepsLines, true);
+    sample->setLineWrapMode(QPlainTextEdit::NoWrap);
+    sample->setAccessibleName(QObject::tr("Sample text"));
     middle->addWidget(sample, 1);
     auto* style = new QVBoxLayout;
     style->addWidget(BIND_ON(button, cmdFont, Click));
     style->addWidget(BIND_ON(button, cmdForeColour, Click));
     style->addWidget(BIND_ON(button, cmdBackColour, Click));
-    // The page format sits with the page style; the check box column is full at 800x600.
-    style->addWidget(BIND_ON(check, chkModern, Click));
     style->addStretch(1);
     middle->addLayout(style);
     // The sample shows the page style it describes.
@@ -171,6 +181,14 @@ QHBoxLayout* StyleSection(Bindings& b, frmMain& w) {
         font.setBold(w.txtSample.FontBold);
         font.setItalic(w.txtSample.FontItalic);
         if (sample->font() != font) sample->setFont(font);
+        int widest = 0;
+        const QFontMetrics metrics(font);
+        for (const QString& line : sample->toPlainText().split(QLatin1Char('\n')))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        const int margins = 2 * sample->frameWidth() +
+                            2 * static_cast<int>(sample->document()->documentMargin()) +
+                            metrics.averageCharWidth();
+        sample->setMinimumWidth(widest + margins);
         // Disabled (the stylesheet gives the pages their style), it looks like any disabled box.
         const QPalette standard = QApplication::palette(sample);
         QPalette palette = sample->palette();
@@ -187,18 +205,15 @@ QHBoxLayout* StyleSection(Bindings& b, frmMain& w) {
     return middle;
 }
 
-// Bottom: the option dialogs, four to a row.
-QGridLayout* DialogButtons(Bindings& b, frmMain& w) {
-    auto* dialogs = new QGridLayout;
-    QWidget* buttons[] = {BIND_ON(button, cmdEffects, Click),      BIND_ON(button, cmdLinkToMain, Click),
-                          BIND_ON(button, cmdCustomHeader, Click), BIND_ON(button, cmdCustomFooter, Click),
-                          BIND_ON(button, cmdPageEncoding, Click), BIND_ON(button, cmdPageTitles, Click),
-                          BIND_ON(button, cmdKeyWords, Click)};
-    int slot = 0;
-    for (QWidget* button : buttons) {
-        dialogs->addWidget(button, slot / 4, slot % 4);
-        ++slot;
-    }
+// Bottom: the option dialogs, in one row, so that the page options above have the height of an
+// 800x600 screen.
+QHBoxLayout* DialogButtons(Bindings& b, frmMain& w) {
+    auto* dialogs = new QHBoxLayout;
+    for (QWidget* button : {BIND_ON(button, cmdEffects, Click), BIND_ON(button, cmdLinkToMain, Click),
+                            BIND_ON(button, cmdCustomHeader, Click), BIND_ON(button, cmdCustomFooter, Click),
+                            BIND_ON(button, cmdPageEncoding, Click), BIND_ON(button, cmdPageTitles, Click),
+                            BIND_ON(button, cmdKeyWords, Click)})
+        dialogs->addWidget(button);
     return dialogs;
 }
 
@@ -253,7 +268,7 @@ std::unique_ptr<View> MainWindow(QtToolkit& toolkit, frmMain& w) {
         }
     });
 
-    main->setCentralWidget(central);
+    main->setCentralWidget(new ScrollingPage(central));
     b.ChainTabOrder();
     // A comfortable size where the screen has room for it.
     view->least = QSize(900, 640);
@@ -267,7 +282,7 @@ std::unique_ptr<View> MainWindow(QtToolkit& toolkit, frmMain& w) {
 template <class W, class Layout>
 std::unique_ptr<View> Dialog(QtToolkit& toolkit, W& w, Layout layout, QSize least = {}) {
     auto view = std::make_unique<DialogView>(toolkit, w);
-    layout(view->bindings, Column(view.get()), w);
+    layout(view->bindings, Column(view->page()), w);
     view->bindings.ChainTabOrder();
     view->least = least;
     return view;
@@ -417,9 +432,11 @@ void PageTitles(Bindings& b, QVBoxLayout* page, frmPAgeTitles& w) {
     page->addLayout(ButtonRow({BIND_ON(button, cmdCheck, Click), BIND_ON(button, cmdClose, Click)}));
 }
 
-// Labelled boxes of a few lines each, one under the other.
+// Labelled boxes of a few lines each, one under the other and
+// close together, so that the eight boxes of the META dialog leave room on the screen.
 void LabelledBoxes(QVBoxLayout* column, std::initializer_list<std::pair<QLabel*, QWidget*>> boxes,
                    int lines) {
+    column->setSpacing(2);
     for (const auto& [label, box] : boxes) {
         Labelled(column, label, box);
         Lines(box, lines);
@@ -432,6 +449,7 @@ void Keywords(Bindings& b, QVBoxLayout* page, frmKeywords& w) {
 
     QGroupBox* frame1 = BIND(frame, Frame1);
     auto* command = Column(frame1);
+    command->setSpacing(2);
     QGroupBox* frame4 = BIND(frame, Frame4);
     LabelledBoxes(
         Column(frame4),
@@ -485,19 +503,53 @@ void ErrorWindow(Bindings& b, QVBoxLayout* page, frmErr& w) {
 
 void InitialSize(QWidget& window, QSize least) {
     QSize screen(1024, 768);
-    if (QScreen* primary = QApplication::primaryScreen()) screen = primary->availableSize();
+    if (QScreen* primary = window.screen() ? window.screen() : QApplication::primaryScreen())
+        screen = primary->availableSize();
     InitialSize(window, least, screen);
 }
+
+namespace {
+// The width a title bar needs to show the window's title whole beside its icon and buttons;
+// window managers draw titles in a font of their own, often bold and larger.
+int TitleWidth(const QWidget& window) {
+    QFont font = window.font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(window.windowTitle()) * 5 / 4 + 8 * metrics.height();
+}
+}  // namespace
 
 void InitialSize(QWidget& window, QSize least, QSize screen) {
     // What a frame and a title bar take.
     const QSize room = screen - QSize(10, 40);
     QLayout* layout = window.layout();
     if (layout) layout->activate();
-    QSize size = window.sizeHint().expandedTo(least).expandedTo(window.minimumSizeHint());
+    auto* scroller = window.findChild<ScrollingPage*>();
+    QWidget* page = scroller ? scroller->widget() : nullptr;
+    if (!page) {
+        QSize size = window.sizeHint().expandedTo(least).expandedTo(window.minimumSizeHint());
+        size.setWidth(std::min(size.width(), room.width()));
+        if (layout && layout->hasHeightForWidth())
+            size.setHeight(std::max(size.height(), layout->totalHeightForWidth(size.width())));
+        window.resize(size.boundedTo(room));
+        return;
+    }
+    if (page->layout()) page->layout()->activate();
+    // What the window adds around its page: margins, a status bar.
+    const QSize around = (window.sizeHint() - scroller->sizeHint()).expandedTo(QSize(0, 0));
+    QSize size = window.sizeHint()
+                     .expandedTo(least)
+                     .expandedTo(page->minimumSizeHint() + around)
+                     .expandedTo(QSize(TitleWidth(window), 0));
     size.setWidth(std::min(size.width(), room.width()));
-    if (layout && layout->hasHeightForWidth())
-        size.setHeight(std::max(size.height(), layout->totalHeightForWidth(size.width())));
+    // Tall enough for the wrapped labels at that width.
+    if (page->hasHeightForWidth())
+        size.setHeight(
+            std::max(size.height(), page->heightForWidth(size.width() - around.width()) + around.height()));
+    if (size.height() > room.height()) {
+        // The page scrolls up and down: its scroll bar takes room beside it.
+        size.setWidth(size.width() + scroller->verticalScrollBar()->sizeHint().width());
+    }
     window.resize(size.boundedTo(room));
 }
 
@@ -515,7 +567,7 @@ std::unique_ptr<View> MakeView(QtToolkit& toolkit, Window& window) {
     if (auto* w = dynamic_cast<frmAddnew*>(&window)) return Dialog(toolkit, *w, AddNew, QSize(420, 0));
     if (auto* w = dynamic_cast<frmPAgeTitles*>(&window))
         return Dialog(toolkit, *w, PageTitles, QSize(640, 0));
-    if (auto* w = dynamic_cast<frmKeywords*>(&window)) return Dialog(toolkit, *w, Keywords, QSize(900, 0));
+    if (auto* w = dynamic_cast<frmKeywords*>(&window)) return Dialog(toolkit, *w, Keywords, QSize(720, 0));
     if (auto* w = dynamic_cast<frmErr*>(&window)) return Dialog(toolkit, *w, ErrorWindow);
     // A window this adapter does not know yet still gets a dialog that can be closed.
     return std::make_unique<DialogView>(toolkit, window);
