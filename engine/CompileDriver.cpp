@@ -15,6 +15,7 @@
 #include "engine/ModernParts.h"
 #include "engine/OutputFiles.h"
 #include "engine/PageBuilders.h"
+#include "engine/PageCharset.h"
 #include "engine/PageNames.h"
 #include "engine/PageParts.h"
 #include "engine/PageReader.h"
@@ -370,7 +371,9 @@ void Compilation::WriteModernLibraryIndex(const std::vector<LibraryEntry>& entri
     std::vector<ModernListEntry> list;
     for (const LibraryEntry& entry : entries)
         list.push_back({entry.displayName, LibraryLink(entry.folder, options.RootAddress)});
-    files.Create(options.OutputFolder, name)->Commit(ModernListPage(options, head, options.BibleName, list));
+    std::string page = ModernListPage(options, head, options.BibleName, list);
+    PageCharset(options.PageCharset, true).Match(page);
+    files.Create(options.OutputFolder, name)->Commit(page);
 }
 
 // Every page before the one that failed is in place; that page and every page after it are

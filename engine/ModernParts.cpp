@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "engine/PageCharset.h"
 #include "platform/TextCase.h"
 #include "platform/TextPieces.h"
 
@@ -199,7 +200,8 @@ std::string ModernHeadStart(const CompileOptions& o) {
     std::string text = "<!DOCTYPE html>" + CRLF + "<html lang=\"" + EscapeHtml(ModernPageLanguage(o)) + "\"";
     if (ModernPageRightToLeft(o)) text += " dir=\"rtl\"";
     text += ">" + CRLF + "<head>" + CRLF;
-    if (!o.PageCharset.empty()) text += "<meta charset=\"" + EscapeHtml(o.PageCharset) + "\">" + CRLF;
+    // Whatever the chosen set, the page's bytes are made UTF-8 (PageCharset).
+    text += "<meta charset=\"" + std::string(ModernCharset) + "\">" + CRLF;
     return text + "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">" + CRLF;
 }
 

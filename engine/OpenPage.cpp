@@ -31,6 +31,7 @@ void OpenPage::Print(std::initializer_list<std::string_view> pieces) {
 void OpenPage::HandOver() {
     if (!m_file) RefuseClosed();
     const std::unique_ptr<OutputFile> file = std::move(m_file);
+    if (m_charset) m_charset->Match(m_text);
     file->Commit(m_text);
     m_text.clear();
 }

@@ -9,8 +9,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/OutputFiles.h"
+#include "engine/PageCharset.h"
 
 namespace quillpress {
 
@@ -19,6 +21,10 @@ public:
     // Pages are made in `folder` (which ends in "/"; read at every Open, so it must outlive the
     // page) through `files`.
     OpenPage(OutputFiles& files, const std::string& folder);
+
+    // From now on every page's bytes are made to match the character set it declares as it is
+    // handed over (PageCharset); before, they go as written.
+    void MatchCharset(PageCharset charset) { m_charset = std::make_unique<PageCharset>(std::move(charset)); }
 
     // Starts the page `name` with no text. Throws Failure 52 (Bad file name or number) while a
     // page is open, which then stays open, and any failure of creating the file, when none is.
@@ -54,7 +60,8 @@ private:
     OutputFiles& m_files;
     const std::string& m_folder;
 
-    std::unique_ptr<OutputFile> m_file;  // null when no page is open
+    std::unique_ptr<PageCharset> m_charset;  // null: the bytes go as written
+    std::unique_ptr<OutputFile> m_file;      // null when no page is open
     std::string m_name;
     std::string m_text;
 };

@@ -23,7 +23,9 @@ public:
           m_ui(ui),
           m_verseCounts(verseCounts),
           m_reporter(reporter),
-          m_page(files, options.OutputFolder) {}
+          m_page(files, options.OutputFolder) {
+        m_page.MatchCharset(PageCharset(options.PageCharset, options.ModernPages));
+    }
 
     // The compile failed: the open page, if any, is dropped unfinished; the file of its name, if
     // any, stays as it was.

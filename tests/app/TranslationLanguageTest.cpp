@@ -98,6 +98,37 @@ TEST_F(TranslationLanguages, ALibraryGivesEachTranslationItsOwnLanguage) {
     EXPECT_TRUE(fs::exists(chosen / "genesis_1.html"));
     EXPECT_NE(ReadFile(chosen / "genesis_1.html").find("<html lang=\"es\">"), std::string::npos);
 }
+
+// After Restore ALL Defaults no Charset is stored: legacy pages declare windows-1252 and are
+// written in it, modern pages declare UTF-8, over the import's UTF-8 text.
+TEST_F(TranslationLanguages, PagesDeclareTheSetTheirBytesAreInAfterRestoreAllDefaults) {
+    const std::string bibles = (work / "bibles").string() + "/";
+    ASSERT_EQ(Run({"import-sword", "RV1909", "--host", bibles}).status, 0);
+    Save("Charset", "utf-8 (Unicode UTF-8)");
+    ASSERT_EQ(Run({"reset", "--yes"}).status, 0);
+    ASSERT_EQ(Run({"settings", "get", "Charset"}).out, "windows-1252 (ANSI Latin 1)\n");
+    auto compile = [&](const std::string& name, const std::string& format) {
+        const fs::path site = work / name;
+        CliRun run = Run({"compile", "--host-path", bibles, "--module-path", bibles, "--end", "1", "--root",
+                          "index.html", format, "--output", site.string()});
+        EXPECT_EQ(run.status, 0) << run.err;
+        return ReadFile(site / "g\xC3\xA9nesis_1.html");
+    };
+    const std::string legacy = compile("legacy", "--no-modern");
+    EXPECT_NE(legacy.find("charset=windows-1252\">"), std::string::npos);
+    EXPECT_NE(legacy.find("G\xE9nesis 1<br><br>"), std::string::npos);
+    // Génesis 1:2 "...y vacía..." in Windows-1252, nothing left in UTF-8.
+    EXPECT_NE(legacy.find("vac\xED"
+                          "a"),
+              std::string::npos);
+    EXPECT_EQ(legacy.find("\xC3"), std::string::npos);
+    const std::string modern = compile("modern", "--modern");
+    EXPECT_NE(modern.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(modern.find("<h1>G\xC3\xA9nesis 1</h1>"), std::string::npos);
+    EXPECT_NE(modern.find("vac\xC3\xAD"
+                          "a"),
+              std::string::npos);
+}
 #endif
 
 }  // namespace

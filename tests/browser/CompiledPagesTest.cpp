@@ -279,6 +279,11 @@ std::string ReadAsLatin1(const std::string& bytes) {
 }
 
 // The verse lines of a chapter page ("GÉN 1:5 Y llamó ...<br>"), as its bytes hold them.
+// A page's text as UTF-8 whatever set it is in, for the sets whose bytes Latin 1 reads.
+std::string ReadAsLatin1IfNotUtf8(const std::string& bytes) {
+    return IsUtf8(bytes) ? bytes : ReadAsLatin1(bytes);
+}
+
 std::vector<std::string> VerseLines(const std::string& page) {
     std::vector<std::string> lines;
     std::istringstream in(page);
@@ -412,14 +417,14 @@ TEST_F(CompiledPagesInBrowser, EveryLinkReachesAWrittenFile) {
 constexpr const char* kAccentedVerse =
     "Y llamó Dios á la luz Día, y á las tinieblas llamó Noche: y fué la tarde y la mañana un día.";
 
-TEST_F(CompiledPagesInBrowser, AccentedLettersArriveAsTheirUtf8Bytes) {
+TEST_F(CompiledPagesInBrowser, AccentedLettersArriveInTheSetThePageDeclares) {
     const struct Case {
         const char* why;
         std::string charset;
-        bool decodedAsUtf8;
+        bool utf8File;
     } cases[] = {
-        {"the utf-8 entry: the browser reads the letters the bytes hold", "utf-8", true},
-        {"the windows-1252 entry: the browser follows the declared set, each byte one letter", "windows-1252",
+        {"the utf-8 entry: the page keeps the import's UTF-8 bytes", "utf-8", true},
+        {"the windows-1252 entry: the page's bytes are converted into the set it declares", "windows-1252",
          false},
     };
     const Site& rv = *std::find_if(Sites().begin(), Sites().end(),
@@ -429,7 +434,7 @@ TEST_F(CompiledPagesInBrowser, AccentedLettersArriveAsTheirUtf8Bytes) {
         const fs::path folder = s_world->sites / ("rv1909-" + c.charset);
         ASSERT_EQ(s_world->SetCharset(c.charset), "");
         ASSERT_EQ(s_world->Compile(rv, folder), "");
-        const auto links = IndexLinks(ReadFile(folder / rv.index));
+        const auto links = IndexLinks(ReadAsLatin1IfNotUtf8(ReadFile(folder / rv.index)));
         ASSERT_FALSE(links.empty());
         ASSERT_EQ(links.front(), "g\xC3\xA9nesis_1.html");
         jobs.push_back({folder / links.front(), {}, {}});
@@ -443,22 +448,20 @@ TEST_F(CompiledPagesInBrowser, AccentedLettersArriveAsTheirUtf8Bytes) {
         ASSERT_TRUE(LoadedCompiledPage(jobs[i]));
         const std::string bytes = ReadFile(jobs[i].page);
         const std::string& dom = jobs[i].run.out;
-        ASSERT_TRUE(IsUtf8(bytes)) << "the page file is not UTF-8";
+        EXPECT_EQ(IsUtf8(bytes), c.utf8File);
         EXPECT_NE(bytes.find("charset=" + c.charset + "\""), std::string::npos);
-        ASSERT_NE(bytes.find(kAccentedVerse), std::string::npos) << "the verse is not in the page file";
-        const auto verses = VerseLines(bytes);
+        // RV1909's letters are all in Latin 1, whose bytes Windows-1252 shares.
+        const std::string text = c.utf8File ? bytes : ReadAsLatin1(bytes);
+        ASSERT_NE(text.find(kAccentedVerse), std::string::npos) << "the verse is not in the page file";
+        const auto verses = VerseLines(text);
         ASSERT_EQ(verses.size(), 31u);
-        if (c.decodedAsUtf8) {
-            EXPECT_NE(dom.find(kAccentedVerse), std::string::npos);
-            EXPECT_NE(dom.find("<title>FREE Online RV1909. G\xC3\xA9nesis Chapter 1:1-31.</title>"),
-                      std::string::npos);
-            for (const auto& verse : verses) EXPECT_NE(dom.find(verse), std::string::npos) << verse;
-            EXPECT_EQ(dom.find("\xEF\xBF\xBD"), std::string::npos) << "a replacement character";
-            EXPECT_EQ(dom.find("\xC3\x83"), std::string::npos) << "UTF-8 read as Latin 1";
-        } else {
-            EXPECT_EQ(dom.find(kAccentedVerse), std::string::npos);
-            EXPECT_NE(dom.find(ReadAsLatin1(kAccentedVerse)), std::string::npos);
-        }
+        // Either way the reader sees the letters.
+        EXPECT_NE(dom.find(kAccentedVerse), std::string::npos);
+        EXPECT_NE(dom.find("<title>FREE Online RV1909. G\xC3\xA9nesis Chapter 1:1-31.</title>"),
+                  std::string::npos);
+        for (const auto& verse : verses) EXPECT_NE(dom.find(verse), std::string::npos) << verse;
+        EXPECT_EQ(dom.find("\xEF\xBF\xBD"), std::string::npos) << "a replacement character";
+        EXPECT_EQ(dom.find("\xC3\x83"), std::string::npos) << "UTF-8 read as Latin 1";
     }
 }
 

@@ -62,6 +62,9 @@ TEST_F(PageWriterTest, CasesNamesBeyondAsciiInUtf8AndWindows1252) {
          "\xC9SA\xCF"
          "E \x8A \r\n"},
     };
+    // Pages that declare UTF-8 keep every name's bytes as cased, UTF-8 or not.
+    options.PageCharset = "utf-8";
+    PageWriter writer{options, files, ui, counts, reporter};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         options.BookList = {c.fullName};
