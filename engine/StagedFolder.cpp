@@ -133,6 +133,19 @@ int CopyFile(int from, int to, const char* name, mode_t mode) {
 
 int LinkTree(int from, int to);
 
+// The folder open as `fd` gets the permissions (the umask aside) and, as far as this process may
+// give them, the owner and group of the folder it replaces, so that a web server reads it as it
+// read the old one.
+void TakeModeAndOwner(int fd, const struct stat& old) {
+    struct stat now;
+    if (::fstat(fd, &now) != 0) return;
+    if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0 && now.st_gid != old.st_gid)
+            (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    }
+    ::fchmod(fd, old.st_mode & 07777);
+}
+
 int LinkEntry(int from, int to, const char* name) {
     struct stat st;
     if (::fstatat(from, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
@@ -153,6 +166,7 @@ int LinkEntry(int from, int to, const char* name) {
     const int subFrom = ::openat(from, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (subFrom < 0) return errno;
     const int subTo = ::openat(to, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (subTo >= 0) TakeModeAndOwner(subTo, st);
     const int cause = subTo < 0 ? errno : LinkTree(subFrom, subTo);
     ::close(subFrom);
     if (subTo >= 0) ::close(subTo);
@@ -243,6 +257,7 @@ int StagedFolder::TakeOver() {
     struct stat locked;
     if (::fstat(old.descriptor(), &locked) != 0) return errno;
     if (!SameFile(named, locked)) return ENOTDIR;
+    TakeModeAndOwner(m_lock.descriptor(), locked);
     if (const int cause = LinkTree(old.descriptor(), m_lock.descriptor()); cause != 0) return cause;
     m_old = std::move(old);
     return 0;

@@ -99,6 +99,8 @@ TEST(StagedFolder, ReplacesAFolderWholeInOneStepStartingFromItsFiles) {
     root.Write("kjv/extra/notes.txt", "the user's");
     root.Write("kjv/.quillpress-0123456789abcdef.tmp", "a killed compile's");
     fs::create_symlink(root.path() / "outside.txt", root.path() / "kjv" / "link");
+    fs::permissions(root.path() / "kjv", fs::perms(0750));
+    fs::permissions(root.path() / "kjv" / "extra", fs::perms(0705));
     struct stat unchanged;
     ASSERT_EQ(::stat((root.path() / "kjv" / "genesis_1.html").c_str(), &unchanged), 0);
     {
@@ -120,6 +122,8 @@ TEST(StagedFolder, ReplacesAFolderWholeInOneStepStartingFromItsFiles) {
     EXPECT_EQ(FolderListing(root.path()), (std::vector<std::string>{"kjv", "outside.txt"}))
         << "the old one went";
     EXPECT_EQ(ReadFile(root.path() / "kjv" / "index.html"), "new index");
+    EXPECT_EQ(fs::status(root.path() / "kjv").permissions(), fs::perms(0750)) << "as the web server saw it";
+    EXPECT_EQ(fs::status(root.path() / "kjv" / "extra").permissions(), fs::perms(0705));
     EXPECT_EQ(ReadFile(root.path() / "kjv" / "extra" / "notes.txt"), "the user's");
     EXPECT_FALSE(fs::exists(root.path() / "kjv" / ".quillpress-0123456789abcdef.tmp"));
     EXPECT_EQ(ReadFile(root.path() / "outside.txt"), "kept");
