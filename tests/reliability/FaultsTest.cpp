@@ -198,6 +198,11 @@ TEST_F(Faults, AFolderInThePlaceOfAFileEndsTheCompileWithAReportNamingIt) {
 
 // Descriptors that run out (a low "ulimit -n") are told as what they are, not as a missing file.
 TEST_F(Faults, TooManyOpenFilesIsReportedAsSuch) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The undefined-behaviour sanitizer tests memory for its checks through a pipe of its own, for
+    // which the limit leaves no descriptor: it would report every check as failed.
+    GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
     const CompileOptions choices = Translation(kShape);
     const std::string reportFile = (temp.path() / "report.txt").string();
     std::fflush(nullptr);
