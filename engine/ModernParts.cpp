@@ -179,7 +179,7 @@ std::string AddressInSite(std::string_view rootAddress, std::string_view fileNam
 bool IsRightToLeft(std::string_view pageLanguage) {
     const std::string_view primary = pageLanguage.substr(0, pageLanguage.find_first_of("-_"));
     for (std::string_view rtl :
-         {"ar", "arc", "ckb", "dv", "fa", "he", "iw", "ps", "sd", "syr", "ug", "ur", "yi"})
+         {"ar", "arc", "ckb", "dv", "fa", "hbo", "he", "iw", "ps", "sd", "syc", "syr", "ug", "ur", "yi"})
         if (EqualIgnoringAsciiCase(primary, rtl)) return true;
     return false;
 }

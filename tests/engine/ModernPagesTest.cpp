@@ -211,8 +211,22 @@ TEST(ModernParts, ListPageLinksEveryEntryInTheModernStyle) {
 }
 
 TEST(ModernParts, WriteRightToLeftLanguagesRightToLeft) {
-    for (const char* rtl : {"ar", "he", "HE", "fa-ir", "ur", "yi"}) EXPECT_TRUE(IsRightToLeft(rtl)) << rtl;
+    for (const char* rtl : {"ar", "he", "HE", "fa-ir", "ur", "yi", "hbo", "syc"})
+        EXPECT_TRUE(IsRightToLeft(rtl)) << rtl;
     for (const char* ltr : {"en-us", "es", "hr", "", "arn", "heb-x"}) EXPECT_FALSE(IsRightToLeft(ltr)) << ltr;
+
+    // A translation's record decides before the page language, and its direction before both.
+    CompileOptions o = TinyChoices("/unused/");
+    o.TranslationLanguage = "zh_Hant";
+    EXPECT_EQ(ModernPageLanguage(o), "zh-Hant");
+    EXPECT_FALSE(ModernPageRightToLeft(o));
+    o.TranslationRightToLeft = true;
+    EXPECT_TRUE(ModernPageRightToLeft(o));
+    o = TinyChoices("/unused/");
+    o.TranslationLanguage = "hbo";
+    EXPECT_NE(ModernHeadStart(o).find("<html lang=\"hbo\" dir=\"rtl\">"), std::string::npos);
+    o.TranslationLanguage.clear();
+    EXPECT_EQ(ModernPageLanguage(o), "en-us");
 }
 
 TEST(ModernNavigation, CrossesBooksWithinTheRangeOnly) {
