@@ -11,6 +11,7 @@
 
 #include "engine/BibleText.h"
 #include "engine/CleanUp.h"
+#include "engine/GoToTable.h"
 #include "engine/ModernPageWriter.h"
 #include "engine/ModernParts.h"
 #include "engine/OutputFiles.h"
@@ -176,6 +177,7 @@ void Compilation::StartWriter() {
         };
     } else {
         CopyModernCSS(options, files);
+        CopyModernScript(options, files);
         writer = std::make_unique<ModernPageWriter>(options, files, ui, counts, reporter);
         makeWriting = [this, &counts](OutputFiles& f, UserInterface& u, ErrorReporter& r) {
             return std::make_unique<ModernPageWriter>(options, f, u, counts, r);
@@ -324,6 +326,7 @@ CompileResult Compilation::Finish() {
     writer->EndPage();
     const std::string indexName = IndexFileName(options.RootAddress);
     if (options.ModernPages && writtenNames.insert(indexName).second) pagesWritten.push_back(indexName);
+    if (options.ModernPages) WriteGoToTable(options, frontEnd.verseCounts(), files);
 
     const std::int16_t removed = CleanUp(options, files, ui);
     if (options.ModernPages) WriteSiteMap(options, files, PagesThatRemain(options, pagesWritten));
@@ -359,6 +362,9 @@ CompileResult Compilation::WriteLibraryIndex(const std::vector<LibraryEntry>& en
 
 void Compilation::WriteModernLibraryIndex(const std::vector<LibraryEntry>& entries) {
     CopyModernCSS(options, files);
+    CopyModernScript(options, files);
+    // Each translation's copyright stands under its own link; the footer names none of them.
+    options.CopyrightNotice.clear();
     const std::string name = IndexFileName(options.RootAddress);
     if (!IsSafeIndexName(name)) throw Failure(FailureNumber::BadFileName);
     ModernHead head;
@@ -370,7 +376,7 @@ void Compilation::WriteModernLibraryIndex(const std::vector<LibraryEntry>& entri
     if (IsAbsoluteWebAddress(options.RootAddress)) head.canonical = AddressInSite(options.RootAddress, name);
     std::vector<ModernListEntry> list;
     for (const LibraryEntry& entry : entries)
-        list.push_back({entry.displayName, LibraryLink(entry.folder, options.RootAddress)});
+        list.push_back({entry.displayName, LibraryLink(entry.folder, options.RootAddress), entry.copyright});
     std::string page = ModernListPage(options, head, options.BibleName, list);
     PageCharset(options.PageCharset, true).Match(page);
     files.Create(options.OutputFolder, name)->Commit(page);

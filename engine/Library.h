@@ -12,10 +12,13 @@ namespace quillpress {
 // The caption of the top page, where an index page has the translation's name.
 inline constexpr std::string_view LibraryCaption = "Bibles";
 
-// One translation on the top page: its display name and its folder below the top page.
+// One translation on the top page: its display name, its folder below the top page, and its own
+// short copyright line (empty when its licence states none), shown under its link on a modern top
+// page.
 struct LibraryEntry {
     std::string displayName;
     std::string folder;
+    std::string copyright;
 };
 
 // A translation's folder: its file base name in lower case.

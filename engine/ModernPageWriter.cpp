@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "engine/GoToTable.h"
 #include "engine/ModernParts.h"
 #include "engine/PageNames.h"
 #include "engine/PageParts.h"
@@ -14,69 +15,8 @@
 namespace quillpress {
 namespace {
 
-// The index page's "go to" box: reads "John 3:16", "jn 3 16", "Génesis 1:1" and opens that
-// chapter at that verse. It finds books and chapters in the index page itself (each book's
-// heading holds its name and short name, its links the chapter pages), so it needs no other
-// file and no network. A name matches exactly, as the start of a name, or as an abbreviation
-// whose letters appear in the name in order; the shortest such name wins ("jn" is John, not
-// Jonah). Accents and letter case do not count.
-const std::string_view GoToScript =
-    "<script>(function(){"
-    "var form=document.getElementById(\"goto\"),box=document.getElementById(\"ref\"),"
-    "say=document.getElementById(\"goto-say\");"
-    "function key(s){return s.normalize(\"NFD\").replace(/[\\u0300-\\u036f]/g,\"\").toLowerCase()"
-    ".replace(/[^\\p{L}\\p{N}]+/gu,\"\");}"
-    "function letters(q,k){if(q[0]!==k[0])return false;var i=0;"
-    "for(var j=0;j<k.length&&i<q.length;j++)if(k[j]===q[i])i++;return i===q.length;}"
-    "function find(q){var best=null,rank=3,size=0;"
-    "document.querySelectorAll(\"section.book h2\").forEach(function(h){"
-    "[h.textContent,h.getAttribute(\"data-short\")||\"\"].forEach(function(n){var k=key(n);if(!k)return;"
-    "var r=k===q?0:k.indexOf(q)===0?1:letters(q,k)?2:3;"
-    "if(r<rank||(r===rank&&r<3&&k.length<size)){best=h.parentNode;rank=r;size=k.length;}});});"
-    "return best;}"
-    "form.addEventListener(\"submit\",function(e){e.preventDefault();var text=box.value.trim();"
-    "var m=/^(.*?)[\\s.]*(\\d+)(?:\\s*[:.,\\s]\\s*(\\d+))?\\s*$/.exec(text);"
-    "var q=key(m?m[1]:text),chapter=String(m?+m[2]:1),verse=m&&m[3]?\"#v\"+(+m[3]):\"\";"
-    "var book=q?find(q):null,link=null;"
-    "if(book)book.querySelectorAll(\"a\").forEach(function(a){if(a.textContent===chapter)link=a;});"
-    "if(!link){say.textContent=NOT_FOUND+text;return;}"
-    "say.textContent=\"\";location.href=link.href.split(\"#\")[0]+verse;});"
-    "})();</script>";
-
-// A text as a script's string literal in double quotes: nothing in it can end the string or the
-// script element.
-std::string ScriptString(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            (out += '\\') += c;
-        else if (c == '<')
-            out += "\\x3C";
-        else if (c == '\r' || c == '\n')
-            out += ' ';
-        else
-            out += c;
-    }
-    return out + "\"";
-}
-
-// The go-to script with its message in the page's language.
-std::string GoToScriptIn(const PageWords& words) {
-    std::string script(GoToScript);
-    const std::string_view placeholder = "NOT_FOUND";
-    script.replace(script.find(placeholder), placeholder.size(), ScriptString(words.Word("not-found") + " "));
-    return script;
-}
-
-bool InRange(const CompileOptions& o, int book) {
-    return book >= o.StartBook && book <= o.EndBook && book >= 1 && book < BookTableSize;
-}
-
 // A book that a page may link to: in the range, with chapters and a name.
-bool Linkable(const CompileOptions& o, int book) {
-    return InRange(o, book) && o.BookChapters[static_cast<size_t>(book)] > 0 &&
-           static_cast<size_t>(book - 1) < o.BookList.size();
-}
+bool Linkable(const CompileOptions& o, int book) { return IsCompiledBook(o, book); }
 
 // Letters, digits and "-._:" only: a value that needs no quotes.
 bool IsPlainAttributeValue(std::string_view value) {
@@ -165,18 +105,33 @@ std::string ModernPageWriter::ChapterAddress(const ChapterPlace& place) const {
 
 // The link back to the index page, at the top of a chapter page. Its title's book and chapter are
 // fixed ("1", "1"), so building it reports nothing: every writer of a compile may build its own.
-const std::string& ModernPageWriter::LinkBackNav() {
-    if (!m_linkBackNav.empty()) return m_linkBackNav;
+const std::string& ModernPageWriter::LinkBack() {
+    if (!m_linkBack.empty()) return m_linkBack;
     const CompileOptions& o = m_options;
     const std::string back = BuildTitles(o.LinkBackText, o.BibleName, "1", "1", m_verseCounts, m_reporter);
-    m_linkBackNav = "<nav class=\"pager\"><a href=\"" + EscapeHtml(o.RootAddress) + "\">" + EscapeHtml(back) +
-                    "</a></nav>" + CRLF;
-    return m_linkBackNav;
+    m_linkBack = "<a href=\"" + EscapeHtml(o.RootAddress) + "\">" + EscapeHtml(back) + "</a>";
+    return m_linkBack;
 }
 
-// The previous and the next chapter, below the verses (the arrows turn with right-to-left text);
-// empty when there is neither. Written once, not above the verses too: a page of short verses has
-// little room beside them for links written twice.
+// The go-to box, the same on every page; the example in it names a book of the chosen list: John
+// where the list has it.
+const std::string& ModernPageWriter::GoToForm() {
+    if (!m_goToForm.empty()) return m_goToForm;
+    const CompileOptions& o = m_options;
+    const size_t exampleBook = o.BookList.size() >= 43 ? 42 : 0;
+    const std::string example =
+        o.BookList.empty() ? std::string("John 3:16") : EscapeHtml(o.BookList[exampleBook]) + " 3:16";
+    m_goToForm = "<form class=\"goto\" id=\"goto\" role=\"search\">" + CRLF + "<label for=\"ref\">" +
+                 EscapeHtml(o.Words.Word("go-to")) + "</label>" + CRLF +
+                 "<input id=\"ref\" type=\"search\" placeholder=\"" + example + "\" autocomplete=\"off\">" +
+                 CRLF + "<button type=\"submit\">" + EscapeHtml(o.Words.Word("go")) + "</button>" + CRLF +
+                 "<output id=\"goto-say\" role=\"status\"></output>" + CRLF + "</form>" + CRLF;
+    return m_goToForm;
+}
+
+// The previous and the next chapter's links (the arrows turn with right-to-left text); empty
+// when there is neither. Written above the verses, beside the link back, and again below them,
+// so a reader at either end of a long chapter goes on without passing every verse.
 std::string ModernPageWriter::ChapterPager(int book, int chapter) const {
     const CompileOptions& o = m_options;
     auto name = [&](const ChapterPlace& p) {
@@ -190,26 +145,28 @@ std::string ModernPageWriter::ChapterPager(int book, int chapter) const {
         if (!links.empty()) links += " ";
         links += "<a rel=\"next\" href=\"" + ChapterAddress(*next) + "\">" + name(*next) + " &rsaquo;</a>";
     }
-    return links.empty() ? std::string() : "<nav class=\"pager\">" + links + "</nav>" + CRLF;
+    return links;
 }
 
 // The links of a book are the same on each of its pages but for the one marked current; their
-// halves are built once per book ("<a href="name"" and ">3</a>" CR LF), as file names are cased.
+// halves are built once per book ("<a href=name" and ">3</a>" CR LF), as file names are cased.
+// The list is labelled with the book, and modern.js names each link with it ("Psalms 3"): written
+// out on every page, 150 such names would make a short psalm's page nearly half as heavy again.
 std::string ModernPageWriter::ChapterList(std::string_view bookName, int book, int current) {
     if (m_listBook != bookName || m_listNumber != book) {
         m_listStarts.clear();
         m_listEnds.clear();
         const int chapters = BookEntry(m_options.BookChapters, book);
         for (int chapter = 1; chapter <= chapters; ++chapter) {
-            m_listStarts.push_back("<a href=\"" +
-                                   PercentEncodeName(m_names.Name(bookName, book, chapter, m_options.Use83)) +
-                                   "\"");
+            m_listStarts.push_back("<a href=" +
+                                   PercentEncodeName(m_names.Name(bookName, book, chapter, m_options.Use83)));
             m_listEnds.push_back(">" + std::to_string(chapter) + "</a>" + CRLF);
         }
         m_listBook = std::string(bookName);
         m_listNumber = book;
+        m_listOpening = "<nav class=\"chapters\" aria-label=\"" + EscapeHtml(bookName) + "\">" + CRLF;
     }
-    std::string text = "<nav class=\"chapters\">" + CRLF;
+    std::string text = m_listOpening;
     for (size_t i = 0; i < m_listStarts.size(); ++i) {
         text += m_listStarts[i];
         if (static_cast<int>(i) + 1 == current) text += " aria-current=\"page\"";
@@ -238,10 +195,19 @@ void ModernPageWriter::StartPage(std::string_view bookName, int bookNumber, int 
     head.generator = "5.0";
     head.canonical = Canonical(name);
     PrintOpening(head);
-    m_page.Write(LinkBackNav());
-    m_page.Write(o.DoubleSpace ? "<main class=\"double\">" + CRLF : "<main>" + CRLF);
+    if (m_navAbove.empty()) {
+        m_navAbove = "<nav class=\"pager\" aria-label=\"" + EscapeHtml(o.Words.Word("pages-above")) + "\">";
+        m_navBelow = "<nav class=\"pager\" aria-label=\"" + EscapeHtml(o.Words.Word("pages-below")) + "\">";
+        m_mainOpening = "<main id=\"" + std::string(ModernTextId) + "\"" +
+                        (o.DoubleSpace ? " class=\"double\">" : ">") + CRLF;
+    }
+    const std::string pager = ChapterPager(bookNumber, chapter);
+    m_page.Write(m_navAbove + LinkBack() + (pager.empty() ? "" : " ") + pager + "</nav>" + CRLF);
+    m_page.Write(GoToForm());
+    m_page.Write(m_mainOpening);
     m_page.Write("<h1>" + EscapeHtml(bookName) + " " + chapterText + "</h1>" + CRLF);
-    m_beforeFooter = "</main>" + CRLF + ChapterPager(bookNumber, chapter) + chapterList;
+    m_beforeFooter =
+        "</main>" + CRLF + (pager.empty() ? "" : m_navBelow + pager + "</nav>" + CRLF) + chapterList;
 }
 
 void ModernPageWriter::WriteVerse(std::string_view shortName, std::string_view chapter,
@@ -342,32 +308,28 @@ void ModernPageWriter::BuildIndex(int firstBook, int lastBook, std::string_view 
     head.canonical = Canonical(name);
     PrintOpening(head);
 
-    // The example in the box names a book of the chosen list: John where the list has it.
-    const size_t exampleBook = o.BookList.size() >= 43 ? 42 : 0;
-    const std::string example =
-        o.BookList.empty() ? std::string("John 3:16") : EscapeHtml(o.BookList[exampleBook]) + " 3:16";
-    m_page.Write("<main>" + CRLF + "<h1>" + EscapeHtml(o.BibleName) + "</h1>" + CRLF +
-                 "<form class=\"goto\" id=\"goto\" role=\"search\">" + CRLF + "<label for=\"ref\">" +
-                 EscapeHtml(o.Words.Word("go-to")) + "</label>" + CRLF +
-                 "<input id=\"ref\" type=\"search\" placeholder=\"" + example + "\" autocomplete=\"off\">" +
-                 CRLF + "<button type=\"submit\">" + EscapeHtml(o.Words.Word("go")) + "</button>" + CRLF +
-                 "<output id=\"goto-say\" for=\"ref\"></output>" + CRLF + "</form>" + CRLF);
+    m_page.Write("<main id=\"" + std::string(ModernTextId) + "\">" + CRLF + "<h1>" + EscapeHtml(o.BibleName) +
+                 "</h1>" + CRLF + GoToForm() + "<div class=\"books\">" + CRLF);
+    // Each book's chapters folded under its name, so the index is a screen or two of names at
+    // phone width; the go-to box and an address ending in "#b43" unfold one. The links get their
+    // book in their names from modern.js, as on the chapter pages.
     for (int book = firstBook; book <= lastBook; ++book) {
         if (book >= BookTableSize) throw Failure(FailureNumber::SubscriptOutOfRange);
         if (BookEntry(o.BookChapters, book) <= 0) continue;  // a book the translation does not hold
         const std::string& bookName = BookEntry(o.BookList, static_cast<long>(book) - 1);
-        const std::string& shortName = BookEntry(o.BookShortNames, book);
-        std::string text = "<section class=\"book\"><h2 data-short=\"" + EscapeHtml(shortName) + "\">" +
-                           EscapeHtml(bookName) + "</h2>" + CRLF + "<nav class=\"chapters\">" + CRLF;
+        const std::string label = EscapeHtml(bookName);
+        std::string text = "<details class=\"book\" id=\"b" + std::to_string(book) + "\"><summary>" + label +
+                           "</summary>" + CRLF + "<nav class=\"chapters\" aria-label=\"" + label + "\">" +
+                           CRLF;
         const int chapters = BookEntry(o.BookChapters, book);
         for (int chapter = 1; chapter <= chapters; ++chapter) {
-            text += "<a href=\"" + PercentEncodeName(m_names.Name(bookName, book, chapter, o.Use83)) + "\">" +
+            text += "<a href=" + PercentEncodeName(m_names.Name(bookName, book, chapter, o.Use83)) + ">" +
                     std::to_string(chapter) + "</a>" + CRLF;
             m_ui.StatusText("Building index file" + std::to_string(chapter) + " Please stand by...");
         }
-        m_page.Write(text + "</nav></section>" + CRLF);
+        m_page.Write(text + "</nav></details>" + CRLF);
     }
-    m_beforeFooter = "</main>" + CRLF + GoToScriptIn(o.Words) + CRLF;
+    m_beforeFooter = "</div>" + CRLF + "</main>" + CRLF;
 }
 
 }  // namespace quillpress

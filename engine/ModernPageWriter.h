@@ -2,9 +2,12 @@
 
 // Writes the pages of one compile in the modern format: HTML5 chapter pages that reflow on any
 // width, with an anchor on every verse ("john_3.html#v16"), the link back, the previous and next
-// chapter within the compiled range and the chapter list of the book; and an index page listing
-// every book of the range with a "go to" box that works offline. File names, templates, custom
-// header and footer are the legacy pages' own. Pages are put in place as PageWriter puts them.
+// chapter within the compiled range (above and below the verses) and the chapter list of the
+// book; and an index page listing every book of the range, its chapters folded under its name.
+// Every page has a skip link to its text and a "go to" box that works offline (modern.js with
+// the compile's books.js); every navigation landmark is labelled, the chapter lists by the book. File names,
+// templates, custom header and footer are the legacy pages' own. Pages are put in place as PageWriter puts
+// them.
 
 #include <optional>
 #include <string>
@@ -54,7 +57,8 @@ private:
     void PrintOpening(const ModernHead& head);
     std::string Canonical(const std::string& name) const;
     std::string ChapterAddress(const ChapterPlace& place) const;
-    const std::string& LinkBackNav();
+    const std::string& LinkBack();
+    const std::string& GoToForm();
     std::string ChapterPager(int book, int chapter) const;
     std::string ChapterList(std::string_view bookName, int book, int current);
     void AppendWithNoteLinks(std::string& page, std::string_view verseText, std::string_view verseNumber);
@@ -65,13 +69,15 @@ private:
     int m_noteCount = 0;
 
     // The same on every page; built at the first.
-    std::string m_linkBackNav;
+    std::string m_linkBack, m_goToForm;
     std::string m_headStart, m_headEnd, m_closing;
+    std::string m_navAbove, m_navBelow, m_mainOpening;
 
     // The chapter list's links of the last book, in halves: before and after the current mark.
     std::string m_listBook;
     int m_listNumber = -1;
     std::vector<std::string> m_listStarts, m_listEnds;
+    std::string m_listOpening;
 
     std::string m_verseBook;  // the verses' book short name as last given, and upper-cased
     std::string m_verseBookUpper;

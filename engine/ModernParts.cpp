@@ -209,7 +209,10 @@ std::string ModernHeadEnd(const CompileOptions& o) {
     std::string text = "<link rel=\"stylesheet\" href=\"" + std::string(ModernStyleSheetName) + "\">" + CRLF;
     // With the stylesheet the look is modern.css's alone, as default.css alone decides the legacy one.
     if (!o.UseStyleSheet) text += UserLookStyle(o) + CRLF;
-    text += "</head>" + CRLF + "<body>" + CRLF;
+    text += "<script src=\"" + std::string(ModernScriptName) + "\" defer></script>" + CRLF;
+    // The skip link comes first, before the user's header, so it is the first stop of the Tab key.
+    text += "</head>" + CRLF + "<body>" + CRLF + "<a class=\"skip\" href=\"#" + std::string(ModernTextId) +
+            "\">" + EscapeHtml(o.Words.Word("skip-to-text")) + "</a>" + CRLF;
     if (!o.CustomHeaderText.empty()) text += o.CustomHeaderText + CRLF;
     return text;
 }
@@ -238,11 +241,13 @@ std::string ModernPageOpening(const CompileOptions& o, const ModernHead& head) {
 
 std::string ModernListPage(const CompileOptions& options, const ModernHead& head, std::string_view heading,
                            const std::vector<ModernListEntry>& entries) {
-    std::string text = ModernPageOpening(options, head) + "<main>" + CRLF + "<h1>" + EscapeHtml(heading) +
-                       "</h1>" + CRLF + "<ul class=\"list\">" + CRLF;
-    for (const auto& entry : entries)
-        text += "<li><a href=\"" + EscapeHtml(entry.address) + "\">" + EscapeHtml(entry.text) + "</a></li>" +
-                CRLF;
+    std::string text = ModernPageOpening(options, head) + "<main id=\"" + std::string(ModernTextId) + "\">" +
+                       CRLF + "<h1>" + EscapeHtml(heading) + "</h1>" + CRLF + "<ul class=\"list\">" + CRLF;
+    for (const auto& entry : entries) {
+        text += "<li><a href=\"" + EscapeHtml(entry.address) + "\">" + EscapeHtml(entry.text) + "</a>";
+        if (!entry.note.empty()) text += "<p class=\"copyright\">" + EscapeHtml(entry.note) + "</p>";
+        text += "</li>" + CRLF;
+    }
     return text + "</ul>" + CRLF + "</main>" + CRLF + ModernPageClosing(options);
 }
 

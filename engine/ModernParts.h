@@ -13,8 +13,13 @@
 
 namespace quillpress {
 
-// The shared stylesheet of modern pages, copied from the program folder into the output folder.
+// The shared stylesheet and script of modern pages, copied from the program folder into the
+// output folder.
 inline constexpr std::string_view ModernStyleSheetName = "modern.css";
+inline constexpr std::string_view ModernScriptName = "modern.js";
+
+// The id of every modern page's main element, where its skip link leads.
+inline constexpr std::string_view ModernTextId = "text";
 
 // The text with "<", ">", '"' and every "&" that does not begin a character reference ("&amp;",
 // "&#233;", "&#xE9;") written as references, so it stays one text or one attribute value. Texts
@@ -56,7 +61,8 @@ struct ModernHead {
 // From "<!DOCTYPE html>" to the body tag and the custom header: language and direction, character
 // set, viewport, title, META texts, canonical link, modern.css, and, unless the stylesheet decides
 // the look, the main window's font, colours, link colours, link alignment and rollover style as
-// custom properties. Every line ends with CR LF.
+// custom properties; modern.js (deferred); after the body tag the skip link to the element whose
+// id is ModernTextId, which the page's own body must hold. Every line ends with CR LF.
 std::string ModernPageOpening(const CompileOptions& options, const ModernHead& head);
 
 // ModernPageOpening in its three parts, for a writer of many pages that builds the two that stay
@@ -70,15 +76,18 @@ std::string ModernHeadEnd(const CompileOptions& options);
 // document. Every line ends with CR LF, the last one too.
 std::string ModernPageClosing(const CompileOptions& options);
 
-// One entry of a list page: the text shown and the address it links to (relative or absolute).
+// One entry of a list page: the text shown, the address it links to (relative or absolute), and
+// a line under the link (a translation's own copyright), or none when empty.
 struct ModernListEntry {
     std::string text;
     std::string address;
+    std::string note;
 };
 
 // A whole page in the modern style that lists links under a heading, such as a top page of
-// several translations: ModernPageOpening with `head`, the heading and the entries (both escaped),
-// and ModernPageClosing. It links modern.css like every modern page, so its folder needs a copy.
+// several translations: ModernPageOpening with `head`, the heading and the entries (all escaped),
+// and ModernPageClosing. It links modern.css and modern.js like every modern page, so its folder
+// needs copies.
 std::string ModernListPage(const CompileOptions& options, const ModernHead& head, std::string_view heading,
                            const std::vector<ModernListEntry>& entries);
 

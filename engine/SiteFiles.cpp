@@ -11,10 +11,13 @@
 
 namespace quillpress {
 
-void CopyModernCSS(const CompileOptions& options, OutputFiles& files) {
+namespace {
+
+// Copies a shipped file of the program folder into the output folder, its lines ending in CR LF.
+void CopyShippedFile(const CompileOptions& options, OutputFiles& files, const std::string& name) {
     std::string content;
     int errnoValue = 0;
-    if (!ReadWholeFile(options.ProgramFolder + "/" + std::string(ModernStyleSheetName), content, errnoValue))
+    if (!ReadWholeFile(options.ProgramFolder + "/" + name, content, errnoValue))
         throw FailureFromErrno(errnoValue);
     // Every file a compile writes ends its lines with CR LF, whatever the editor of the copy used.
     std::string copy;
@@ -23,7 +26,17 @@ void CopyModernCSS(const CompileOptions& options, OutputFiles& files) {
         if (content[i] == '\n' && (i == 0 || content[i - 1] != '\r')) copy += '\r';
         copy += content[i];
     }
-    files.Create(options.OutputFolder, std::string(ModernStyleSheetName))->Commit(copy);
+    files.Create(options.OutputFolder, name)->Commit(copy);
+}
+
+}  // namespace
+
+void CopyModernCSS(const CompileOptions& options, OutputFiles& files) {
+    CopyShippedFile(options, files, std::string(ModernStyleSheetName));
+}
+
+void CopyModernScript(const CompileOptions& options, OutputFiles& files) {
+    CopyShippedFile(options, files, std::string(ModernScriptName));
 }
 
 std::vector<std::string> PagesThatRemain(const CompileOptions& options,

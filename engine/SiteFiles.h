@@ -1,6 +1,6 @@
 #pragma once
 
-// The files of a modern compile beside its pages: the shared stylesheet, and, for a site with an
+// The files of a modern compile beside its pages: the shared stylesheet and script, and, for a site with an
 // absolute root address, the sitemap and the robots file that points search engines at it.
 
 #include <string>
@@ -14,6 +14,9 @@ namespace quillpress {
 // Copies ProgramFolder + "/modern.css" to OutputFolder + "modern.css" as it is, replacing any copy
 // there. Throws Failure when it cannot be read (53 when missing) or the copy cannot be written.
 void CopyModernCSS(const CompileOptions& options, OutputFiles& files);
+
+// Likewise ProgramFolder + "/modern.js", the script of the go-to box.
+void CopyModernScript(const CompileOptions& options, OutputFiles& files);
 
 // The pages that remain of those written: `written` less the chapter pages of books before
 // StartBook, which the clean-up removes.

@@ -16,8 +16,9 @@ namespace fs = std::filesystem;
 
 // The file that marks a folder as holding the shipped program files.
 constexpr const char* ShippedMarker = "default.css";
-// Shipped files that users do not edit: they follow the installed program.
-constexpr const char* FollowsTheProgram = "help.html";
+// Shipped files that users do not edit: they follow the installed program. The pages' script
+// reads the table each compile writes, whose shape is the program's own.
+bool FollowsTheProgram(const fs::path& name) { return name == "help.html" || name == "modern.js"; }
 
 bool IsFile(const fs::path& path) {
     std::error_code ignored;
@@ -62,7 +63,7 @@ void Seed(const fs::path& shipped, const fs::path& user) {
         if (!it->is_regular_file(error)) continue;
         const fs::path target = user / it->path().filename();
         const bool present = IsFile(target);
-        if (!present || (it->path().filename() == FollowsTheProgram && !SameContent(it->path(), target)))
+        if (!present || (FollowsTheProgram(it->path().filename()) && !SameContent(it->path(), target)))
             CopyInto(it->path(), target);
     }
 }

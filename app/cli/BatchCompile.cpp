@@ -23,6 +23,7 @@
 #include "engine/PageNames.h"
 #include "engine/StagedFolder.h"
 #include "library/ChapterIndex.h"
+#include "library/TranslationLicence.h"
 #include "ui/console/ConsoleToolkit.h"
 #include "ui/console/ProgressLine.h"
 
@@ -32,6 +33,7 @@ namespace {
 // One translation of the batch and how its compile ended.
 struct Translation {
     std::string name;
+    std::string file;  // its file base name in the catalogue
     std::string folder;
     std::string refused;  // why it is not compiled; empty when it is
     long pagesCounted = 0;
@@ -127,6 +129,7 @@ std::vector<Translation> TranslationsOf(const TranslationCatalogue& catalogue, c
         Translation t;
         t.name = catalogue.TranslationNames[i];
         const std::string& file = catalogue.TranslationFiles.at(i);
+        t.file = file;
         t.folder = TranslationFolderName(file);
         if (const std::string problem = FolderNameProblem(t.folder, topPage); !problem.empty()) {
             t.refused = "the file base name " + Quoted(Visible(file)) +
@@ -469,8 +472,11 @@ private:
 
     int WriteTopPage() {
         std::vector<LibraryEntry> entries;
+        const std::string& modulePath = m_start.app().HostFolders.ModulePath;
         for (const Translation& t : m_translations)
-            if (t.listed) entries.push_back({t.name, t.folder});
+            if (t.listed)
+                entries.push_back(
+                    {t.name, t.folder, FooterCopyright(ReadTranslationLicence(modulePath, t.file))});
         // A top page that would link to no written page is not written.
         if (entries.empty()) return ExitDone;
         Application& app = m_start.app();

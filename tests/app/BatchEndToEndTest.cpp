@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "engine/StagedFolder.h"
+#include "library/TranslationLicence.h"
 #include "tests/app/CliFixture.h"
 
 namespace quillpress::testing {
@@ -123,22 +124,32 @@ TEST_F(BatchEndToEnd, NamesTheTopPageAfterTheRootAndKeepsARelativeRootInEachFold
 }
 
 TEST_F(BatchEndToEnd, WritesTheTopPageInTheModernFormatWhenModernPagesAreOn) {
+    // Each translation's own short copyright goes under its own link, none in the footer: the
+    // store's selection (the first translation) holds for no other.
+    TranslationLicence licence;
+    licence.shortCopyright = "Text \xC2\xA9 2026 Tiny & Sons";
+    const fs::path record = host / "Modules" / TranslationLicencePath("TINY");
+    fs::create_directories(record.parent_path());
+    std::ofstream(record, std::ios::binary) << TranslationLicenceContent(licence);
+
     CliRun run = Run({"compile", "--all-bibles", "--modern", "--output", "lib", "--root",
                       "https://example.org/bible/index.html"});
 
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(FolderListing(work / "lib"),
-              (std::vector<std::string>{"index.html", "modern.css", "second", "tiny"}))
-        << "the top page's stylesheet is beside it";
+              (std::vector<std::string>{"index.html", "modern.css", "modern.js", "second", "tiny"}))
+        << "the top page's stylesheet and script are beside it";
     const std::string top = ReadFile(work / "lib" / "index.html");
     EXPECT_EQ(top.rfind("<!DOCTYPE html>\r\n", 0), 0u) << top;
     EXPECT_NE(top.find("<title>Read the Bibles Online.</title>\r\n"), std::string::npos) << top;
     EXPECT_NE(top.find("<link rel=\"canonical\" href=\"https://example.org/bible/index.html\">"),
               std::string::npos)
         << top;
-    EXPECT_NE(top.find("<main>\r\n<h1>Bibles</h1>\r\n<ul class=\"list\">\r\n"
-                       "<li><a href=\"tiny/index.html\">Tiny English, Revised</a></li>\r\n"
-                       "<li><a href=\"second/index.html\">Second Sample</a></li>\r\n</ul>\r\n</main>\r\n"),
+    EXPECT_NE(top.find("<main id=\"text\">\r\n<h1>Bibles</h1>\r\n<ul class=\"list\">\r\n"
+                       "<li><a href=\"tiny/index.html\">Tiny English, Revised</a>"
+                       "<p class=\"copyright\">Text \xC2\xA9 2026 Tiny &amp; Sons</p></li>\r\n"
+                       "<li><a href=\"second/index.html\">Second Sample</a></li>\r\n</ul>\r\n</main>\r\n"
+                       "<footer>\r\n<p>Created with"),
               std::string::npos)
         << top;
     EXPECT_EQ(top.substr(top.size() - 9), "</html>\r\n");
@@ -146,6 +157,8 @@ TEST_F(BatchEndToEnd, WritesTheTopPageInTheModernFormatWhenModernPagesAreOn) {
     EXPECT_NE(
         ReadFile(work / "lib" / "tiny" / "sitemap.xml").find("https://example.org/bible/tiny/genesis_1.html"),
         std::string::npos);
+    EXPECT_EQ(Count(ReadFile(work / "lib" / "tiny" / "genesis_1.html"), "2026 Tiny &amp; Sons"), 1);
+    EXPECT_EQ(Count(ReadFile(work / "lib" / "second" / "genesis_1.html"), "class=\"copyright\""), 0);
 }
 
 TEST_F(BatchEndToEnd, ATranslationThatFailsStopsNoOtherAndGivesTheHighestStatus) {

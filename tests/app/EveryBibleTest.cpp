@@ -108,7 +108,7 @@ TEST_F(EveryBible, BooksAfterRevelationAreCompiledAfterItInBothPageFormats) {
     EXPECT_NE(ReadFile(modern / "tobit_1.html").find("href=\"revelation_of_john_22.html\""),
               std::string::npos);
     const std::string modernIndex = ReadFile(modern / "index.html");
-    EXPECT_NE(modernIndex.find(">Tobit</h2>"), std::string::npos);
+    EXPECT_NE(modernIndex.find(">Tobit</summary>"), std::string::npos);
     EXPECT_EQ(modernIndex.find(">Exodus</h2>"), std::string::npos);
 }
 

@@ -64,9 +64,9 @@ TEST_F(TranslationLanguages, ALibraryGivesEachTranslationItsOwnLanguage) {
         EXPECT_NE(page->find("Creado con"), std::string::npos);
     }
     EXPECT_NE(rvChapter.find("<h1>G\xC3\xA9nesis 1</h1>"), std::string::npos);
-    EXPECT_NE(rvIndex.find(">Apocalipsis</h2>"), std::string::npos);
+    EXPECT_NE(rvIndex.find(">Apocalipsis</summary>"), std::string::npos);
     EXPECT_NE(rvIndex.find("<label for=\"ref\">Ir a</label>"), std::string::npos);
-    EXPECT_NE(rvIndex.find("No encontrado: "), std::string::npos);
+    EXPECT_NE(ReadFile(rv / "books.js").find("\"No encontrado: \""), std::string::npos);
 
     const fs::path kjv = site / "engkjv2006eb";
     const std::string kjvIndex = ReadFile(kjv / "index.html");
@@ -77,7 +77,7 @@ TEST_F(TranslationLanguages, ALibraryGivesEachTranslationItsOwnLanguage) {
     }
     EXPECT_NE(kjvChapter.find("<h1>Genesis 1</h1>"), std::string::npos);
     EXPECT_NE(kjvIndex.find("<label for=\"ref\">Go to</label>"), std::string::npos);
-    EXPECT_NE(kjvIndex.find("Not found: "), std::string::npos);
+    EXPECT_NE(ReadFile(kjv / "books.js").find("\"Not found: \""), std::string::npos);
     // The top page lists translations of both languages: it keeps the page language chosen.
     EXPECT_NE(ReadFile(site / "index.html").find("<html lang=\"en-us\">"), std::string::npos);
 

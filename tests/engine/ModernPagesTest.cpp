@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "EngineFixture.h"
+#include "engine/GoToTable.h"
 #include "engine/ModernPageWriter.h"
 #include "engine/ModernParts.h"
 #include "engine/SiteFiles.h"
@@ -29,9 +30,9 @@ TEST(ModernPages, AreExactForLongAndShortNamesAndRelativeAndAbsoluteRoots) {
              f.choices.EffectsStyle = "<style fprolloverstyle>A:hover {color: #0000FF; }</style>";
              f.choices.LinkAlignment = "Center";
          },
-         {"genesis_1.html", "genesis_2.html", "index.html", "modern.css"},
-         {"exodus_1.html", "genesis_1.html", "genesis_2.html", "index.html", "modern.css",
-          "song_of_songs_1.html"}},
+         {"genesis_1.html", "genesis_2.html", "index.html", "modern.css", "modern.js", "books.js"},
+         {"books.js", "exodus_1.html", "genesis_1.html", "genesis_2.html", "index.html", "modern.css",
+          "modern.js", "song_of_songs_1.html"}},
         {"8.3 names, absolute root, stylesheet, book names, double spacing, header, footer and a copyright "
          "notice that needs escaping; a Hebrew page is written right to left",
          "modern_absolute",
@@ -45,9 +46,9 @@ TEST(ModernPages, AreExactForLongAndShortNamesAndRelativeAndAbsoluteRoots) {
              f.choices.PageLanguage = "he";
              f.choices.PageCharset = "utf-8";
          },
-         {"02_001.htm", "index.htm", "sitemap.xml", "robots.txt"},
-         {"01_001.htm", "01_002.htm", "02_001.htm", "03_001.htm", "default.css", "index.htm", "modern.css",
-          "robots.txt", "sitemap.xml"}},
+         {"02_001.htm", "index.htm", "sitemap.xml", "robots.txt", "books.js"},
+         {"01_001.htm", "01_002.htm", "02_001.htm", "03_001.htm", "books.js", "default.css", "index.htm",
+          "modern.css", "modern.js", "robots.txt", "sitemap.xml"}},
         {"absolute long names from book 2: the sitemap lists the pages that remain after the clean-up, "
          "with the blanks of a name percent-encoded; book 3 is past the range, so Song of Songs has no "
          "next chapter",
@@ -58,8 +59,8 @@ TEST(ModernPages, AreExactForLongAndShortNamesAndRelativeAndAbsoluteRoots) {
              f.choices.RootAddress = "http://example.org/Tiny Bible.html";
          },
          {"song_of_songs_1.html", "sitemap.xml"},
-         {"Tiny Bible.html", "exodus_1.html", "modern.css", "robots.txt", "sitemap.xml",
-          "song_of_songs_1.html"}},
+         {"Tiny Bible.html", "books.js", "exodus_1.html", "modern.css", "modern.js", "robots.txt",
+          "sitemap.xml", "song_of_songs_1.html"}},
     };
     for (const auto& c : cases) ExpectPagesAsWrittenByHand(c, true);
 }
@@ -115,7 +116,7 @@ TEST(ModernPages, LinkEachNoteMarkerToItsTextInTheChaptersListAndBack) {
     // Numbered through the page, whatever the letters; a marker that is not the import's whole
     // marker stays as it is; the list's items name the verse and the letter and link back.
     EXPECT_EQ(MainOf(t.Page("genesis_1.html")),
-              "<main>\r\n<h1>Genesis 1</h1>\r\n"
+              "<main id=\"text\">\r\n<h1>Genesis 1</h1>\r\n"
               "<p id=v1><a href=#v1>1</a> In the<a class=\"fn\" id=\"fr1\" href=\"#fn1\" title=\"Or, "
               "&quot;at first&quot; <i>\">a</a> beginning <span class=\"wj\">God<a class=\"fn\" id=\"fr2\" "
               "href=\"#fn2\" title=\"Heb. Elohim\">b</a></span>.\r\n"
@@ -126,7 +127,7 @@ TEST(ModernPages, LinkEachNoteMarkerToItsTextInTheChaptersListAndBack) {
               "</ol>\r\n</section>\r\n</main>\r\n");
     EXPECT_EQ(
         MainOf(t.Page("genesis_2.html")),
-        "<main>\r\n<h1>Genesis 2</h1>\r\n"
+        "<main id=\"text\">\r\n<h1>Genesis 2</h1>\r\n"
         "<p id=v1><a href=#v1>1</a> Thus<a class=\"fn\" id=\"fr1\" href=\"#fn1\" title=\"or, so\">c</a> "
         "the heavens.\r\n"
         "<section class=\"notes\">\r\n<h2>Notes</h2>\r\n<ol>\r\n"
@@ -194,17 +195,21 @@ TEST(ModernParts, ListPageLinksEveryEntryInTheModernStyle) {
     o.UseStyleSheet = true;  // no look in the head: the page is shorter to state
     o.PageCharset = "utf-8";
     ModernHead head{"Bibles & more", "All translations", "bibles", "5.0.3", ""};
+    // Each entry's own note (a translation's copyright) under its link; none for an empty one.
     EXPECT_EQ(
-        ModernListPage(o, head, "Our <Bibles>", {{"King James", "kjv/index.html"}, {"R&V", "rv/index.html"}}),
+        ModernListPage(o, head, "Our <Bibles>",
+                       {{"King James", "kjv/index.html", "Public <domain>"}, {"R&V", "rv/index.html", ""}}),
         "<!DOCTYPE html>\r\n<html lang=\"en-us\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n"
         "<title>Bibles &amp; more</title>\r\n<meta name=\"description\" content=\"All translations\">\r\n"
         "<meta name=\"keywords\" content=\"bibles\">\r\n<meta name=\"generator\" content=\"Quillpress "
         "5.0.3\">\r\n"
-        "<link rel=\"stylesheet\" href=\"modern.css\">\r\n</head>\r\n<body>\r\n<main>\r\n"
+        "<link rel=\"stylesheet\" href=\"modern.css\">\r\n<script src=\"modern.js\" defer></script>\r\n"
+        "</head>\r\n<body>\r\n<a class=\"skip\" href=\"#text\">Skip to the text</a>\r\n<main id=\"text\">\r\n"
         "<h1>Our &lt;Bibles&gt;</h1>\r\n<ul class=\"list\">\r\n"
-        "<li><a href=\"kjv/index.html\">King James</a></li>\r\n<li><a "
-        "href=\"rv/index.html\">R&amp;V</a></li>\r\n"
+        "<li><a href=\"kjv/index.html\">King James</a><p class=\"copyright\">Public "
+        "&lt;domain&gt;</p></li>\r\n"
+        "<li><a href=\"rv/index.html\">R&amp;V</a></li>\r\n"
         "</ul>\r\n</main>\r\n<footer>\r\n<p>Created with <a "
         "href=\"https://home.example/quillpress/\">Quillpress</a> "
         "by <a href=\"https://home.example/\">Lumenstack</a></p>\r\n</footer>\r\n</body>\r\n</html>\r\n");
@@ -254,6 +259,43 @@ TEST(ModernNavigation, CrossesBooksWithinTheRangeOnly) {
         EXPECT_EQ(PreviousChapter(o, c.book, c.chapter), c.previous);
         EXPECT_EQ(NextChapter(o, c.book, c.chapter), c.next);
     }
+}
+
+TEST(GoToTable, TakesTheAbbreviationsOfTheBookNamesLanguage) {
+    const std::string table =
+        "# comment\r\n"
+        "en\tname\tEnglish\r\n"
+        "en\tfirst\tFirst\t1st\r\n"
+        "en\t43\tJn\tJhn\r\n"
+        "es\tname\tSpanish\tEspa\xC3\xB1ol\r\n"
+        "es\tjoins\tde\r\n"
+        "es\t43\tJn\r\n"
+        "es\t32\tJon\r\n"
+        "es\tnine\tNot a book\r\n"
+        "es\t43\r\n";
+    struct Case {
+        const char* why;
+        std::string list, pageLanguage, language;
+        std::vector<std::string> john;
+    };
+    const Case cases[] = {
+        {"the book-name list names the language", "BOOKS_Spanish.txt", "en-us", "es", {"Jn"}},
+        {"letter case aside, any of its names", "books_espa\xC3\xB1ol.TXT", "en-us", "es", {"Jn"}},
+        {"a list of no known language leaves the page language", "Default", "es-MX", "es", {"Jn"}},
+        {"the default English page language", "BOOKS.TXT", "en-us", "en", {"Jn", "Jhn"}},
+        {"neither known: no abbreviations", "BOOKS_Klingon.txt", "tlh", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const BookAbbreviations a = AbbreviationsFor(table, c.list, c.pageLanguage);
+        EXPECT_EQ(a.language, c.language);
+        EXPECT_EQ(a.names.count(43) ? a.names.at(43) : std::vector<std::string>{}, c.john);
+    }
+    const BookAbbreviations spanish = AbbreviationsFor(table, "BOOKS_Spanish.txt", "");
+    EXPECT_EQ(spanish.joins, std::vector<std::string>{"de"});
+    EXPECT_EQ(spanish.names.size(), 2u) << "rows of unknown shape are passed over";
+    EXPECT_EQ(AbbreviationsFor(table, "BOOKS_English.txt", "").ordinals[0],
+              (std::vector<std::string>{"First", "1st"}));
 }
 
 TEST(SiteFiles, NameTheSitemapAtTheRootsFolder) {
