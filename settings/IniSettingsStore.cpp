@@ -146,6 +146,26 @@ LineShape ShapeOf(std::string_view text) {
     return shape;
 }
 
+// The length of the first line, its line end included: LF, CR LF, or a CR alone (as old Mac
+// editors end lines; such a file would otherwise read as one line and so as empty).
+size_t LineLength(std::string_view content) {
+    const size_t end = content.find_first_of("\r\n");
+    if (end == std::string_view::npos) return content.size();
+    if (content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n') return end + 2;
+    return end + 1;
+}
+
+// A file in UTF-16, or one with NUL bytes, cannot be read as the lines of an INI file: read as
+// such it would give no key at all, and every setting would silently be its default.
+void CheckIsText(std::string_view content) {
+    if (content.substr(0, 2) == "\xFF\xFE" || content.substr(0, 2) == "\xFE\xFF")
+        throw Failure(FailureNumber::TypeMismatch, "it is in UTF-16; save it as UTF-8 text");
+    if (content.find('\0') != std::string_view::npos)
+        throw Failure(
+            FailureNumber::TypeMismatch,
+            "it holds NUL bytes (UTF-16 without a byte order mark, or no text); save it as UTF-8 text");
+}
+
 // Calls visit(text, lineEnd, shape, section, readable) for every line of the content, in order:
 // `lineEnd` is the line's own end as it stands ("\r\n", "\n", or "" for a last line without one),
 // `section` the decoded name of the section the line belongs to, `readable` false below a section
@@ -157,10 +177,9 @@ bool WalkLines(std::string_view content, Visit&& visit) {
     std::string section;
     bool readable = true;
     while (!content.empty()) {
-        const size_t end = content.find('\n');
-        const size_t length = end == std::string_view::npos ? content.size() : end + 1;
-        std::string_view text = content.substr(0, end);
-        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        const size_t length = LineLength(content);
+        std::string_view text = content.substr(0, length);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
         const std::string_view lineEnd = content.substr(text.size(), length - text.size());
         content.remove_prefix(length);
         const LineShape shape = ShapeOf(text);
@@ -219,10 +238,9 @@ std::string Serialize(const IniDocument& document) {
         const IniLine& line = document.lines[i];
         out += line.text;
         out += line.lineEnd;
-        // A last line that had no LF (no line end, or a CR alone) is completed only when a line
-        // now follows it.
-        const bool complete = !line.lineEnd.empty() && line.lineEnd.back() == '\n';
-        if (!complete && i + 1 < document.lines.size()) out += line.lineEnd.empty() ? "\r\n" : "\n";
+        // A last line without a line end is completed only when a line now follows it.
+        const bool complete = !line.lineEnd.empty();
+        if (!complete && i + 1 < document.lines.size()) out += "\r\n";
     }
     return out;
 }
@@ -314,6 +332,7 @@ std::string ReadForChange(const std::string& path) {
         if (error == ENOENT) return {};
         throw FailureFromErrno(error);
     }
+    CheckIsText(content);
     return content;
 }
 
@@ -447,6 +466,7 @@ const IniSettingsStore::FileView* IniSettingsStore::CurrentView(std::string_view
     const bool read = error == 0 && ReadToEnd(fd, view->content, error);
     ::close(fd);
     if (!read) throw FailureFromErrno(error);
+    CheckIsText(view->content);
     WalkLines(view->content, [&](std::string_view, std::string_view, const LineShape& shape,
                                  const std::string& section, bool readable) {
         if (shape.kind != LineShape::Kind::Entry || !readable) return;
@@ -457,16 +477,7 @@ const IniSettingsStore::FileView* IniSettingsStore::CurrentView(std::string_view
     return (m_views[name] = std::move(view)).get();
 }
 
-void IniSettingsStore::CheckReadable(std::string_view application) const {
-    // Opening it is enough: what reading could still meet later is reported where it is met.
-    int error = 0;
-    const int fd = OpenRegularFile(FilePath(application), error);
-    if (fd >= 0) {
-        ::close(fd);
-        return;
-    }
-    if (error != ENOENT && error != ENOTDIR) throw FailureFromErrno(error);
-}
+void IniSettingsStore::CheckReadable(std::string_view application) const { CurrentView(application); }
 
 std::string IniSettingsStore::Read(std::string_view application, std::string_view section,
                                    std::string_view key, std::string_view missing) const {

@@ -1,5 +1,6 @@
 #include "settings/Keys.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -83,8 +84,12 @@ long long ParseWhole(std::string_view stored, long long lowest, long long highes
     return static_cast<long long>(rounded);
 }
 
+// A NUL byte (stored as "\x00", say) would end the text early in one place and not in another,
+// and has no meaning in a page: it is dropped.
 std::string Read(const SettingsStore& store, const KeyDefinition& key) {
-    return store.Read(ProgramApplication, ProgramSection, key.name, key.missing);
+    std::string value = store.Read(ProgramApplication, ProgramSection, key.name, key.missing);
+    value.erase(std::remove(value.begin(), value.end(), '\0'), value.end());
+    return value;
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ const KeyDefinition* FindKey(std::string_view name);
 
 // Typed access to section "Keys" of the program's store. A stored value that cannot be
 // converted to the key's kind throws Failure (13, Type mismatch), or (6, Overflow) when it is
-// a number outside the kind's range.
+// a number outside the kind's range. NUL bytes of a stored value are dropped.
 std::string ReadText(const SettingsStore& store, const KeyDefinition& key);
 std::int16_t ReadCheckBox(const SettingsStore& store, const KeyDefinition& key);
 std::int16_t ReadSmallNumber(const SettingsStore& store, const KeyDefinition& key);

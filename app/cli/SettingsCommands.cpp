@@ -60,7 +60,7 @@ const char* KindName(KeyKind kind) {
         case KeyKind::Colour:
             return "a colour: decimal, red in the lowest byte";
         case KeyKind::FontSize:
-            return "a font size in points";
+            return "a font size in points, from 1 to 1638";
         case KeyKind::SmallNumber:
             return "a whole number";
         case KeyKind::Text:
@@ -88,10 +88,14 @@ bool Converts(const KeyDefinition& key, const std::string& value) {
             case KeyKind::Colour:
                 ReadColour(probe, key);
                 break;
-            case KeyKind::FontSize:
-                // The sample text and the pages give the size as an HTML font size.
-                HtmlSizeOf(ReadFontSize(probe, key));
-                break;
+            case KeyKind::FontSize: {
+                // The sample text and the pages give the size as an HTML font size; a size of
+                // no points, or fewer, gives pages a negative one. 1638 is the largest size the
+                // font choosers offer.
+                const float points = ReadFontSize(probe, key);
+                HtmlSizeOf(points);
+                return points >= 1 && points <= 1638;
+            }
             case KeyKind::SmallNumber:
                 ReadSmallNumber(probe, key);
                 break;

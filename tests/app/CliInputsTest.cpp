@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "support/NonRegularFiles.h"
@@ -44,6 +45,21 @@ TEST_F(CliInputs, ASettingsFileThatCannotBeReadStopsEveryCommandThatReadsIt) {
          "Bad file name or number (error 52)"},
         {"no permission to read it", [](CliInputs&, const fs::path& file) { ::chmod(file.c_str(), 0); },
          "Permission denied (error 70)"},
+        {"saved in UTF-16 by an editor",
+         [](CliInputs&, const fs::path& file) {
+             std::string wide = "\xFF\xFE";
+             for (char c : ReadFile(file)) wide += std::string{c, '\0'};
+             std::ofstream(file, std::ios::binary | std::ios::trunc) << wide;
+         },
+         "it is in UTF-16; save it as UTF-8 text (error 13)"},
+        {"UTF-16 without a byte order mark",
+         [](CliInputs&, const fs::path& file) {
+             std::string wide;
+             for (char c : ReadFile(file)) wide += std::string{'\0', c};
+             std::ofstream(file, std::ios::binary | std::ios::trunc) << wide;
+         },
+         "it holds NUL bytes (UTF-16 without a byte order mark, or no text); save it as UTF-8 text (error "
+         "13)"},
     };
     struct Command {
         std::vector<std::string> args;
@@ -104,6 +120,11 @@ TEST_F(CliInputs, SetRefusesEveryValueTheWindowsCannotRead) {
         {"not beyond 16 bits", "LinkBackSize", "40000", false},
         {"a plain link-back size", "LinkBackSize", "4", true},
         {"an alignment number beyond 16 bits", "LCR", "40000", false},
+        {"a negative font size gives pages a negative HTML size", "FontSize", "-1", false},
+        {"a font size of no points", "FontSize", "0", false},
+        {"a font size too small to see", "FontSize", "1e-40", false},
+        {"not a number at all", "FontSize", "nan", false},
+        {"the smallest font size", "FontSize", "1", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -113,6 +134,9 @@ TEST_F(CliInputs, SetRefusesEveryValueTheWindowsCannotRead) {
         EXPECT_EQ(fs::exists(ProgramSettingsFile()), c.stored);
         if (!c.stored) {
             EXPECT_NE(set.err.find("is not a value of key " + c.key), std::string::npos) << set.err;
+            if (c.key == "FontSize") {
+                EXPECT_NE(set.err.find("it takes a font size in points, from 1 to 1638"), std::string::npos);
+            }
             continue;
         }
         CliRun compile = Run(Compile);

@@ -399,6 +399,53 @@ TEST(IniSettingsStore, AFileThatCannotBeReadIsAFailureNotAnEmptyStore) {
     }
 }
 
+// A file with CR alone at each line end (as old Mac editors save it) used to read as one line,
+// so as empty; one in UTF-16 read as empty too, and every setting silently became its default.
+TEST(IniSettingsStore, ReadsCrOnlyLinesAndRefusesUtf16NamingWhy) {
+    TempFolder temp;
+    const std::string crOnly = "[Keys]\rFont=Arial\rFontSize=14\r";
+    const std::string file = temp.Write("cr/Quillpress/settings.ini", crOnly);
+    IniSettingsStore store(temp.folder() + "cr");
+    EXPECT_EQ(store.Read("Quillpress", "Keys", "Font", "Verdana"), "Arial");
+    EXPECT_EQ(store.Read("Quillpress", "Keys", "FontSize", "12"), "14");
+    store.Write("Quillpress", "Keys", "Lang", "de");
+    EXPECT_EQ(ReadFile(file), "[Keys]\rFont=Arial\rFontSize=14\rLang=de\r\n");
+
+    struct Case {
+        const char* why;
+        std::string content;
+        std::string description;
+    };
+    const Case cases[] = {
+        {"UTF-16 little-endian with its byte order mark", std::string("\xFF\xFE[\0K\0]\0", 8),
+         "it is in UTF-16; save it as UTF-8 text"},
+        {"UTF-16 big-endian with its byte order mark", std::string("\xFE\xFF\0[\0K\0]", 8),
+         "it is in UTF-16; save it as UTF-8 text"},
+        {"UTF-16 without a byte order mark", std::string("[\0K\0]\0\r\0\n\0", 10),
+         "it holds NUL bytes (UTF-16 without a byte order mark, or no text); save it as UTF-8 text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string folder = temp.folder() + std::to_string(&c - cases);
+        const std::string path =
+            temp.Write(std::to_string(&c - cases) + "/Quillpress/settings.ini", c.content);
+        IniSettingsStore wide(folder);
+        for (const auto& use :
+             std::vector<std::function<void()>>{[&] { wide.CheckReadable("Quillpress"); },
+                                                [&] { wide.Read("Quillpress", "Keys", "Font", "Verdana"); },
+                                                [&] { wide.Write("Quillpress", "Keys", "Font", "Times"); }}) {
+            try {
+                use();
+                ADD_FAILURE() << "read as text";
+            } catch (const Failure& failure) {
+                EXPECT_EQ(failure.number(), FailureNumber::TypeMismatch);
+                EXPECT_EQ(failure.description(), c.description);
+            }
+        }
+        EXPECT_EQ(ReadFile(path), c.content) << "a write never replaces it";
+    }
+}
+
 // A 50 MB line used to make every key read parse the whole file again.
 TEST(IniSettingsStore, ReadsTheFileOncePerVersionNotOncePerKey) {
     TempFolder temp;

@@ -86,6 +86,15 @@ TEST(Keys, StoredValuesThatDoNotConvertFail) {
     }
 }
 
+// A NUL byte stored by hand (as "\x00" in the file) used to reach the pages.
+TEST(Keys, NulBytesOfAStoredValueAreDropped) {
+    MemorySettingsStore store;
+    WriteText(store, keys::LinkToMain, std::string("Main\0 Index\0", 13));
+    EXPECT_EQ(ReadText(store, keys::LinkToMain), "Main Index");
+    WriteText(store, keys::FontSize, std::string("14\0", 3));
+    EXPECT_EQ(ReadFontSize(store, keys::FontSize), 14.0f);
+}
+
 TEST(Keys, WrittenFormsReadBack) {
     MemorySettingsStore store;
     WriteBoolean(store, keys::FontBold, true);
