@@ -9,6 +9,7 @@
 #include "import/ModuleLicence.h"
 #include "import/ModulePackage.h"
 #include "import/SwordLibrary.h"
+#include "platform/TextCase.h"
 
 namespace quillpress {
 namespace {
@@ -48,6 +49,21 @@ Failure AboutModule(const Failure& failure, const ImportSwordRequest& request, c
                    request.from + (conf.empty() ? "" : ": " + conf) + ": " + failure.description());
 }
 
+// "x.y" and "x_y" both become the files of x_y: the second would replace the first's text and
+// catalogue record.
+void CheckDistinctFiles(const std::vector<std::string>& names, const ImportSwordRequest& request) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        for (size_t j = i + 1; j < names.size(); ++j) {
+            const std::string base = SafeFileBaseName(names[i]);
+            if (!EqualIgnoringAsciiCase(base, SafeFileBaseName(names[j]))) continue;
+            throw Failure(FailureNumber::BadFileName,
+                          (request.from.empty() ? "" : request.from + ": ") + "SWORD modules \"" + names[i] +
+                              "\" and \"" + names[j] + "\" would both be written as Bible/" + base +
+                              ".TXT; import them into different host folders");
+        }
+    }
+}
+
 std::vector<std::string> ModulesToImport(const ImportSwordRequest& request, const SwordLibrary& library) {
     std::vector<std::string> requested = request.modules;
     if (requested.empty()) {
@@ -68,6 +84,7 @@ std::vector<std::string> ModulesToImport(const ImportSwordRequest& request, cons
         }
         if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     }
+    CheckDistinctFiles(names, request);
     return names;
 }
 

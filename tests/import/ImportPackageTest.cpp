@@ -228,6 +228,38 @@ TEST_F(ImportPackage, RefusesAConfWithoutDataAndAModuleThatIsNoBibleNamingTheCon
     }
 }
 
+// Every file of a SWORD library folder made in the test, as package entries.
+std::vector<PackageEntry> EntriesOf(const fs::path& library) {
+    std::vector<PackageEntry> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(library))
+        if (entry.is_regular_file())
+            entries.push_back({fs::relative(entry.path(), library).string(), FileContent(entry.path())});
+    std::sort(entries.begin(), entries.end(),
+              [](const PackageEntry& a, const PackageEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+// Both used to be imported with status 0 into one catalogue record: one text was gone.
+TEST_F(ImportPackage, RefusesTwoModulesWhoseNamesGiveTheSameFilesNamingBoth) {
+    testing::TempFolder folder;
+    testing::SwordTestLibrary library(folder.path());
+    for (const char* name : {"x.y", "x_y"}) {
+        testing::TestBible bible;
+        bible.name = name;
+        bible.verses = {{"Gen 1:1", std::string("Text of ") + name + "."}};
+        library.AddBible(bible);
+    }
+    const std::string zip = Package("twins.zip", EntriesOf(folder.path()));
+    for (const std::string& from : {zip, folder.path().string()}) {
+        SCOPED_TRACE(from);
+        ExpectRefused(
+            {"--from", from, "--host", Host()},
+            "import-sword: " + from +
+                ": SWORD modules \"x.y\" and \"x_y\" would both be written as Bible/x_y.TXT; import "
+                "them into different host folders\n");
+    }
+}
+
 // The import with --have-permission is in ImportSwordCommandTest, on a small module.
 TEST_F(ImportPackage, RefusesARestrictedLicenceNamingItAndTheFlag) {
     const std::string licence = "Copyrighted; Permission to distribute granted to CrossWire";
