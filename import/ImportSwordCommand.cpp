@@ -61,6 +61,18 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
             parsed.request.markup.redLetters = true;
         } else if (arg == "--notes") {
             parsed.request.markup.notes = true;
+        } else if (arg == "--titles") {
+            parsed.request.markup.titles = true;
+        } else if (arg == "--headings") {
+            parsed.request.markup.headings = true;
+        } else if (arg == "--paragraphs") {
+            parsed.request.markup.paragraphs = true;
+        } else if (arg == "--italics") {
+            parsed.request.markup.italics = true;
+        } else if (arg == "--divine-name") {
+            parsed.request.markup.divineName = true;
+        } else if (arg == "--study-text") {
+            parsed.request.markup = {true, true, true, true, true, true, true};
         } else if (arg == "--register") {
             parsed.registerHost = true;
         } else if (arg == "--force") {
@@ -134,7 +146,8 @@ const char* ImportSwordUsage() {
            "       quillpress-cli import-sword --from PACKAGE.zip|FOLDER [MODULE...] --host DIR [--register] "
            "[--force]\n"
            "Options: --have-permission (a module whose licence does not allow publishing), --red-letters "
-           "(words of Jesus), --notes (footnotes)";
+           "(words of Jesus), --notes (footnotes), --titles, --headings, --paragraphs, --italics, "
+           "--divine-name, --study-text (all of these)";
 }
 
 int RunImportSwordCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

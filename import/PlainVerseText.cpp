@@ -1,12 +1,14 @@
 #include "import/PlainVerseText.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include "import/StudyTextMarkup.h"
 #include "platform/Markup.h"
 #include "platform/TextCase.h"
 
@@ -159,6 +161,11 @@ std::string MarkNotes(std::string_view rawEntry) {
 }
 
 std::string WithoutPreverseHeadings(std::string_view rawEntry) {
+    return WithPreverseRegionsAs(rawEntry, [](std::string_view) { return std::string(); });
+}
+
+std::string WithPreverseRegionsAs(std::string_view rawEntry,
+                                  const std::function<std::string(std::string_view region)>& replacement) {
     std::string out;
     size_t at = 0;
     for (;;) {
@@ -174,6 +181,7 @@ std::string WithoutPreverseHeadings(std::string_view rawEntry) {
         size_t endTag = endMarker == std::string_view::npos ? endMarker : rawEntry.find('>', endMarker);
         if (endTag == std::string_view::npos) break;
         out += rawEntry.substr(at, open - at);
+        out += replacement(rawEntry.substr(tagEnd + 1, endMarker - tagEnd - 1));
         at = endTag + 1;
     }
     out += rawEntry.substr(at);
@@ -247,6 +255,16 @@ std::string WithoutAnnotateRef(std::string_view note) {
 }
 
 // Where the markup of a verse goes in its plain text.
+bool IsSpanStart(char c) { return c == WordsOfJesusStart || c == ItalicStart || c == DivineNameStart; }
+bool IsSpanEnd(char c) { return c == WordsOfJesusEnd || c == ItalicEnd || c == DivineNameEnd; }
+char SpanStartOf(char end) {
+    return end == WordsOfJesusEnd ? WordsOfJesusStart : end == ItalicEnd ? ItalicStart : DivineNameStart;
+}
+bool IsStudyTextMarker(char c) {
+    return c == ItalicStart || c == ItalicEnd || c == DivineNameStart || c == DivineNameEnd || c == ParagraphMark ||
+           c == LineMark;
+}
+
 struct MarkupEvent {
     char kind;         // WordsOfJesusStart, WordsOfJesusEnd or KeptNoteStart
     size_t at;         // position in the plain text: the markup goes before the character there
@@ -265,14 +283,22 @@ std::optional<std::vector<MarkupEvent>> PlacedMarkup(std::string_view marked, st
     std::vector<size_t> waitingStarts;  // events of starts that no character has followed yet
     size_t at = 0, nextNote = 0;
     for (const char c : marked) {
-        if (c == WordsOfJesusStart) {
+        if (IsSpanStart(c) || c == ParagraphMark || c == LineMark) {
             waitingStarts.push_back(events.size());
             events.push_back({c, 0, {}});
-        } else if (c == WordsOfJesusEnd && !waitingStarts.empty()) {
-            events.erase(events.begin() + static_cast<long>(waitingStarts.back()));
-            waitingStarts.pop_back();
-        } else if (c == WordsOfJesusEnd) {
-            events.push_back({c, at, {}});
+        } else if (IsSpanEnd(c)) {
+            // A span with no character in it goes; the start it ends is the last of its kind.
+            auto start = std::find_if(waitingStarts.rbegin(), waitingStarts.rend(),
+                                      [&](size_t e) { return events[e].kind == SpanStartOf(c); });
+            if (start == waitingStarts.rend()) {
+                events.push_back({c, at, {}});
+                continue;
+            }
+            const size_t erased = *start;
+            events.erase(events.begin() + static_cast<long>(erased));
+            waitingStarts.erase(std::next(start).base());
+            for (size_t& e : waitingStarts)
+                if (e > erased) --e;
         } else if (c == KeptNoteStart) {
             events.push_back({c, at, nextNote < notes.size() ? notes[nextNote] : std::string()});
             ++nextNote;
@@ -306,7 +332,7 @@ std::string AsPlainRendering(std::string_view text) {
             out += NoteMark;
         } else if (c == KeptNoteEnd) {
             inNote = false;
-        } else if (!inNote && c != WordsOfJesusStart && c != WordsOfJesusEnd) {
+        } else if (!inNote && c != WordsOfJesusStart && c != WordsOfJesusEnd && !IsStudyTextMarker(c)) {
             out += c;
         }
     }
@@ -336,6 +362,7 @@ std::string MarkVerseMarkup(std::string_view raw, const VerseMarkup& markup, Ver
     std::string out;
     out.reserve(raw.size());
     std::vector<bool> openQuotes;  // per <q> element of this entry: whether it is the words of Jesus
+    StudyTextElements studyText;
     size_t at = 0;
     while (at < raw.size()) {
         size_t open = raw.find('<', at);
@@ -365,6 +392,7 @@ std::string MarkVerseMarkup(std::string_view raw, const VerseMarkup& markup, Ver
             }
             continue;
         }
+        if (MarkStudyTextTag(tag, markup, studyText, out)) continue;
         if (markup.redLetters && IsTagNamed(raw, open, "q")) {
             bool jesus = AttributeOf("who", tag) == "Jesus";
             std::string sID = AttributeOf("sID", tag), eID = AttributeOf("eID", tag);
@@ -402,8 +430,55 @@ std::string MarkVerseMarkup(std::string_view raw, const VerseMarkup& markup, Ver
     return out;
 }
 
+// Takes the titles and headings out of `text` and gives them as the HTML that starts the verse:
+// each in its own element, its text plain (what notes it holds left out) and escaped.
+std::string TakenTitles(std::string& text) {
+    std::string lead;
+    for (size_t start = text.find_first_of(std::string{TitleStart, HeadingStart}); start != std::string::npos;
+         start = text.find_first_of(std::string{TitleStart, HeadingStart}, start)) {
+        const bool title = text[start] == TitleStart;
+        size_t end = text.find(title ? TitleEnd : HeadingEnd, start);
+        if (end == std::string::npos) end = text.size();
+        std::string words;
+        bool inNote = false;
+        for (const char c : std::string_view(text).substr(start + 1, end - start - 1)) {
+            if (c == KeptNoteStart || c == KeptNoteEnd) inNote = c == KeptNoteStart;
+            if (!inNote && c != KeptNoteEnd && (static_cast<unsigned char>(c) >= 0x20 || c == ' ')) words += c;
+        }
+        words = PlainVerseText(words);
+        if (!words.empty())
+            lead += std::string("<span class=\"") + (title ? "title" : "heading") + "\">" + EscapeMarkup(words) +
+                    "</span> ";
+        text.erase(start, std::min(end + 1, text.size()) - start);
+    }
+    return lead;
+}
+
+// The HTML of a study-text event; "" for the words of Jesus and notes, which MarkedVerseText
+// writes itself. `atStart`: the event stands before the verse's first character, where a line
+// begins anyway.
+std::string StudyTextHtml(char kind, bool atStart) {
+    switch (kind) {
+        case ItalicStart:
+            return "<i>";
+        case ItalicEnd:
+            return "</i>";
+        case DivineNameStart:
+            return "<span class=\"divine-name\">";
+        case DivineNameEnd:
+            return "</span>";
+        case ParagraphMark:
+            return atStart ? "<span class=\"p\"></span>" : "<br class=\"p\">";
+        case LineMark:
+            return atStart ? "" : "<br class=\"l\">";
+        default:
+            return "";
+    }
+}
+
 std::string MarkedVerseText(std::string_view rendered, VerseMarkupState& state) {
-    const std::string text = IsValidUtf8(rendered) ? std::string(rendered) : Latin1ToUtf8(rendered);
+    std::string text = IsValidUtf8(rendered) ? std::string(rendered) : Latin1ToUtf8(rendered);
+    const std::string lead = TakenTitles(text);
     // The words are the plain import's, whatever the markup does around them.
     std::string plain = PlainVerseText(AsPlainRendering(text));
     // Each kept note's text is made plain on its own, and leaves one KeptNoteStart in the verse.
@@ -423,10 +498,10 @@ std::string MarkedVerseText(std::string_view rendered, VerseMarkupState& state) 
         at = end + 1;
     }
     const auto events = PlacedMarkup(WithoutMarkup(verse), plain, notes);
-    if (!events) return plain;
+    if (!events) return lead + plain;
 
-    std::string html;
-    html.reserve(plain.size() + 64);
+    std::string html = lead;
+    html.reserve(lead.size() + plain.size() + 64);
     int open = state.openSpans;
     if (open > 0) html += "<span class=\"wj\">";
     size_t next = 0;
@@ -437,6 +512,8 @@ std::string MarkedVerseText(std::string_view rendered, VerseMarkupState& state) 
                 if (open++ == 0) html += "<span class=\"wj\">";
             } else if (event.kind == WordsOfJesusEnd) {
                 if (open > 0 && --open == 0) html += "</span>";
+            } else if (event.kind != KeptNoteStart) {
+                html += StudyTextHtml(event.kind, at == 0);
             } else {
                 html += "<sup class=\"fn\" title=\"" + EscapeMarkup(event.note) + "\">" +
                         NoteLetter(++state.notesInChapter) + "</sup>";

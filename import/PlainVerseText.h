@@ -3,6 +3,7 @@
 // Turns what SWORD renders as plain text for one verse into the verse text of a host text file:
 // one line of UTF-8 without markup, tabs or line breaks.
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -23,6 +24,9 @@ std::string MarkNotes(std::string_view rawEntry);
 // subType="x-preverse" sID="x"/> and <div ... eID="x"/>): a Psalm's title or a section heading,
 // which belong to no verse's text. An unclosed region is left as it stands.
 std::string WithoutPreverseHeadings(std::string_view rawEntry);
+// The same regions, each replaced by what `replacement` makes of its content.
+std::string WithPreverseRegionsAs(std::string_view rawEntry,
+                                  const std::function<std::string(std::string_view region)>& replacement);
 
 // Cuts an OSIS entry at the end of its chapter (a <chapter ... eID="..."/> milestone): what a
 // module keeps after it in the chapter's last verse, such as the glossary after Revelation
@@ -41,7 +45,15 @@ std::string PlainVerseText(std::string_view rendered);
 struct VerseMarkup {
     bool redLetters = false;  // the words of Jesus, as <span class="wj">...</span>
     bool notes = false;       // footnotes, as <sup class="fn" title="NOTE TEXT">a</sup>
-    bool Any() const { return redLetters || notes; }
+    // The text as printed (StudyTextMarkup.h): canonical titles, section headings, paragraph and
+    // poetry line breaks, added words and <hi> in italics, the divine name.
+    bool titles = false;
+    bool headings = false;
+    bool paragraphs = false;
+    bool italics = false;
+    bool divineName = false;
+    bool StudyText() const { return titles || headings || paragraphs || italics || divineName; }
+    bool Any() const { return redLetters || notes || StudyText(); }
 };
 
 // Stand in the raw entry for what VerseMarkup keeps, through SWORD's rendering, until
@@ -50,6 +62,18 @@ inline constexpr char WordsOfJesusStart = '\x1e';
 inline constexpr char WordsOfJesusEnd = '\x1d';
 inline constexpr char KeptNoteStart = '\x1c';
 inline constexpr char KeptNoteEnd = '\x1b';
+// The study text's, likewise: spans, point marks, and titles and headings whose text stands
+// between their start and end and goes to the start of the verse.
+inline constexpr char ItalicStart = '\x01';
+inline constexpr char ItalicEnd = '\x02';
+inline constexpr char DivineNameStart = '\x03';
+inline constexpr char DivineNameEnd = '\x04';
+inline constexpr char ParagraphMark = '\x05';
+inline constexpr char LineMark = '\x06';
+inline constexpr char TitleStart = '\x07';
+inline constexpr char TitleEnd = '\x08';
+inline constexpr char HeadingStart = '\x0e';
+inline constexpr char HeadingEnd = '\x0f';
 
 // What runs on from one verse to the next while a book is read: words of Jesus that a
 // milestone opened in an earlier verse, and the notes of the chapter so far.

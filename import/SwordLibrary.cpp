@@ -19,6 +19,7 @@
 
 #include "errors/Failure.h"
 #include "import/PlainVerseText.h"
+#include "import/StudyTextMarkup.h"
 #include "platform/TextCase.h"
 
 namespace quillpress {
@@ -65,7 +66,9 @@ public:
     char processText(sword::SWBuf& text, const sword::SWKey*, const sword::SWModule*) override {
         // An entry ends at its first NUL, as SWORD reads it; imp2vs stores one after the text.
         std::string_view raw(text.c_str());
-        std::string entry = WithoutPreverseHeadings(WithoutTextAfterChapterEnd(raw));
+        std::string entry = markup && markup->StudyText()
+                                ? WithPreverseAsStudyText(WithoutTextAfterChapterEnd(raw), *markup)
+                                : WithoutPreverseHeadings(WithoutTextAfterChapterEnd(raw));
         if (markup && markup->Any()) {
             text = MarkVerseMarkup(entry, *markup, *state).c_str();
         } else {
@@ -90,15 +93,6 @@ constexpr const char* FurtherBooks[] = {
 // Versifications that hold the books above, to find each book's name in.
 constexpr const char* FurtherBookSystems[] = {"NRSVA", "KJVA", "LXX", "Luther", "Vulg"};
 
-// The host's number of a book: 1 to 66 in the order of SWORD's KJV versification, 67 on for
-// FurtherBooks, 0 for a book the host has no number for.
-int HostBookNumber(const char* osisName) {
-    int canonical = VersificationSystem(CanonicalVersification).getBookNumberByOSISName(osisName);
-    if (canonical >= 1) return canonical;
-    for (size_t i = 0; i < std::size(FurtherBooks); ++i)
-        if (std::strcmp(FurtherBooks[i], osisName) == 0) return CanonicalBookCount + 1 + static_cast<int>(i);
-    return 0;
-}
 
 const sword::VersificationMgr::Book* FurtherBook(const char* osisName) {
     for (const char* name : FurtherBookSystems) {
@@ -184,6 +178,14 @@ struct BookReading {
 };
 
 }  // namespace
+
+int HostBookNumber(const char* osisName) {
+    int canonical = VersificationSystem(CanonicalVersification).getBookNumberByOSISName(osisName);
+    if (canonical >= 1) return canonical;
+    for (size_t i = 0; i < std::size(FurtherBooks); ++i)
+        if (std::strcmp(FurtherBooks[i], osisName) == 0) return CanonicalBookCount + 1 + static_cast<int>(i);
+    return 0;
+}
 
 struct SwordLibrary::State {
     std::string libraryPath;

@@ -14,6 +14,11 @@
 
 namespace quillpress {
 
+// The host's number of the book SWORD names `osisName`: 1 to 66 in the order of SWORD's KJV
+// versification, 67 on for the books after Revelation (SwordLibrary::FurtherBookNames), 0 for
+// a book the host has no number for.
+int HostBookNumber(const char* osisName);
+
 class SwordLibrary {
 public:
     // An empty `libraryPath` uses SWORD's own search (SWORD_PATH, /etc/sword.conf, ~/.sword,
