@@ -261,8 +261,8 @@ char SpanStartOf(char end) {
     return end == WordsOfJesusEnd ? WordsOfJesusStart : end == ItalicEnd ? ItalicStart : DivineNameStart;
 }
 bool IsStudyTextMarker(char c) {
-    return c == ItalicStart || c == ItalicEnd || c == DivineNameStart || c == DivineNameEnd || c == ParagraphMark ||
-           c == LineMark;
+    return c == ItalicStart || c == ItalicEnd || c == DivineNameStart || c == DivineNameEnd ||
+           c == ParagraphMark || c == LineMark;
 }
 
 struct MarkupEvent {
@@ -443,12 +443,13 @@ std::string TakenTitles(std::string& text) {
         bool inNote = false;
         for (const char c : std::string_view(text).substr(start + 1, end - start - 1)) {
             if (c == KeptNoteStart || c == KeptNoteEnd) inNote = c == KeptNoteStart;
-            if (!inNote && c != KeptNoteEnd && (static_cast<unsigned char>(c) >= 0x20 || c == ' ')) words += c;
+            if (!inNote && c != KeptNoteEnd && (static_cast<unsigned char>(c) >= 0x20 || c == ' '))
+                words += c;
         }
         words = PlainVerseText(words);
         if (!words.empty())
-            lead += std::string("<span class=\"") + (title ? "title" : "heading") + "\">" + EscapeMarkup(words) +
-                    "</span> ";
+            lead += std::string("<span class=\"") + (title ? "title" : "heading") + "\">" +
+                    EscapeMarkup(words) + "</span> ";
         text.erase(start, std::min(end + 1, text.size()) - start);
     }
     return lead;

@@ -61,7 +61,8 @@ bool OpenKept(std::vector<char>& stack, char start, char end, std::string& out) 
 
 }  // namespace
 
-bool MarkStudyTextTag(std::string_view tag, const VerseMarkup& markup, StudyTextElements& open, std::string& out) {
+bool MarkStudyTextTag(std::string_view tag, const VerseMarkup& markup, StudyTextElements& open,
+                      std::string& out) {
     if (!markup.StudyText()) return false;
     const std::string_view name = TagName(tag);
     if (const char mark = BreakMarker(tag, markup)) {

@@ -32,6 +32,7 @@ struct StudyTextElements {
 
 // When `tag` is one that `markup` keeps, appends its marker to `out` and returns true; else
 // false, and the tag is left to SWORD's rendering.
-bool MarkStudyTextTag(std::string_view tag, const VerseMarkup& markup, StudyTextElements& open, std::string& out);
+bool MarkStudyTextTag(std::string_view tag, const VerseMarkup& markup, StudyTextElements& open,
+                      std::string& out);
 
 }  // namespace quillpress

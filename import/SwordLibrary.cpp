@@ -93,7 +93,6 @@ constexpr const char* FurtherBooks[] = {
 // Versifications that hold the books above, to find each book's name in.
 constexpr const char* FurtherBookSystems[] = {"NRSVA", "KJVA", "LXX", "Luther", "Vulg"};
 
-
 const sword::VersificationMgr::Book* FurtherBook(const char* osisName) {
     for (const char* name : FurtherBookSystems) {
         const auto& system = VersificationSystem(name);

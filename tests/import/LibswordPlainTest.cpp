@@ -61,8 +61,8 @@ VerseTexts LibswordRendering(const std::string& moduleName) {
     std::unique_ptr<sword::SWKey> key(module->createKey());
     auto& verseKey = dynamic_cast<sword::VerseKey&>(*key);
     verseKey.setIntros(false);
-    const auto* system =
-        sword::VersificationMgr::getSystemVersificationMgr()->getVersificationSystem(verseKey.getVersificationSystem());
+    const auto* system = sword::VersificationMgr::getSystemVersificationMgr()->getVersificationSystem(
+        verseKey.getVersificationSystem());
     for (int b = 0; b < system->getBookCount(); ++b) {
         const auto* book = system->getBook(b);
         const int number = HostBookNumber(book->getOSISName());
@@ -96,14 +96,14 @@ std::string Letters(const std::string& text) {
 std::string WithoutStudyTextMarkup(const std::string& text) {
     static const std::regex titled("<span class=\"(title|heading)\">[^<]*</span> ");
     static const std::regex note("<sup class=\"fn\" title=\"[^\"]*\">[a-z]+</sup>");
-    static const std::regex tags(
-        "<span class=\"(wj|divine-name|p)\">|</span>|<i>|</i>|<br class=\"[pl]\">");
+    static const std::regex tags("<span class=\"(wj|divine-name|p)\">|</span>|<i>|</i>|<br class=\"[pl]\">");
     return std::regex_replace(std::regex_replace(std::regex_replace(text, titled, ""), note, ""), tags, "");
 }
 
 bool LastOfItsChapter(const VerseTexts& verses, const std::string& verse) {
     const size_t blank = verse.rfind(' ');
-    return verses.count(verse.substr(0, blank + 1) + std::to_string(std::stoi(verse.substr(blank + 1)) + 1)) == 0;
+    return verses.count(verse.substr(0, blank + 1) +
+                        std::to_string(std::stoi(verse.substr(blank + 1)) + 1)) == 0;
 }
 
 class LibswordPlain : public ::testing::TestWithParam<const char*> {};

@@ -16,12 +16,16 @@ TEST(StudyText, KeepsWhatEachOptionAsksForAndNothingElse) {
     VerseMarkup all;
     all.titles = all.headings = all.paragraphs = all.italics = all.divineName = true;
     VerseMarkup titles, headings, paragraphs, italics, divineName;
-    titles.titles = headings.headings = paragraphs.paragraphs = italics.italics = divineName.divineName = true;
+    titles.titles = headings.headings = paragraphs.paragraphs = italics.italics = divineName.divineName =
+        true;
     const std::string psalm =
-        "<div type=\"x-milestone\" subType=\"x-preverse\" sID=\"pv1\"/><title canonical=\"true\" type=\"psalm\">A "
-        "<w lemma=\"strong:H4210\">Psalm</w> of David.</title> <lg sID=\"g1\"/> <l level=\"1\" sID=\"g2\"/> <div "
+        "<div type=\"x-milestone\" subType=\"x-preverse\" sID=\"pv1\"/><title canonical=\"true\" "
+        "type=\"psalm\">A "
+        "<w lemma=\"strong:H4210\">Psalm</w> of David.</title> <lg sID=\"g1\"/> <l level=\"1\" sID=\"g2\"/> "
+        "<div "
         "type=\"x-milestone\" subType=\"x-preverse\" eID=\"pv1\"/><divineName>LORD</divineName>, how are "
-        "they<l eID=\"g2\"/> <l level=\"2\" sID=\"g3\"/>many <transChange type=\"added\">are</transChange> they.";
+        "they<l eID=\"g2\"/> <l level=\"2\" sID=\"g3\"/>many <transChange type=\"added\">are</transChange> "
+        "they.";
     const std::string section =
         "<div type=\"x-milestone\" subType=\"x-preverse\" sID=\"pv2\"/><title type=\"x-section\">The "
         "Creation<note placement=\"foot\">a note</note></title><div sID=\"g4\" type=\"x-p\"/><div "
@@ -34,9 +38,7 @@ TEST(StudyText, KeepsWhatEachOptionAsksForAndNothingElse) {
         std::string want;
     };
     const Case cases[] = {
-        {"everything",
-         psalm,
-         all,
+        {"everything", psalm, all,
          "<span class=\"title\">A Psalm of David.</span> <span class=\"p\"></span><span "
          "class=\"divine-name\">LORD</span>, how are they <br class=\"l\">many <i>are</i> they."},
         {"the canonical title alone", psalm, titles,
