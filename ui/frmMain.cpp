@@ -576,7 +576,15 @@ void frmMain::cmdRestoreAll_Click() {
 
 // ---- compile ----------------------------------------------------------------------------------
 
-void frmMain::cmdCompile_Click() { m_lastCompile = RunCompile(*this, m_app.ui(), m_app.reporter()); }
+void frmMain::cmdCompile_Click() {
+    // The progress panel shows this compile's progress alone: what the one before left there goes,
+    // also when this one stops at a check or fails before it writes a page.
+    if (!Sb.panels[0].empty()) {
+        Sb.panels[0].clear();
+        m_app.toolkit().RepaintStatusBar(Sb);
+    }
+    m_lastCompile = RunCompile(*this, m_app.ui(), m_app.reporter());
+}
 
 void frmMain::FillChoices(CompileOptions& options) {
     options.UseStyleSheet = chkCSS.value == 1;

@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -192,6 +193,74 @@ TEST_F(Dialogs, HelpHasATopicForEveryControlOfEveryWindow) {
         dialog.close();
     });
     app->background.Show();
+}
+
+// A list opens at the entry its edit field shows, whether or not the window selected it, so
+// that the arrow keys go on from there.
+TEST_F(Dialogs, EveryListOpensAtTheEntryItShows) {
+    Start();
+    int lists = 0;
+    for (Window* window : EveryWindow()) {
+        QWidget* widget = ShowWindow(*window);
+        for (auto* list : widget->findChildren<QComboBox*>()) {
+            if (list->objectName().isEmpty() || !list->isEnabled()) continue;
+            const int shown = list->findText(list->currentText());
+            if (shown < 0) continue;
+            SCOPED_TRACE(window->name() + "." + list->objectName().toStdString() + " shows " +
+                         list->currentText().toStdString());
+            ++lists;
+            list->showPopup();
+            QApplication::processEvents();
+            EXPECT_EQ(list->view()->currentIndex().row(), shown);
+            list->hidePopup();
+        }
+        if (window != &app->main) widget->hide();
+    }
+    // The main window's translation, books and drive, the Effects dialog's style, the link-back
+    // dialog's size and the encoding dialog's two lists show one of their entries.
+    EXPECT_EQ(lists, 8);
+
+    // The Page Encoding dialog's language list, which shows "en-us English USA" without having
+    // selected it: Down goes to the entry after it.
+    Then([&](QWidget&) {
+        auto* language = Control<QComboBox>(app->encoding, "cboLang");
+        const int shown = language->findText(language->currentText());
+        ASSERT_GE(shown, 0);
+        ASSERT_LT(shown + 1, language->count());
+        const QString next = language->itemText(shown + 1);
+        language->setFocus();
+        QTest::keyClick(language, Qt::Key_Down);
+        EXPECT_EQ(language->currentText(), next);
+        EXPECT_EQ(Control<QLineEdit>(app->encoding, "txtLang")->text(), next);
+        QTest::mouseClick(Control<QPushButton>(app->encoding, "cmdDone"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Main<QPushButton>("cmdPageEncoding"), Qt::LeftButton);
+}
+
+// Enter presses the focused button and no other, so no button looks like a default button that
+// Enter would press from anywhere in its window: not at the start, not after the focus was on it.
+TEST_F(Dialogs, NoButtonLooksLikeTheButtonEnterPressesFromAnywhere) {
+    Start();
+    for (Window* window : EveryWindow()) {
+        SCOPED_TRACE(window->name());
+        QWidget* widget = ShowWindow(*window);
+        widget->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(widget));
+        const QList<QPushButton*> buttons = widget->findChildren<QPushButton*>();
+        for (QPushButton* button : buttons)
+            EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
+        for (QPushButton* focused : buttons) {
+            if (!focused->isEnabled() || !focused->isVisible()) continue;
+            focused->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            focused->clearFocus();
+            QApplication::processEvents();
+            for (QPushButton* button : buttons)
+                EXPECT_FALSE(button->isDefault())
+                    << button->objectName().toStdString() << " after " << focused->objectName().toStdString();
+        }
+        if (window != &app->main) widget->hide();
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <functional>
 
 #include "tests/qt/QtFixture.h"
 #include "ui/qt/HelpViewer.h"
@@ -97,6 +98,39 @@ TEST_F(Help, F1InADialogOpensTheHelpAboveTheDialogSoThatItTakesInput) {
     app->background.Show();
     EXPECT_FALSE(top.isEmpty());
     EXPECT_NE(top, "Quillpress user's guide");
+}
+
+TEST_F(Help, CloseEscAndCtrlWCloseTheHelpWindowAndNothingElse) {
+    Start();
+    QWidget* window = toolkit.WidgetOf(app->main);
+    struct Case {
+        const char* why;
+        std::function<void(qt::HelpViewer&)> close;
+    };
+    const Case cases[] = {
+        {"its Close button",
+         [](qt::HelpViewer& viewer) {
+             QTest::mouseClick(ViewerControl<QPushButton>(viewer, "helpClose"), Qt::LeftButton);
+         }},
+        {"Esc in the page",
+         [](qt::HelpViewer& viewer) { QTest::keyClick(viewer.browser(), Qt::Key_Escape); }},
+        {"Ctrl+W in the find box",
+         [](qt::HelpViewer& viewer) {
+             QTest::keyClick(ViewerControl<QLineEdit>(viewer, "helpFind"), Qt::Key_W, Qt::ControlModifier);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        QTest::mouseClick(Main<QPushButton>("cmdHelp"), Qt::LeftButton);
+        qt::HelpViewer* viewer = toolkit.helpViewer();
+        ASSERT_NE(viewer, nullptr);
+        viewer->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+        c.close(*viewer);
+        EXPECT_FALSE(viewer->isVisible());
+        EXPECT_TRUE(window->isVisible());
+    }
+    EXPECT_TRUE(modals.empty());
 }
 
 }  // namespace

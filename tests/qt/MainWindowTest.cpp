@@ -10,6 +10,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QImage>
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <filesystem>
 
@@ -231,6 +234,65 @@ TEST_F(MainWindow, CompileFromTheWindowWritesThePagesWhileTheWindowTakesNoInput)
                                                 std::filesystem::directory_iterator())));
 }
 
+// After a compile, a second one that fails shows nothing of the first in the progress panel, and
+// its report, with modern pages too, ends its extra information with the page's description and
+// keeps the support address on one line.
+TEST_F(MainWindow, AFailedCompileShowsItsOwnProgressAndAReportWithTheDescriptionAndTheWholeAddress) {
+    Start();
+    QLabel* progress = dynamic_cast<qt::MainView&>(*toolkit.WidgetOf(app->main)).panels[0];
+    auto* root = Main<QLineEdit>("txthttpRoot");
+    auto typeRoot = [root](const char* text) {
+        root->selectAll();
+        QTest::keyClicks(root, text);
+    };
+    typeRoot("index.html");
+    ThenPress(QMessageBox::Ok);
+    QTest::mouseClick(Main<QPushButton>("cmdCompile"), Qt::LeftButton);
+    ASSERT_EQ(app->main.lastCompile().outcome, CompileOutcome::Completed);
+    const QString last = progress->text();
+    ASSERT_FALSE(last.isEmpty());
+
+    // A check stops the compile before it writes anything.
+    typeRoot("index.htm");
+    ThenPress(QMessageBox::Ok);
+    QTest::mouseClick(Main<QPushButton>("cmdCompile"), Qt::LeftButton);
+    EXPECT_EQ(titles().back(), "Not a valid long file extension");
+    EXPECT_EQ(progress->text(), "");
+
+    // A folder where a chapter page goes fails the compile through the report.
+    // Modern pages take their stylesheet and script from the program folder too.
+    for (const auto& shipped : std::filesystem::directory_iterator(QUILLPRESS_SHIP_DIR))
+        std::filesystem::copy_file(shipped.path(), programFolder.path() / shipped.path().filename(),
+                                   std::filesystem::copy_options::skip_existing);
+    typeRoot("index.html");
+    QTest::mouseClick(Main<QCheckBox>("chkModern"), Qt::LeftButton);
+    ASSERT_EQ(app->main.chkModern.value, 1);
+    std::filesystem::remove(output.path() / "genesis_2.html");
+    std::filesystem::create_directory(output.path() / "genesis_2.html");
+    QString report;
+    bool addressOnOneLine = false;
+    Then([&](QWidget&) {
+        auto* box = Control<QPlainTextEdit>(app->errorWindow, "txtErr");
+        report = box->toPlainText();
+        const QString address = QStringLiteral("https://quillpress.example/support/");
+        for (QTextBlock block = box->document()->firstBlock(); block.isValid(); block = block.next()) {
+            const int at = static_cast<int>(block.text().indexOf(address));
+            if (at < 0) continue;
+            QTextLayout* layout = block.layout();
+            addressOnOneLine =
+                layout->lineForTextPosition(at).lineNumber() ==
+                layout->lineForTextPosition(at + static_cast<int>(address.size()) - 1).lineNumber();
+        }
+        QTest::mouseClick(Control<QPushButton>(app->errorWindow, "cmdClose"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Main<QPushButton>("cmdCompile"), Qt::LeftButton);
+    EXPECT_EQ(app->main.lastCompile().outcome, CompileOutcome::Failed);
+    EXPECT_NE(progress->text(), last);
+    EXPECT_TRUE(report.contains(QStringLiteral("\nSR: html\nRead the Tiny English, Revised Genesis 2:")))
+        << report.toStdString();
+    EXPECT_TRUE(addressOnOneLine) << report.toStdString();
+}
+
 // Paint events of a status panel and the text each one painted.
 struct PaintLog : QObject {
     bool eventFilter(QObject* object, QEvent* event) override {
@@ -382,6 +444,37 @@ TEST_F(MainWindow, FontChooserKeepsAFamilyThatIsNotInstalledUnlessAnotherIsChose
     EXPECT_EQ(app->main.txtSample.FontName, "DejaVu Serif");
     EXPECT_EQ(chosen.family, "DejaVu Serif");
     EXPECT_TRUE(chosen.shows);
+}
+
+// OK in the font chooser without a change keeps every stored font key as it was, for every
+// installed family in each of its styles, whatever the chooser shows at first.
+TEST_F(MainWindow, FontChooserUntouchedKeepsEveryStoredFontKeyForEveryFamilyAndStyle) {
+    Start();
+    const char* keys[] = {"Font", "FontSize", "FontBold", "FontItalic"};
+    auto storedFont = [&] {
+        app->main.SaveDefaults();
+        std::vector<std::string> values;
+        for (const char* key : keys) values.push_back(Stored(key));
+        return values;
+    };
+    int cases = 0;
+    for (const QString& family : QFontDatabase::families()) {
+        for (const QString& style : QFontDatabase::styles(family)) {
+            SCOPED_TRACE(family.toStdString() + " " + style.toStdString());
+            app->main.txtSample.FontName = family.toStdString();
+            // A size of the chooser's list, then one that is not in it.
+            app->main.txtSample.FontSize = cases % 2 ? 12.0f : 13.5f;
+            app->main.txtSample.FontBold = QFontDatabase::bold(family, style);
+            app->main.txtSample.FontItalic = QFontDatabase::italic(family, style);
+            const std::vector<std::string> before = storedFont();
+            Then([](QWidget& widget) { qobject_cast<QDialog*>(&widget)->accept(); });
+            QTest::mouseClick(Main<QPushButton>("cmdFont"), Qt::LeftButton);
+            EXPECT_EQ(storedFont(), before);
+            ++cases;
+        }
+    }
+    EXPECT_GT(cases, 0);
+    EXPECT_EQ(unexpected, 0);
 }
 
 TEST_F(MainWindow, RunReturnsWhenRestoreAllDefaultsEndsTheProgram) {

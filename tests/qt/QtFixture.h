@@ -107,6 +107,23 @@ protected:
         return Control<W>(app->main, name);
     }
 
+    // Every window of the program, the main window first.
+    std::vector<Window*> EveryWindow() const {
+        return {&app->main,         &app->effects,      &app->linkToMain, &app->background,
+                &app->customHeader, &app->customFooter, &app->encoding,   &app->addNew,
+                &app->pageTitles,   &app->keywords,     &app->errorWindow};
+    }
+    // Shows a window's widgets as the program opens it, without waiting in a modal loop.
+    QWidget* ShowWindow(Window& window) {
+        window.Load();
+        QWidget* widget = toolkit.WidgetOf(window);
+        toolkit.Refresh(window);
+        widget->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(widget));
+        QApplication::processEvents();
+        return widget;
+    }
+
     // What the user does with the next modal widget.
     void Then(std::function<void(QWidget&)> action) { actions.push_back(std::move(action)); }
     // Presses a button of the next message box.

@@ -116,18 +116,12 @@ std::vector<std::string> ControlsOutOfReach(QWidget& window) {
 QRect Room() { return QApplication::primaryScreen()->availableGeometry(); }
 bool RoomyScreen() { return Room().width() >= 1024 && Room().height() >= 768; }
 
-std::vector<Window*> EveryWindow(Application& app) {
-    return {&app.main,         &app.effects,      &app.linkToMain, &app.background,
-            &app.customHeader, &app.customFooter, &app.encoding,   &app.addNew,
-            &app.pageTitles,   &app.keywords,     &app.errorWindow};
-}
-
 class WindowSizes : public QtFixture {
 protected:
     // Opens every window as the program does, one after the other, and calls `check` with it.
     template <class Check>
     void ForEveryWindow(Check check) {
-        for (Window* window : EveryWindow(*app)) {
+        for (Window* window : EveryWindow()) {
             SCOPED_TRACE(window->name() + " at scale " + qgetenv("QT_SCALE_FACTOR").toStdString() + " on " +
                          std::to_string(Room().width()) + "x" + std::to_string(Room().height()));
             window->Load();
@@ -135,11 +129,7 @@ protected:
                 app->errorWindow.txtErr.text =
                     "An Error has occured.\r\nIf the error persists, please report it at: "
                     "https://quillpress.example/support/\r\nLine 3";
-            QWidget* widget = toolkit.WidgetOf(*window);
-            toolkit.Refresh(*window);
-            widget->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
-            QApplication::processEvents();
+            QWidget* widget = ShowWindow(*window);
             check(*widget);
             if (window != &app->main) widget->hide();
         }
@@ -234,9 +224,9 @@ TEST_F(WindowSizes, ScreenshotsShowEveryWindowWhole) {
     std::vector<std::string> problems;
     const auto written = qt::RenderScreenshots(toolkit, *app, shots.path().string(), problems);
     EXPECT_EQ(problems, std::vector<std::string>{});
-    ASSERT_EQ(written.size(), EveryWindow(*app).size());
+    ASSERT_EQ(written.size(), EveryWindow().size());
     size_t at = 0;
-    for (Window* window : EveryWindow(*app)) {
+    for (Window* window : EveryWindow()) {
         SCOPED_TRACE(window->name() + " at scale " + qgetenv("QT_SCALE_FACTOR").toStdString());
         QWidget* widget = toolkit.WidgetOf(*window);
         EXPECT_EQ(ClippedControls(*widget), std::vector<std::string>{});

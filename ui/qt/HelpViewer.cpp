@@ -42,6 +42,10 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     next->setObjectName(QStringLiteral("helpFindNext"));
     next->setAutoDefault(false);
 
+    auto* close = new QPushButton(tr("Close"));
+    close->setObjectName(QStringLiteral("helpClose"));
+    close->setAutoDefault(false);
+
     auto* bar = new QHBoxLayout;
     bar->addWidget(m_back);
     bar->addWidget(m_forward);
@@ -49,9 +53,15 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     bar->addWidget(findLabel);
     bar->addWidget(m_find, 1);
     bar->addWidget(next);
+    auto* closing = new QHBoxLayout;
+    closing->addStretch(1);
+    closing->addWidget(close);
     auto* page = new QVBoxLayout(this);
     page->addLayout(bar);
     page->addWidget(m_browser, 1);
+    page->addLayout(closing);
+
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
 
     connect(m_back, &QToolButton::clicked, m_browser, &QTextBrowser::backward);
     connect(m_forward, &QToolButton::clicked, m_browser, &QTextBrowser::forward);
@@ -68,6 +78,16 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     });
     addAction(findKey);
     resize(720, 560);
+}
+
+void HelpViewer::keyPressEvent(QKeyEvent* event) {
+    // Esc and Ctrl+W close the window, as they close a dialog and a browser's tab.
+    if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Close)) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void HelpViewer::Open(const QString& page, const QString& topic) {

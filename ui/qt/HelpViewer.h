@@ -2,8 +2,9 @@
 
 // The window that shows the user's guide inside the program, offline and on every desktop (a
 // system browser may drop the topic of the address, or not start at all): the page in a
-// QTextBrowser, with Back, Forward and a find box. Enter in the find box finds the next match,
-// Shift+Enter the one before, from the top again after the last one.
+// QTextBrowser, with Back, Forward, a find box and Close. Enter in the find box finds the next
+// match, Shift+Enter the one before, from the top again after the last one. Close, Esc and
+// Ctrl+W close the window.
 
 #include <QWidget>
 
@@ -25,6 +26,9 @@ public:
     bool Find(const QString& text, bool backward = false);
 
     QTextBrowser* browser() const { return m_browser; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QTextBrowser* m_browser;

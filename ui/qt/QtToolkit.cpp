@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdlib>
 #include <exception>
 
 #include "ui/frmMain.h"
@@ -48,6 +49,24 @@ QString ListedFamily(const QFontDialog& dialog, const QFont& chosen) {
     if (!lists.isEmpty() && lists.first()->currentIndex().isValid())
         return lists.first()->currentIndex().data().toString();
     return chosen.family();
+}
+
+// The style of `family` that is bold and italic as asked, the one nearest the normal or bold
+// weight where several are; empty when the family has none such (or is not installed).
+QString StyleOf(const QString& family, bool bold, bool italic) {
+    QString best;
+    int bestDistance = 0;
+    const int wanted = bold ? QFont::Bold : QFont::Normal;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        if (QFontDatabase::bold(family, style) != bold || QFontDatabase::italic(family, style) != italic)
+            continue;
+        const int distance = std::abs(QFontDatabase::weight(family, style) - wanted);
+        if (best.isEmpty() || distance < bestDistance) {
+            best = style;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 std::string Bytes(const QByteArray& bytes) {
@@ -144,6 +163,10 @@ bool QtToolkit::ChooseFont(FontChoice& font) {
     if (font.size > 0) preset.setPointSizeF(font.size);
     preset.setBold(font.bold);
     preset.setItalic(font.italic);
+    // The chooser shows the family's style that is bold and italic as stored, not one it picks
+    // (DejaVu Sans opened at "Oblique").
+    const QString style = StyleOf(preset.family(), font.bold, font.italic);
+    if (!style.isEmpty()) preset.setStyleName(style);
     QFontDialog dialog(preset, DialogParent());
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     // The page style has no effects (underline, strike-out): the group that offers them goes.
@@ -152,19 +175,24 @@ bool QtToolkit::ChooseFont(FontChoice& font) {
     // Without the effects beside it the sample would get no height at all.
     if (auto* sample = dialog.findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit")))
         sample->setMinimumHeight(sample->fontMetrics().height() * 3);
-    // A family that is not installed is shown as the one Qt stands in for it; pages name the
-    // family for the visitor's browser, so the stored name stays unless the user picks another.
-    const QString shownFamily = dialog.currentFont().family();
+    // What the chooser shows at first may differ from what is stored: a family that is not
+    // installed shows as the one Qt stands in for it, a size as the nearest in the list. OK
+    // without a change keeps every stored value; pages name the family for the visitor's browser.
+    const QFont shown = dialog.currentFont();
     bool familyChosen = false;
     QObject::connect(&dialog, &QFontDialog::currentFontChanged, &dialog, [&](const QFont& current) {
-        if (current.family() != shownFamily) familyChosen = true;
+        if (current.family() != shown.family()) familyChosen = true;
     });
     if (ExecModal(dialog) != QDialog::Accepted) return false;
     const QFont chosen = dialog.selectedFont();
     if (familyChosen) font.name = FromQt(ListedFamily(dialog, chosen), font.name);
-    font.size = static_cast<float>(chosen.pointSizeF());
-    font.bold = chosen.bold();
-    font.italic = chosen.italic();
+    if (familyChosen || chosen.pointSizeF() != shown.pointSizeF())
+        font.size = static_cast<float>(chosen.pointSizeF());
+    if (familyChosen || chosen.bold() != shown.bold() || chosen.italic() != shown.italic() ||
+        chosen.styleName() != shown.styleName()) {
+        font.bold = chosen.bold();
+        font.italic = chosen.italic();
+    }
     return true;
 }
 

@@ -485,9 +485,22 @@ void ErrorWindow(Bindings& b, QVBoxLayout* page, frmErr& w) {
     page->addLayout(ButtonRow({close}));
     // The report lines up in a fixed-pitch font, white on dark blue; the box stays editable so
     // that the text can be selected and copied.
+    // A line breaks only between words, so that an address is never cut in two.
+    if (auto* box = qobject_cast<QPlainTextEdit*>(report)) box->setWordWrapMode(QTextOption::WordWrap);
     b.onPull([report] {
         QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         if (report->font() != fixed) report->setFont(fixed);
+        // As wide as the report's longest line, up to 100 columns; the page scrolls on a
+        // narrower screen.
+        const QFontMetrics metrics(fixed);
+        int widest = 0;
+        if (auto* box = qobject_cast<QPlainTextEdit*>(report)) {
+            for (const QString& line : box->toPlainText().split(QLatin1Char('\n')))
+                widest = std::max(widest, metrics.horizontalAdvance(line));
+            widest += 2 * box->frameWidth() + 2 * static_cast<int>(box->document()->documentMargin()) +
+                      box->verticalScrollBar()->sizeHint().width() + metrics.averageCharWidth();
+        }
+        report->setMinimumWidth(std::clamp(widest, 505, metrics.averageCharWidth() * 100));
         QPalette palette = report->palette();
         palette.setColor(QPalette::Base, ToQColor(frmErr::BackgroundColour));
         palette.setColor(QPalette::Text, ToQColor(frmErr::TextColour));
