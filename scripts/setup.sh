@@ -20,7 +20,7 @@ ALL_PACKAGES=(
   "${MAIN_PACKAGES[@]}" git
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
-  sword-text-web sword-text-sparv libsword-utils
+  sword-text-web sword-text-sparv libsword-utils fonts-sil-ezra
   clang libclang-rt-14-dev clang-format clang-tidy
   xvfb xauth chromium tidy hyperfine hugo
   dpkg-dev file python3 time
