@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "errors/Failure.h"
+#include "import/ConfFields.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCase.h"
 
@@ -290,7 +291,9 @@ std::string HostInstallation::AddBible(const ImportedBible& bible) {
     std::string base = SafeFileBaseName(bible.moduleName);
     WriteStaged("Bible/" + base + ".TXT", BibleTextFileContent(bible));
     WriteStaged("Index/" + base + ".TXT.INDEX", ChapterIndexContent(bible));
-    std::string fallback = SafeDisplayName(bible.moduleName);
+    // A module name that could not be shown as it stands is shown as its file base name.
+    std::string fallback = DisplayNameFault(bible.moduleName).empty() ? SafeDisplayName(bible.moduleName)
+                                                                      : base.substr(0, MaxDisplayNameLength);
     std::string preferred = bible.abbreviation.empty() ? fallback : SafeDisplayName(bible.abbreviation);
     AddToCatalogue(m_catalogue, preferred, fallback, base);
     for (const auto& record : m_catalogue)

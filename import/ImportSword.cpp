@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "errors/Failure.h"
+#include "import/ConfFields.h"
 #include "import/HostFiles.h"
 #include "import/ModuleLicence.h"
 #include "import/ModulePackage.h"
@@ -102,6 +103,22 @@ void CheckLicence(const std::string& name, const TranslationLicence& licence,
         request, library, name);
 }
 
+// The legacy pages show the display name as it stands, in every title and link back: an
+// abbreviation with markup would put it into every page.
+void ChooseDisplayName(ImportedBible& bible, const ImportSwordRequest& request) {
+    if (!request.displayName.empty()) {
+        if (std::string fault = DisplayNameFault(request.displayName); !fault.empty())
+            throw Failure(FailureNumber::InvalidCall, "the name given with --name " + fault);
+        bible.abbreviation = request.displayName;
+        return;
+    }
+    if (std::string fault = DisplayNameFault(bible.abbreviation); !fault.empty()) {
+        throw Failure(FailureNumber::TypeMismatch,
+                      "SWORD module \"" + bible.moduleName + "\": its Abbreviation \"" + bible.abbreviation +
+                          "\" " + fault + "; give the translation a display name with --name NAME");
+    }
+}
+
 }  // namespace
 
 const std::vector<BookNameLanguage>& ImportedBookNameLanguages() {
@@ -133,9 +150,20 @@ ImportSwordResult ImportSwordModules(const ImportSwordRequest& request, const st
         library.emplace(LibraryFolder(request, swordLibraryPath, installation));
         moduleNames = ModulesToImport(request, *library);
     }
+    if (!request.displayName.empty() && moduleNames.size() > 1)
+        throw Failure(FailureNumber::InvalidCall,
+                      "--name gives one translation its display name, but " +
+                          std::to_string(moduleNames.size()) +
+                          " modules are to be imported: import them one at a time");
     std::vector<TranslationLicence> licences;
+    std::vector<TranslationLanguage> languages;
     for (const auto& name : moduleNames) {
-        licences.push_back(library->Licence(name));
+        try {
+            licences.push_back(library->Licence(name));
+            languages.push_back(library->Language(name));
+        } catch (const Failure& failure) {
+            throw AboutModule(failure, request, *library, name);
+        }
         CheckLicence(name, licences.back(), request, *library);
     }
 
@@ -147,6 +175,7 @@ ImportSwordResult ImportSwordModules(const ImportSwordRequest& request, const st
         ImportedBible bible;
         try {
             bible = library->ReadBible(name, request.markup);
+            ChooseDisplayName(bible, request);
         } catch (const Failure& failure) {
             throw AboutModule(failure, request, *library, name);
         }
@@ -165,7 +194,7 @@ ImportSwordResult ImportSwordModules(const ImportSwordRequest& request, const st
         translation.displayName = installation.AddBible(bible);
         installation.AddFile(TranslationLicencePath(translation.fileBaseName),
                              TranslationLicenceContent(translation.licence));
-        translation.language = library->Language(name);
+        translation.language = languages[i];
         installation.AddFile(TranslationLanguagePath(translation.fileBaseName),
                              TranslationLanguageContent(translation.language));
         result.translations.push_back(std::move(translation));

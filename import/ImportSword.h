@@ -23,8 +23,10 @@ struct ImportSwordRequest {
     // A module package (.zip) or a folder laid out as a SWORD library; "" for the modules SWORD
     // finds. With it, no module names mean every Bible module it holds.
     std::string from;
-    bool force = false;               // import into a host folder that already holds files
-    bool havePermission = false;      // the user may publish modules whose licence does not allow it
+    bool force = false;           // import into a host folder that already holds files
+    bool havePermission = false;  // the user may publish modules whose licence does not allow it
+    // The display name of the one module imported, in place of its abbreviation; "" for none.
+    std::string displayName;
     VerseMarkup markup;               // words of Jesus and notes kept in the verse text
     InstallationStepObserver onStep;  // told each step of putting the installation in place
 };

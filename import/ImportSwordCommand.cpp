@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "errors/Failure.h"
+#include "import/ConfFields.h"
 #include "import/ImportSword.h"
 #include "platform/TextCase.h"
 #include "settings/IniSettingsStore.h"
@@ -55,6 +56,12 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
             std::string value = OptionValue(args, i, "--from", "a module package or folder");
             if (!parsed.request.from.empty()) throw UsageError{"--from given twice"};
             parsed.request.from = value;
+        } else if (arg == "--name" || arg.rfind("--name=", 0) == 0) {
+            std::string value = OptionValue(args, i, "--name", "a display name");
+            if (!parsed.request.displayName.empty()) throw UsageError{"--name given twice"};
+            if (std::string fault = DisplayNameFault(value); !fault.empty())
+                throw UsageError{"the name given with --name " + fault};
+            parsed.request.displayName = value;
         } else if (arg == "--have-permission") {
             parsed.request.havePermission = true;
         } else if (arg == "--red-letters") {
@@ -86,6 +93,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     if (parsed.help) return parsed;
     if (parsed.request.modules.empty() && parsed.request.from.empty()) throw UsageError{"no MODULE given"};
     if (!hostGiven) throw UsageError{"--host DIR is missing"};
+    if (!parsed.request.displayName.empty() && parsed.request.modules.size() > 1)
+        throw UsageError{"--name gives one translation its display name: give one MODULE with it"};
     return parsed;
 }
 
@@ -131,11 +140,14 @@ void ChooseUtf8Pages(SettingsStore& settings, std::ostream& out, std::ostream& e
 }
 
 void PrintImported(const ImportedTranslation& t, std::ostream& out) {
-    out << "Imported \"" << t.displayName << "\" from SWORD module " << t.moduleName << ": " << t.books
-        << (t.books == 1 ? " book, " : " books, ") << t.chapters << " chapters, " << t.verses << " verses\n";
+    out << "Imported \"" << TerminalText(t.displayName) << "\" from SWORD module "
+        << TerminalText(t.moduleName) << ": " << t.books << (t.books == 1 ? " book, " : " books, ")
+        << t.chapters << " chapters, " << t.verses << " verses\n";
     const TranslationLicence& l = t.licence;
-    out << "  Copyright: " << (FooterCopyright(l).empty() ? "(not stated)" : FooterCopyright(l)) << "\n";
-    out << "  Licence: " << (l.distributionLicense.empty() ? "(not stated)" : l.distributionLicense)
+    out << "  Copyright: " << (FooterCopyright(l).empty() ? "(not stated)" : TerminalText(FooterCopyright(l)))
+        << "\n";
+    out << "  Licence: "
+        << (l.distributionLicense.empty() ? "(not stated)" : TerminalText(l.distributionLicense))
         << (t.openLicence ? "" : " (imported with --have-permission)") << "\n";
 }
 
@@ -147,7 +159,7 @@ const char* ImportSwordUsage() {
            "[--force]\n"
            "Options: --have-permission (a module whose licence does not allow publishing), --red-letters "
            "(words of Jesus), --notes (footnotes), --titles, --headings, --paragraphs, --italics, "
-           "--divine-name, --study-text (all of these)";
+           "--divine-name, --study-text (all of these), --name NAME (the translation's display name)";
 }
 
 int RunImportSwordCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -160,7 +172,7 @@ int RunImportSwordCommand(const std::vector<std::string>& args, std::ostream& ou
     try {
         parsed = ParseArguments(args);
     } catch (const UsageError& usage) {
-        err << "import-sword: " << usage.message << "\n" << ImportSwordUsage() << "\n";
+        err << "import-sword: " << TerminalText(usage.message) << "\n" << ImportSwordUsage() << "\n";
         return ImportUsageError;
     }
     if (parsed.help) {
@@ -172,14 +184,15 @@ int RunImportSwordCommand(const std::vector<std::string>& args, std::ostream& ou
     try {
         result = ImportSwordModules(parsed.request, environment.swordLibraryPath);
     } catch (const Failure& failure) {
-        err << "import-sword: " << failure.description() << "\n";
+        err << "import-sword: " << TerminalText(failure.description()) << "\n";
         return ImportFailed;
     } catch (const std::exception& failure) {
-        err << "import-sword: " << failure.what() << "\n";
+        err << "import-sword: " << TerminalText(failure.what()) << "\n";
         return ImportFailed;
     }
     for (const auto& t : result.translations) {
-        for (const auto& warning : t.warnings) err << "import-sword: warning: " << warning << "\n";
+        for (const auto& warning : t.warnings)
+            err << "import-sword: warning: " << TerminalText(warning) << "\n";
         PrintImported(t, out);
     }
     out << "Host installation: " << result.hostFolder << "\n";

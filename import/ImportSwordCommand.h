@@ -1,11 +1,13 @@
 #pragma once
 
 // The command "import-sword [--from PACKAGE|FOLDER] MODULE... --host DIR [--register] [--force]
-// [--have-permission] [--red-letters] [--notes]" of quillpress-cli: imports SWORD Bible modules
-// into a host installation in DIR (ImportSword.h), printing each one's short copyright and
-// licence, and, with --register, records DIR as the host's installation and module folder in
-// the host's settings (application "Lumenstack", section "Module_Path", keys "LumenstackPath"
-// and "ModulePath"). That is the only place where Quillpress writes the host's settings.
+// [--have-permission] [--red-letters] [--notes] [--name NAME]" of quillpress-cli: imports SWORD
+// Bible modules into a host installation in DIR (ImportSword.h), printing each one's short
+// copyright and licence (what comes from a package as TerminalText, ConfFields.h, so that no
+// escape code of a package reaches the terminal), and, with --register, records DIR as the host's
+// installation and module folder in the host's settings (application "Lumenstack", section "Module_Path",
+// keys "LumenstackPath" and "ModulePath"). That is the only place where Quillpress writes the host's
+// settings.
 // --register also stores the Page Encoding choice "utf-8" when the user has stored no character
 // set, and warns when the user stored another one, which stays.
 

@@ -18,6 +18,7 @@
 #include <set>
 
 #include "errors/Failure.h"
+#include "import/ConfFields.h"
 #include "import/PlainVerseText.h"
 #include "import/StudyTextMarkup.h"
 #include "platform/TextCase.h"
@@ -31,6 +32,17 @@ constexpr const char* CanonicalVersification = "KJV";
 std::string ConfigEntry(const sword::SWModule& module, const char* key) {
     const char* value = module.getConfigEntry(key);
     return value ? value : "";
+}
+
+// A field that the import carries into the host's files (ConfFields.h).
+std::string CarriedEntry(const sword::SWModule& module, const char* key, size_t limit) {
+    try {
+        return CarriedConfField(ConfigEntry(module, key), module.getEncoding() == sword::ENC_LATIN1, key,
+                                limit);
+    } catch (const Failure& failure) {
+        throw Failure(failure.number(),
+                      "SWORD module \"" + std::string(module.getName()) + "\": " + failure.description());
+    }
 }
 
 std::string KindOfModule(const std::string& type) {
@@ -300,7 +312,7 @@ ImportedBible SwordLibrary::ReadBible(const std::string& moduleName, const Verse
 
     ImportedBible bible;
     bible.moduleName = moduleName;
-    bible.abbreviation = OneLine(ConfigEntry(*module, "Abbreviation"));
+    bible.abbreviation = CarriedEntry(*module, "Abbreviation", MaxDisplayNameLength);
     bible.versification = verseKey->getVersificationSystem();
     const auto& system = VersificationSystem(bible.versification.c_str());
     BookReading reading{*module, *verseKey, markup, markupState, moduleName};
@@ -331,10 +343,10 @@ TranslationLicence SwordLibrary::Licence(const std::string& moduleName) const {
     sword::SWModule* module = m_state->Module(moduleName);
     if (!module) return {};
     TranslationLicence licence;
-    licence.distributionLicense = OneLine(ConfigEntry(*module, "DistributionLicense"));
-    licence.copyright = OneLine(ConfigEntry(*module, "Copyright"));
-    licence.shortCopyright = OneLine(ConfigEntry(*module, "ShortCopyright"));
-    licence.copyrightNotes = OneLine(ConfigEntry(*module, "CopyrightNotes"));
+    licence.distributionLicense = CarriedEntry(*module, "DistributionLicense", MaxNoticeLength);
+    licence.copyright = CarriedEntry(*module, "Copyright", MaxNoticeLength);
+    licence.shortCopyright = CarriedEntry(*module, "ShortCopyright", MaxNoticeLength);
+    licence.copyrightNotes = CarriedEntry(*module, "CopyrightNotes", MaxNotesLength);
     return licence;
 }
 
@@ -342,7 +354,7 @@ TranslationLanguage SwordLibrary::Language(const std::string& moduleName) const 
     sword::SWModule* module = m_state->Module(moduleName);
     if (!module) return {};
     TranslationLanguage language;
-    language.code = OneLine(ConfigEntry(*module, "Lang"));
+    language.code = CarriedEntry(*module, "Lang", MaxLanguageLength);
     language.rightToLeft = EqualIgnoringAsciiCase(OneLine(ConfigEntry(*module, "Direction")), "RtoL");
     return language;
 }

@@ -59,7 +59,9 @@ public:
     std::vector<std::string> ModuleNames() const;
 
     // The licence fields of the module's conf (DistributionLicense, Copyright, ShortCopyright,
-    // CopyrightNotes), each on one line; "" for those it leaves out.
+    // CopyrightNotes), each on one line; "" for those it leaves out. Each field, like the
+    // abbreviation ReadBible gives and the language, is carried as ConfFields.h says: UTF-8
+    // without control characters, within its bound; Failure 13 or 6 names the field.
     TranslationLicence Licence(const std::string& moduleName) const;
 
     // The module's language: its conf's Lang, and whether its Direction is RtoL.

@@ -160,6 +160,17 @@ TEST_F(ImportPackage, RefusesAHostileEntryWithOneLineAndWritesNothing) {
     }
 }
 
+// The name of a refused entry used to reach the terminal with its escape codes.
+TEST_F(ImportPackage, NamesAnEntryWithEscapeCodesWithoutObeyingThem) {
+    auto entries = KjvEntries();
+    entries.push_back({"../\x1b]0;owned\x07\x1b[2J.txt", "x"});
+    const std::string zip = Package("escapes.zip", entries);
+    ExpectRefused(
+        {"--from", zip, "--host", Host()},
+        "import-sword: the module package " + zip +
+            " has an entry with \"..\" in its name, refused: \"../\\x1B]0;owned\\x07\\x1B[2J.txt\"\n");
+}
+
 TEST_F(ImportPackage, RefusesADamagedPackageWithOneLineNamingIt) {
     const std::string good = Package("good.zip", KjvEntries());
     const std::string bytes = FileContent(good);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "import/ImportTestSupport.h"
@@ -266,6 +267,98 @@ TEST_F(ImportSwordCommand, HavePermissionImportsARestrictedLicenceAndSaysSo) {
               "DistributionLicense=Copyrighted; Permission to distribute granted to "
               "CrossWire\r\nCopyright=(c) 2026 A "
               "Publisher\r\nShortCopyright=\r\nCopyrightNotes=\r\n");
+}
+
+// An abbreviation "<script>alert(1)</script>" used to run on every legacy page; escape codes in
+// conf fields reached the terminal and the pages; a 1 MB ShortCopyright went into every page.
+TEST_F(ImportSwordCommand, CarriesNoMarkupOrControlCharacterOfAConfAndBoundsEachField) {
+    auto add = [&](const std::string& name, const std::string& abbreviation, const std::string& conf) {
+        testing::TestBible bible;
+        bible.name = name;
+        bible.abbreviation = abbreviation;
+        bible.verses = {{"Gen 1:1", "In the beginning."}};
+        bible.licenceConf = "DistributionLicense=Public Domain\n" + conf;
+        library.AddBible(bible);
+    };
+    add("SCRIPT", "<script>alert(1)</script>", "");
+    add("LONG", "LNG", "ShortCopyright=" + std::string(1 << 20, 'x') + "\n");
+    add("ESCAPES", "ESC", "ShortCopyright=\x1b]0;owned\x07\x1b[2JA Society\n");
+    struct Case {
+        const char* why;
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"markup in the abbreviation",
+         {"SCRIPT"},
+         "import-sword: SWORD module \"SCRIPT\": its Abbreviation \"<script>alert(1)</script>\" holds markup "
+         "(\"<\" or \">\"), which pages would show as it stands; give the translation a display name with "
+         "--name NAME\n"},
+        {"a field beyond its bound",
+         {"LONG"},
+         "import-sword: SWORD module \"LONG\": its ShortCopyright is 1048576 bytes long, more than the 1000 "
+         "the import carries into pages\n"},
+        {"markup in the name given", {"ESCAPES", "--name", "<b>"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--host", Host()});
+        CommandRun run = Import(args);
+        if (c.err.empty()) {
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
+                      "import-sword: the name given with --name holds markup (\"<\" or \">\"), which pages "
+                      "would show as it stands");
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, c.err);
+        }
+        EXPECT_FALSE(std::filesystem::exists(Host()));
+    }
+
+    // --name gives the module another display name; escape codes are blanks in the host's files
+    // and spelled out on the terminal.
+    CommandRun named = Import({"SCRIPT", "--name", "Safe Name", "--host", Host()});
+    ASSERT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(ReadFile(Host("Sysdefs/Translations.txt")), "1,0,\"Safe Name\",\"SCRIPT\"\r\n");
+    CommandRun escapes = Import({"ESCAPES", "--host", Host(), "--force"});
+    ASSERT_EQ(escapes.status, 0) << escapes.err;
+    EXPECT_NE(escapes.out.find("\n  Copyright:  ]0;owned  [2JA Society\n"), std::string::npos) << escapes.out;
+    EXPECT_EQ(escapes.out.find('\x1b'), std::string::npos);
+    EXPECT_NE(ReadFile(Host("Licence/ESCAPES.txt")).find("ShortCopyright= ]0;owned  [2JA Society\r\n"),
+              std::string::npos);
+
+    CommandRun two = Import({"SCRIPT", "ESCAPES", "--name", "One", "--host", Host(), "--force"});
+    EXPECT_EQ(two.status, 2);
+    EXPECT_EQ(two.err.substr(0, two.err.find('\n')),
+              "import-sword: --name gives one translation its display name: give one MODULE with it");
+}
+
+// The verse text was converted, the conf fields were not: the licence file and the pages'
+// footers held Latin-1 bytes in files declared UTF-8.
+TEST_F(ImportSwordCommand, ConvertsTheConfFieldsOfALatin1Module) {
+    testing::TestBible latin;
+    latin.name = "LATINCONF";
+    latin.abbreviation = "Se\xF1or";
+    latin.encoding = "Latin-1";
+    latin.verses = {{"Gen 1:1", "Canci\xF3n."}};
+    latin.licenceConf =
+        "DistributionLicense=Dominio p\xFA"
+        "blico\nShortCopyright=\xA9 Sociedad B\xED"
+        "blica\n";
+    library.AddBible(latin);
+    CommandRun run = Import({"LATINCONF", "--host", Host()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(Host("Sysdefs/Translations.txt")), "1,0,\"Se\xC3\xB1or\",\"LATINCONF\"\r\n");
+    EXPECT_EQ(ReadFile(Host("Licence/LATINCONF.txt")),
+              "DistributionLicense=Dominio p\xC3\xBA"
+              "blico\r\nCopyright=\r\nShortCopyright=\xC2\xA9 Sociedad "
+              "B\xC3\xAD"
+              "blica\r\nCopyrightNotes=\r\n");
+    for (const auto& [path, _] : std::map<std::string, int>{
+             {"Sysdefs/Translations.txt", 0}, {"Licence/LATINCONF.txt", 0}, {"Bible/LATINCONF.TXT", 0}})
+        EXPECT_TRUE(IsValidUtf8(ReadFile(Host(path)))) << path;
 }
 
 TEST_F(ImportSwordCommand, NamesTheBadArgumentOfAUsageError) {

@@ -53,7 +53,7 @@ inline void WritePackage(const std::filesystem::path& zipPath, const std::vector
     for (const auto& entry : entries) {
         zip_source_t* source = zip_source_buffer(archive, entry.content.data(), entry.content.size(), 0);
         zip_int64_t index =
-            zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_GUESS | ZIP_FL_OVERWRITE);
         if (index < 0) throw std::runtime_error("cannot add " + entry.name + ": " + zip_strerror(archive));
         mode_t mode = (entry.link ? S_IFLNK | 0777 : S_IFREG | 0644);
         zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
