@@ -374,7 +374,8 @@ TEST_F(CompiledPagesInBrowser, EveryLinkReachesAWrittenFile) {
                             std::back_inserter(unlinked));
         std::set_difference(linked.begin(), linked.end(), written.begin(), written.end(),
                             std::back_inserter(unwritten));
-        EXPECT_EQ(written.size(), 1189u);
+        // The Web also has the deuterocanonical books, compiled after Revelation.
+        EXPECT_EQ(written.size(), site.module == "engWEB2015eb" ? 1394u : 1189u);
         EXPECT_EQ(indexLinks.size(), linked.size()) << "the index links a page twice";
         EXPECT_TRUE(unlinked.empty())
             << "pages the index does not link: " << ::testing::PrintToString(unlinked);
