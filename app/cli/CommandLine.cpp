@@ -201,7 +201,8 @@ Choices of compile:
                               address's last part) linking to them; not with --bible
   --jobs N                    with --all-bibles: compile N translations at a time (default:
                               as many as the machine has cores)
-  --language FILE             book-name list, e.g. BOOKS_German.txt
+  --language FILE             book-name list, e.g. BOOKS_German.txt (default: the list of
+                              the translation's recorded language, else the saved one)
   --start BOOK                first book, by full name as listed or by number 1-66
   --end BOOK                  last book, likewise
   --output DIR                output folder (created when missing)
