@@ -21,6 +21,7 @@
 #include "engine/PageParts.h"
 #include "engine/PageReader.h"
 #include "engine/PageWriter.h"
+#include "engine/SearchIndex.h"
 #include "engine/SiteFiles.h"
 #include "engine/Titles.h"
 #include "errors/Failure.h"
@@ -72,6 +73,7 @@ struct Compilation {
     PageFileNamer pageNames;
     std::vector<std::string> pagesWritten;  // each page's name once, in the order first handed over
     std::unordered_set<std::string> writtenNames;
+    SearchIndex search;  // the chapters taken back, when the compile makes a search index
 
     bool Stop(std::string_view text, std::string_view title, MessageIcon icon, std::string_view focus) {
         ui.MessageBox(text, title, icon, MessageButtons::Ok);
@@ -183,9 +185,12 @@ void Compilation::StartWriter() {
             return std::make_unique<ModernPageWriter>(options, f, u, counts, r);
         };
     }
-    const unsigned threads =
-        options.PageThreads < 0 ? PageBuilders::DefaultThreads() : static_cast<unsigned>(options.PageThreads);
-    builders.emplace(threads, options, counts, reporter.context(), makeWriting);
+    const bool searched = options.ModernPages && options.SiteSearch;
+    const unsigned threads = options.PageThreads >= 0 ? static_cast<unsigned>(options.PageThreads)
+                             : searched               ? PageBuilders::DefaultThreads(true)
+                                                      : PageBuilders::DefaultThreads();
+    builders.emplace(threads, options, counts, reporter.context(), makeWriting,
+                     options.ModernPages && options.SiteSearch ? &search.words() : nullptr);
 }
 
 // The first page is opened before the text is read, for chapter 1 of the first book. A
@@ -301,6 +306,7 @@ void Compilation::TakeBuiltPage(BuiltPage& built) {
         PageCount = job.pageCountAtFailure;
         throw *job.readingFailure;
     }
+    if (built.search) search.Add(std::move(*built.search));
     // Its description is only needed to report its failure.
     finished = Finished{std::move(built.job.name), built.placed ? std::string() : description, built.placed,
                         built.placingFailure};
@@ -330,6 +336,10 @@ CompileResult Compilation::Finish() {
 
     const std::int16_t removed = CleanUp(options, files, ui);
     if (options.ModernPages) WriteSiteMap(options, files, PagesThatRemain(options, pagesWritten));
+    if (options.ModernPages && options.SiteSearch) {
+        search.Write(options, files);
+        WriteSearchPage(options, files, {{options.BibleName, ""}});
+    }
     // The pages are in place: the folder is let go before the message waits for its OK, so that
     // a compile scheduled meanwhile is not turned away while nobody is at the screen.
     builders.reset();
@@ -375,11 +385,18 @@ void Compilation::WriteModernLibraryIndex(const std::vector<LibraryEntry>& entri
     head.generator = std::string(ProgramVersionText);
     if (IsAbsoluteWebAddress(options.RootAddress)) head.canonical = AddressInSite(options.RootAddress, name);
     std::vector<ModernListEntry> list;
-    for (const LibraryEntry& entry : entries)
+    std::vector<SearchSource> sources;
+    for (const LibraryEntry& entry : entries) {
         list.push_back({entry.displayName, LibraryLink(entry.folder, options.RootAddress), entry.copyright});
-    std::string page = ModernListPage(options, head, options.BibleName, list);
+        sources.push_back(
+            {entry.displayName, list.back().address.substr(0, list.back().address.rfind('/') + 1)});
+    }
+    const bool searched = options.SiteSearch;
+    std::string page =
+        ModernListPage(options, head, options.BibleName, list, searched ? SearchBox(options) : std::string());
     PageCharset(options.PageCharset, true).Match(page);
     files.Create(options.OutputFolder, name)->Commit(page);
+    if (searched) WriteSearchPage(options, files, sources);
 }
 
 // Every page before the one that failed is in place; that page and every page after it are

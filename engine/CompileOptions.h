@@ -28,6 +28,7 @@ struct CompileOptions {
     bool DoubleSpace = false;      // chkDoubleSpace
     bool Use83 = false;            // chkUse83
     bool ModernPages = false;      // chkModern: the modern page format instead of the legacy one
+    bool SiteSearch = false;       // chkSearch: modern pages get the search index and search.html
     std::string OutputPathText;    // txtOutputPath as shown ("txtOutputPath" when none chosen)
     std::string BibleSelText;      // txtBibleSel ("txtBibleSel" when none chosen)
     std::string RootAddress;       // txthttpRoot, exactly as typed

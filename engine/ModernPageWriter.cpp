@@ -6,6 +6,7 @@
 #include "engine/ModernParts.h"
 #include "engine/PageNames.h"
 #include "engine/PageParts.h"
+#include "engine/SearchIndex.h"
 #include "engine/Titles.h"
 #include "errors/Failure.h"
 #include "platform/TextCase.h"
@@ -121,10 +122,16 @@ const std::string& ModernPageWriter::GoToForm() {
     const size_t exampleBook = o.BookList.size() >= 43 ? 42 : 0;
     const std::string example =
         o.BookList.empty() ? std::string("John 3:16") : EscapeHtml(o.BookList[exampleBook]) + " 3:16";
-    m_goToForm = "<form class=\"goto\" id=\"goto\" role=\"search\">" + CRLF + "<label for=\"ref\">" +
-                 EscapeHtml(o.Words.Word("go-to")) + "</label>" + CRLF +
-                 "<input id=\"ref\" type=\"search\" placeholder=\"" + example + "\" autocomplete=\"off\">" +
-                 CRLF + "<button type=\"submit\">" + EscapeHtml(o.Words.Word("go")) + "</button>" + CRLF +
+    // With search, what names no book is submitted to the search page (modern.js).
+    const std::string searchAction =
+        o.SiteSearch ? " action=\"" + std::string(SearchPageName) + "\" accept-charset=\"utf-8\""
+                     : std::string();
+    const std::string searchName = o.SiteSearch ? " name=\"q\"" : "";
+    m_goToForm = "<form class=\"goto\" id=\"goto\" role=\"search\"" + searchAction + ">" + CRLF +
+                 "<label for=\"ref\">" + EscapeHtml(o.Words.Word("go-to")) + "</label>" + CRLF +
+                 "<input id=\"ref\" type=\"search\"" + searchName + " placeholder=\"" + example +
+                 "\" autocomplete=\"off\">" + CRLF + "<button type=\"submit\">" +
+                 EscapeHtml(o.Words.Word("go")) + "</button>" + CRLF +
                  "<output id=\"goto-say\" role=\"status\"></output>" + CRLF + "</form>" + CRLF;
     return m_goToForm;
 }

@@ -240,9 +240,10 @@ std::string ModernPageOpening(const CompileOptions& o, const ModernHead& head) {
 }
 
 std::string ModernListPage(const CompileOptions& options, const ModernHead& head, std::string_view heading,
-                           const std::vector<ModernListEntry>& entries) {
+                           const std::vector<ModernListEntry>& entries, std::string_view beforeList) {
     std::string text = ModernPageOpening(options, head) + "<main id=\"" + std::string(ModernTextId) + "\">" +
-                       CRLF + "<h1>" + EscapeHtml(heading) + "</h1>" + CRLF + "<ul class=\"list\">" + CRLF;
+                       CRLF + "<h1>" + EscapeHtml(heading) + "</h1>" + CRLF + std::string(beforeList) +
+                       "<ul class=\"list\">" + CRLF;
     for (const auto& entry : entries) {
         text += "<li><a href=\"" + EscapeHtml(entry.address) + "\">" + EscapeHtml(entry.text) + "</a>";
         if (!entry.note.empty()) text += "<p class=\"copyright\">" + EscapeHtml(entry.note) + "</p>";

@@ -88,7 +88,8 @@ struct ModernListEntry {
 // several translations: ModernPageOpening with `head`, the heading and the entries (all escaped),
 // and ModernPageClosing. It links modern.css and modern.js like every modern page, so its folder
 // needs copies.
+// `beforeList` (lines ending in CR LF, written as they are) goes between the heading and the list.
 std::string ModernListPage(const CompileOptions& options, const ModernHead& head, std::string_view heading,
-                           const std::vector<ModernListEntry>& entries);
+                           const std::vector<ModernListEntry>& entries, std::string_view beforeList = {});
 
 }  // namespace quillpress

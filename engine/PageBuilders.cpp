@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/BibleText.h"
+#include "engine/ModernParts.h"
 #include "engine/Titles.h"
 
 namespace quillpress {
@@ -39,12 +40,14 @@ Failure AsFailure(std::exception_ptr error) {
 class PageBuilders::Builder {
 public:
     Builder(const CompileOptions& options, const VerseCounts& verseCounts, const ReportContext& context,
-            const MakePageWriting& makeWriting, const std::atomic<bool>& failed)
+            const MakePageWriting& makeWriting, const std::atomic<bool>& failed, WordTable* searchWords)
         : m_options(options),
           m_verseCounts(verseCounts),
           m_reporter(m_ui, context),
           m_files(m_ui, failed),
-          m_writing(makeWriting(m_files, m_ui, m_reporter)) {}
+          m_writing(makeWriting(m_files, m_ui, m_reporter)) {
+        if (searchWords) m_words = std::make_unique<WordSplitter>(*searchWords);
+    }
 
     void Build(BuiltPage& page) {
         m_ui.page = &page;
@@ -77,6 +80,12 @@ private:
                 m_writing->WriteVerse(o.BookShortNames[static_cast<std::size_t>(book)], chapter, verse, text);
             });
         if (!job.readingFailure) m_writing->EndPage();
+        // The index is built beside the pages, on the same threads: splitting the words of a page
+        // costs about what building it does.
+        if (m_words && !job.readingFailure)
+            page.search =
+                MakeSearchChapter(*m_words, m_charset, start.bookName + " " + std::to_string(start.chapter),
+                                  PercentEncodeName(job.name), job.verses);
     }
 
     // Writes down what a writer asks of the user, for the compile to ask on its own thread.
@@ -154,18 +163,22 @@ private:
     ErrorReporter m_reporter;
     WrittenDownOutputFiles m_files;
     std::unique_ptr<PageWriting> m_writing;
+    std::unique_ptr<WordSplitter> m_words;  // only when the compile makes a search index
+    PageCharset m_charset{m_options.PageCharset, true};
 };
 
-unsigned PageBuilders::DefaultThreads() {
+unsigned PageBuilders::DefaultThreads(bool searchIndex) {
     const unsigned cores = std::thread::hardware_concurrency();
-    return cores <= 1 ? 0 : std::min(cores - 1, 4u);
+    return cores <= 1 ? 0 : std::min(cores - 1, searchIndex ? 8u : 4u);
 }
 
 PageBuilders::PageBuilders(unsigned threads, const CompileOptions& options, const VerseCounts& verseCounts,
-                           const ReportContext& context, const MakePageWriting& makeWriting) {
+                           const ReportContext& context, const MakePageWriting& makeWriting,
+                           WordTable* searchWords) {
     // Made here, so that a writer that cannot be made fails the compile rather than a thread.
     for (unsigned i = 0; i < std::max(threads, 1u); ++i)
-        m_builders.push_back(std::make_unique<Builder>(options, verseCounts, context, makeWriting, m_failed));
+        m_builders.push_back(
+            std::make_unique<Builder>(options, verseCounts, context, makeWriting, m_failed, searchWords));
     for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this, i] { Work(*m_builders[i]); });
 }
 

@@ -31,6 +31,7 @@
 #include "engine/OutputFiles.h"
 #include "engine/PageReader.h"
 #include "engine/PageWriting.h"
+#include "engine/SearchIndex.h"
 #include "errors/ErrorReport.h"
 #include "errors/Failure.h"
 #include "errors/UserInterface.h"
@@ -71,6 +72,8 @@ struct BuiltPage {
     std::optional<Failure> failure;            // building failed after the steps
     std::optional<Failure> placingFailure;     // writing the page or putting it in place failed
     bool placed = false;
+    // What the search index keeps of the page, when the compile makes one.
+    std::optional<SearchChapter> search;
 
     // Built whole and its file made: a page to write and put in place.
     bool Whole() const { return !failure && !job.readingFailure && !job.createFailure && job.file; }
@@ -87,15 +90,19 @@ public:
     // writer may keep what it built for one page to use on later ones, but not what it asked of
     // the user: each thread has its own writer, so a writer that asks something once only must
     // be given one thread at most.
+    // With `searchWords`, each page also gets its SearchChapter, its words numbered there.
     PageBuilders(unsigned threads, const CompileOptions& options, const VerseCounts& verseCounts,
-                 const ReportContext& context, const MakePageWriting& makeWriting);
+                 const ReportContext& context, const MakePageWriting& makeWriting,
+                 WordTable* searchWords = nullptr);
     ~PageBuilders();  // the pages not yet taken are dropped: nothing of them shows
     PageBuilders(const PageBuilders&) = delete;
     PageBuilders& operator=(const PageBuilders&) = delete;
 
     // Enough threads to keep up with the compile reading the text, and a few more for writing:
     // putting pages in place goes one page at a time.
-    static unsigned DefaultThreads();
+    // Splitting the words of the pages for a search index doubles the work of building them:
+    // `searchIndex` asks for twice the threads, as the cores allow.
+    static unsigned DefaultThreads(bool searchIndex = false);
     // Pages handed over and not yet taken back: enough to keep the threads busy, few enough that
     // memory stays small.
     static constexpr std::size_t MostInFlight = 64;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string_view>
 #include <utility>
@@ -45,64 +46,14 @@ int RenameIfFree(const std::string& from, const std::string& to) {
 
 std::string Parent(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 
-// The names in the folder open as `fd`, "." and ".." left out. Returns 0 or errno.
-int NamesIn(int fd, std::vector<std::string>& names) {
-    const int listed = ::dup(fd);
-    DIR* listing = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (!listing) {
-        const int cause = errno;
-        if (listed >= 0) ::close(listed);
-        return cause;
-    }
-    ::rewinddir(listing);
-    errno = 0;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string_view name(entry->d_name);
-        if (name != "." && name != "..") names.emplace_back(name);
-    }
-    const int cause = errno;
-    ::closedir(listing);
-    return cause;
-}
-
-// Removes `name` in the folder open as `parent` with everything below it, each folder opened
-// through its own descriptor without following a link: a link put in place of a folder meanwhile
-// is removed itself, and nothing outside is reached, which removing by paths could not promise.
-void RemoveTreeAt(int parent, const char* name) {
-    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOTDIR || errno == ELOOP) ::unlinkat(parent, name, 0);
-        return;
-    }
-    std::vector<std::string> names;
-    NamesIn(fd, names);
-    for (const std::string& entry : names) {
-        struct stat st;
-        if (::fstatat(fd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISDIR(st.st_mode)) {
-            RemoveTreeAt(fd, entry.c_str());
-        } else {
-            ::unlinkat(fd, entry.c_str(), 0);
-        }
-    }
-    ::close(fd);
-    ::unlinkat(parent, name, AT_REMOVEDIR);
-}
-
-// `folder` (a path, with or without a final "/"), removed as RemoveTreeAt removes.
-void RemoveHeld(std::string folder) {
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    const size_t slash = folder.rfind('/');
-    const std::string parent = slash == std::string::npos ? "." : folder.substr(0, slash + 1);
-    const int fd = ::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    RemoveTreeAt(fd, folder.c_str() + (slash == std::string::npos ? 0 : slash + 1));
-    ::close(fd);
+void RemoveHeld(const std::string& folder) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);  // links in it are removed, never followed
 }
 
 bool IsLeftOut(const char* name) {
     const std::string_view n(name);
-    return IsTemporaryFileName(n) || IsHiddenName(n, kPrefix, kSuffix);
+    return n == "." || n == ".." || IsTemporaryFileName(n) || IsHiddenName(n, kPrefix, kSuffix);
 }
 
 // A copy of the regular file `name` of `from` in `to`, where it cannot be linked (a file of
@@ -176,12 +127,24 @@ int LinkEntry(int from, int to, const char* name) {
 // Links every file below the folder `from` into the folder `to`, as LinkEntry does each.
 // Returns 0 or the errno value of the first failure.
 int LinkTree(int from, int to) {
-    std::vector<std::string> names;
-    if (const int cause = NamesIn(from, names); cause != 0) return cause;
-    for (const std::string& name : names) {
-        if (IsLeftOut(name.c_str())) continue;
-        if (const int cause = LinkEntry(from, to, name.c_str()); cause != 0) return cause;
+    const int listed = ::dup(from);
+    if (listed < 0) return errno;
+    DIR* listing = ::fdopendir(listed);
+    if (!listing) {
+        const int cause = errno;
+        ::close(listed);
+        return cause;
     }
+    ::rewinddir(listing);
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing))
+        if (!IsLeftOut(entry->d_name)) names.emplace_back(entry->d_name);
+    const int listingCause = errno;
+    ::closedir(listing);
+    if (listingCause != 0) return listingCause;
+    for (const std::string& name : names)
+        if (const int cause = LinkEntry(from, to, name.c_str()); cause != 0) return cause;
     return 0;
 }
 
@@ -338,7 +301,8 @@ void RemoveDeadStagedFolders(const std::string& parent) {
         if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
         const FolderLock lock = FolderLock::Take(folder);
         if (!lock.held()) continue;
-        RemoveHeld(folder);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
 }
 

@@ -53,6 +53,7 @@ constexpr KeyDefinition kAllKeys[] = {
     keys::DescriptionI,
     keys::KeywordsI,
     keys::ModernPages,
+    keys::SiteSearch,
 };
 
 std::string_view Trimmed(std::string_view text) {

@@ -35,6 +35,7 @@ inline constexpr KeyDefinition chkUseNames{"chkUseNames", KeyKind::CheckBox, "1"
 inline constexpr KeyDefinition Use83{"Use83", KeyKind::CheckBox, "0"};
 inline constexpr KeyDefinition chkDoubleSpace{"chkDoubleSpace", KeyKind::CheckBox, "0"};
 inline constexpr KeyDefinition ModernPages{"ModernPages", KeyKind::CheckBox, "0"};
+inline constexpr KeyDefinition SiteSearch{"SiteSearch", KeyKind::CheckBox, "1"};
 inline constexpr KeyDefinition cboLang{"cboLang", KeyKind::Text, "BOOKS.TXT"};
 inline constexpr KeyDefinition Index_Alignment{"Index_Alignment", KeyKind::Text, "Left"};
 inline constexpr KeyDefinition alignmentLR{"alignmentLR", KeyKind::Text, "Left"};

@@ -34,7 +34,8 @@
      when it cannot be loaded).
    - Quillpress.goToFallbacks: functions called as f(text, form, reference) when the box's text is
      not an existing reference; the first that returns true has taken the text over, and the box
-     says nothing. */
+     says nothing. A form with an action (the site's search.html) submits a text that names no
+     book to it, after the other fallbacks. */
 (function () {
   "use strict";
   var Q = (window.Quillpress = window.Quillpress || {});
@@ -330,6 +331,14 @@
         if (say) say.textContent = (table && table.notFound ? table.notFound : "Not found: ") + text;
       });
     });
+    // With a search behind the box (the form's action, search.html), a text that names no book
+    // is searched there.
+    if (form.getAttribute("action"))
+      Q.goToFallbacks.push(function (text, searched, reference) {
+        if (reference) return false;
+        searched.submit();
+        return true;
+      });
   }
 
   function start() {

@@ -77,6 +77,9 @@ void frmMain::Design() {
     chkModern = {0, true, "Use Modern Pages",
                  "Check for HTML5 pages that read well on phones, link to every verse and list themselves "
                  "for search engines; uncheck for the classic pages."};
+    chkSearch = {1, true, "Add Search",
+                 "With modern pages: a search of every word of the translation, in the pages themselves, "
+                 "with no server."};
 
     Frame3 = {"Overall Link Alignment", "All Hyperlinks (including those in the " + Q + "index.html" + Q +
                                             " file) will have this alignment."};
@@ -155,6 +158,7 @@ void frmMain::StartUp() {
     }
     chkDoubleSpace.value = ReadCheckBox(store, keys::chkDoubleSpace);
     chkModern.value = ReadCheckBox(store, keys::ModernPages);
+    chkSearch.value = ReadCheckBox(store, keys::SiteSearch);
 
     SelectDrive(ReadText(store, keys::Drive1));
     SelectFolder(ReadText(store, keys::Dir1));
@@ -390,6 +394,8 @@ void frmMain::chkUseNames_Click() { WriteNumber(m_app.store(), keys::chkUseNames
 
 void frmMain::chkModern_Click() { WriteNumber(m_app.store(), keys::ModernPages, chkModern.value); }
 
+void frmMain::chkSearch_Click() { WriteNumber(m_app.store(), keys::SiteSearch, chkSearch.value); }
+
 void frmMain::optAlignLeft_Click() {
     if (optAlignLeft.value) m_app.LinkAlignment = "Left";
 }
@@ -436,6 +442,9 @@ std::optional<std::string> frmMain::UseDoubleSpacing(bool on) {
 }
 std::optional<std::string> frmMain::UseModernPages(bool on) {
     return ClickUntil(chkModern, on, [this] { chkModern_Click(); });
+}
+std::optional<std::string> frmMain::UseSearch(bool on) {
+    return ClickUntil(chkSearch, on, [this] { chkSearch_Click(); });
 }
 
 std::optional<std::string> frmMain::UseBackgroundImage(bool on, const std::string& image) {
@@ -593,6 +602,7 @@ void frmMain::FillChoices(CompileOptions& options) {
     options.DoubleSpace = chkDoubleSpace.value == 1;
     options.Use83 = chkUse83.value == 1;
     options.ModernPages = chkModern.value == 1;
+    options.SiteSearch = chkSearch.value == 1;
     options.OutputPathText = txtOutputPath.text;
     options.BibleSelText = txtBibleSel.text;
     options.RootAddress = txthttpRoot.text;

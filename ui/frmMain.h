@@ -64,6 +64,7 @@ public:
     CheckBox chkUse83;
     CheckBox chkDoubleSpace;
     CheckBox chkModern;
+    CheckBox chkSearch;  // with modern pages only
 
     // Link alignment.
     Frame Frame3;
@@ -112,6 +113,7 @@ public:
     void chkUse83_Click() {}
     void chkDoubleSpace_Click() {}
     void chkModern_Click();
+    void chkSearch_Click();
     void optAlignLeft_Click();
     void OptAlignCenter_Click();
     void OptAlignJust_Click();
@@ -163,6 +165,7 @@ public:
     std::optional<std::string> UseBookNames(bool on);
     std::optional<std::string> UseDoubleSpacing(bool on);
     std::optional<std::string> UseModernPages(bool on);
+    std::optional<std::string> UseSearch(bool on);
     // On: the background image `image`, as typed into the background dialog that ticking the
     // box opens; off: no background image.
     std::optional<std::string> UseBackgroundImage(bool on, const std::string& image);

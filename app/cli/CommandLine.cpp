@@ -53,6 +53,8 @@ const std::map<std::string, FlagSetter>& FlagOptions() {
         {"--no-double-space", [](CompileChoices& c) { c.doubleSpace = false; }},
         {"--modern", [](CompileChoices& c) { c.modern = true; }},
         {"--no-modern", [](CompileChoices& c) { c.modern = false; }},
+        {"--search", [](CompileChoices& c) { c.search = true; }},
+        {"--no-search", [](CompileChoices& c) { c.search = false; }},
         {"--no-background",
          [](CompileChoices& c) {
              c.background = false;
@@ -215,6 +217,8 @@ Choices of compile:
                               a line break between verses, or not
   --modern / --no-modern      modern pages (HTML5, phones, verse anchors, sitemap), or
                               the classic ones
+  --search / --no-search      with modern pages, a search of every word (search.html and
+                              the index in search/), or none
   --background IMAGE / --no-background
                               background image on (with its name) or off
   --watermark / --no-watermark

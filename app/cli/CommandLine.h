@@ -30,6 +30,7 @@ struct CompileChoices {
     std::optional<bool> bookNames;
     std::optional<bool> doubleSpace;
     std::optional<bool> modern;
+    std::optional<bool> search;
     std::optional<bool> background;  // with backgroundImage when true
     std::string backgroundImage;
     std::optional<bool> watermark;

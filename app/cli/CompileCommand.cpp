@@ -166,6 +166,7 @@ void ApplyChoices(const CompileChoices& choices, Application& app) {
                 "--no-double-space");
     if (choices.modern)
         Require(main.UseModernPages(*choices.modern), *choices.modern, "--modern", "--no-modern");
+    if (choices.search) Require(main.UseSearch(*choices.search), *choices.search, "--search", "--no-search");
     if (choices.background)
         Require(main.UseBackgroundImage(*choices.background, choices.backgroundImage), *choices.background,
                 "--background", "--no-background");

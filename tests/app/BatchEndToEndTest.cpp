@@ -132,7 +132,7 @@ TEST_F(BatchEndToEnd, WritesTheTopPageInTheModernFormatWhenModernPagesAreOn) {
     fs::create_directories(record.parent_path());
     std::ofstream(record, std::ios::binary) << TranslationLicenceContent(licence);
 
-    CliRun run = Run({"compile", "--all-bibles", "--modern", "--output", "lib", "--root",
+    CliRun run = Run({"compile", "--all-bibles", "--modern", "--no-search", "--output", "lib", "--root",
                       "https://example.org/bible/index.html"});
 
     ASSERT_EQ(run.status, 0) << run.err;

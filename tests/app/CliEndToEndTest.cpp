@@ -309,6 +309,39 @@ TEST_F(CliEndToEnd, KeepsEveryCommandLineChoiceOutOfTheSettings) {
     EXPECT_NE(ReadFile(work / "site" / "index.htm").find("1. MOSE"), std::string::npos);
 }
 
+TEST_F(CliEndToEnd, ChoosesSearchForOneRunOverTheSavedKeyWithModernPagesOnly) {
+    struct Case {
+        const char* why;
+        const char* saved;
+        std::vector<std::string> choices;
+        bool search;
+    };
+    const Case cases[] = {
+        {"the default with modern pages: search", nullptr, {"--modern"}, true},
+        {"--no-search over the default", nullptr, {"--modern", "--no-search"}, false},
+        {"the saved 0 alone", "0", {"--modern"}, false},
+        {"--search over a saved 0", "0", {"--modern", "--search"}, true},
+        {"classic pages never search", "1", {"--no-modern", "--search"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.saved) Save("SiteSearch", c.saved);
+        const std::string before = ReadFile(ProgramSettingsFile());
+        const fs::path site = work / ("search-site" + std::to_string(&c - cases));
+        std::vector<std::string> arguments = {"compile",    "--end",    "Leviticus",  "--root",
+                                              "index.html", "--output", site.string()};
+        arguments.insert(arguments.end(), c.choices.begin(), c.choices.end());
+
+        CliRun run = Run(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(fs::exists(site / "search.html"), c.search);
+        EXPECT_EQ(fs::exists(site / "search" / "index.js"), c.search);
+        EXPECT_EQ(ReadFile(site / "index.html").find("action=\"search.html\"") != std::string::npos,
+                  c.search);
+        EXPECT_EQ(ReadFile(ProgramSettingsFile()), before);
+    }
+}
+
 TEST_F(CliEndToEnd, ChoosesModernPagesForOneRunOverTheSavedKey) {
     struct Case {
         const char* why;
@@ -365,7 +398,8 @@ TEST_F(CliEndToEnd, ReadsAndWritesTheProgramsSettings) {
     EXPECT_NE(list.out.find("Font            = Arial\n"), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("chkCSS          = 0   (default)\n"), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("ModernPages     = 0   (default)\n"), std::string::npos) << list.out;
-    EXPECT_EQ(Count(list.out, "\n"), 41) << "one line per key";
+    EXPECT_NE(list.out.find("SiteSearch      = 1   (default)\n"), std::string::npos) << list.out;
+    EXPECT_EQ(Count(list.out, "\n"), 42) << "one line per key";
 
     // A compile reads what was set.
     ASSERT_EQ(Run({"compile", "--output", "site", "--root", "index.html"}).status, 0);

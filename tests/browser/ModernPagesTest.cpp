@@ -42,15 +42,20 @@ struct Site {
 
 const std::string AbsoluteRoot = "https://bibles.example/kjv/index.htm";
 
+// The modern sites leave the search out: its own tests (search/) weigh and drive it.
 const std::vector<Site>& Sites() {
     static const std::vector<Site> sites = {
-        {"kjv-modern", "KJV", "engKJV2006eb", {"--modern", "--root", "index.html"}, "index.html"},
+        {"kjv-modern",
+         "KJV",
+         "engKJV2006eb",
+         {"--modern", "--no-search", "--root", "index.html"},
+         "index.html"},
         {"kjv-legacy", "KJV", "engKJV2006eb", {"--no-modern", "--root", "index.html"}, "index.html", false},
         // Spanish book names give long names with accented letters: génesis_1.html.
         {"rv-modern",
          "RV1909",
          "spaRV1909eb",
-         {"--modern", "--root", "index.html", "--language", "BOOKS_Spanish.txt"},
+         {"--modern", "--no-search", "--root", "index.html", "--language", "BOOKS_Spanish.txt"},
          "index.html"},
         {"rv-legacy",
          "RV1909",
@@ -61,7 +66,7 @@ const std::vector<Site>& Sites() {
         {"kjv-modern-83",
          "KJV",
          "engKJV2006eb",
-         {"--modern", "--83", "--double-space", "--no-book-names", "--root", AbsoluteRoot},
+         {"--modern", "--no-search", "--83", "--double-space", "--no-book-names", "--root", AbsoluteRoot},
          "index.htm"},
         // Red letters and notes: the WEB has both, often side by side.
         {"web-modern", "WEB", "engWEB2015eb-marked", {"--modern", "--root", "index.html"}, "index.html"},

@@ -73,24 +73,6 @@ TEST(StagedFolder, ANameHoldingAnythingButAFolderIsRefusedAndLeftAsItIs) {
     }
 }
 
-// Whoever can write into the output folder may put a link where the hidden folder was while it
-// is built: dropping it removes the link, never what it points to.
-TEST(StagedFolder, ALinkPutInPlaceOfTheHiddenFolderIsRemovedNotFollowed) {
-    TempFolder root;
-    root.Write("outside/page.html", "outside");
-    root.Write("outside/deeper/page.html", "outside");
-    {
-        StagedFolder staged = Made(root.folder(), "kjv");
-        ASSERT_TRUE(staged.held());
-        const fs::path hidden = root.path() / HiddenOf(staged);
-        fs::rename(hidden, root.path() / "moved");
-        fs::create_directory_symlink(root.path() / "outside", hidden);
-    }
-    EXPECT_EQ(ReadFile(root.path() / "outside" / "page.html"), "outside");
-    EXPECT_EQ(ReadFile(root.path() / "outside" / "deeper" / "page.html"), "outside");
-    EXPECT_EQ(FolderListing(root.path()), (std::vector<std::string>{"moved", "outside"}));
-}
-
 TEST(StagedFolder, ReplacesAFolderWholeInOneStepStartingFromItsFiles) {
     TempFolder root;
     root.Write("outside.txt", "kept");

@@ -349,6 +349,28 @@ TEST_F(MainWindow, ModernPagesBoxIsRestoredSavedAtEachClickAndWipedByRestoreAll)
     EXPECT_EQ(stored("ModernPages"), "<missing>");
 }
 
+TEST_F(MainWindow, SearchBoxIsOnByDefaultSavedAtEachClickAndWipedByRestoreAll) {
+    Application& a = Start();
+    frmMain& main = a.main;
+    EXPECT_EQ(main.chkSearch.value, 1) << "on when nothing is stored";
+    EXPECT_EQ(main.chkSearch.caption, "Add Search");
+    EXPECT_TRUE(main.chkSearch.enabled);
+
+    Click(main.chkSearch, [&] { main.chkSearch_Click(); });
+    EXPECT_EQ(stored("SiteSearch"), "0");
+    CompileOptions options;
+    main.FillChoices(options);
+    EXPECT_FALSE(options.SiteSearch);
+    Click(main.chkSearch, [&] { main.chkSearch_Click(); });
+    EXPECT_EQ(stored("SiteSearch"), "1");
+    main.FillChoices(options);
+    EXPECT_TRUE(options.SiteSearch);
+
+    ui.answer("Restore Factory Settings", Answer::Yes);
+    EXPECT_THROW(main.cmdRestoreAll_Click(), ProgramEnd);
+    EXPECT_EQ(stored("SiteSearch"), "<missing>");
+}
+
 TEST_F(MainWindow, LinkBackSizeListFollowsTheStylesheetOption) {
     Application& a = Start();
     frmMain& main = a.main;

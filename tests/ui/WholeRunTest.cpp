@@ -71,6 +71,8 @@ TEST_F(WholeRun, StartChooseCompileAndCloseWritesEveryKey) {
     // Modern pages on and off again: the key is saved at each toggle, the pages stay legacy.
     Click(main.chkModern, [&] { main.chkModern_Click(); });
     Click(main.chkModern, [&] { main.chkModern_Click(); });
+    Click(main.chkSearch, [&] { main.chkSearch_Click(); });
+    Click(main.chkSearch, [&] { main.chkSearch_Click(); });
 
     main.cmdCompile_Click();
     ASSERT_TRUE(ui.reports.empty()) << ui.reports.front();

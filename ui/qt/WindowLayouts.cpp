@@ -148,6 +148,7 @@ QHBoxLayout* StyleSection(Bindings& b, frmMain& w) {
     checks->addWidget(BIND_ON(check, chkUse83, Click));
     checks->addWidget(BIND_ON(check, chkDoubleSpace, Click));
     checks->addWidget(BIND_ON(check, chkModern, Click));
+    checks->addWidget(BIND_ON(check, chkSearch, Click));
     checks->addStretch(1);
     middle->addLayout(checks);
 

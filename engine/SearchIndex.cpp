@@ -1,0 +1,424 @@
+#include "engine/SearchIndex.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/ModernParts.h"
+#include "engine/PageNames.h"
+#include "engine/SearchScript.h"
+#include "errors/Failure.h"
+#include "platform/TextPieces.h"
+
+namespace quillpress {
+namespace {
+
+// A piece is closed once it holds this much: a query for a common word loads the texts of its
+// first 50 verses, and those are found in about as many text pieces; a word piece is loaded for
+// each word of a query.
+constexpr std::size_t TextPieceBytes = 4096;
+constexpr std::size_t WordPieceBytes = 8192;
+
+// Numbers are written as letters of a JavaScript string: 64 letters end a number, 27 more go
+// before them, each worth 64, 64*27, ... times its value. The 91 letters are "#" to "~" without
+// the backslash, so a string needs no escapes. Below 64 a number takes one letter, below 1728 two.
+constexpr int EndingLetters = 64;
+constexpr int LeadingLetters = 27;
+
+char Letter(int digit) {
+    const int code = '#' + digit;
+    return static_cast<char>(code >= '\\' ? code + 1 : code);
+}
+
+void AppendNumber(std::string& out, std::uint64_t value) {
+    const int ending = static_cast<int>(value % EndingLetters);
+    std::uint64_t rest = value / EndingLetters;
+    char leading[16];
+    int count = 0;
+    while (rest > 0) {
+        leading[count++] = Letter(static_cast<int>(rest % LeadingLetters) + EndingLetters);
+        rest /= LeadingLetters;
+    }
+    while (count > 0) out += leading[--count];
+    out += Letter(ending);
+}
+
+// A text as a JavaScript string literal in double quotes.
+void AppendString(std::string& out, std::string_view text) {
+    out += '"';
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += '"';
+}
+
+// UTF-8 in the order of UTF-16 code units, as the script compares words: the characters from
+// U+E000 to U+FFFF come after those beyond U+FFFF.
+bool Utf16Less(const std::string& a, const std::string& b) {
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        if (a[i] == b[i]) continue;
+        auto key = [](unsigned char c) { return c == 0xEE || c == 0xEF ? c + 8 : c; };
+        return key(static_cast<unsigned char>(a[i])) < key(static_cast<unsigned char>(b[i]));
+    }
+    return a.size() < b.size();
+}
+
+// The decimal number a verse field is when it is written as one ("16", not "016" or "16a").
+long PlainNumber(std::string_view field) {
+    if (field.empty() || field.size() > 6 || field[0] == '0') return -1;
+    long value = 0;
+    for (char c : field) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// A piece as it goes into its file: the script call around its content, a byte order mark before
+// it, so the browser reads it as UTF-8 whatever the page around it or the server declares.
+std::string PieceFile(const std::string& content) {
+    return "\xEF\xBB\xBF"
+           "QS(" +
+           content + ");" + CRLF;
+}
+
+struct WordEntry {
+    std::string word;
+    std::string verses;  // each verse as the distance from the one before, less one
+    std::string places;  // each verse's word positions as gaps times 2, plus 1 at the last
+};
+
+class IndexWriter {
+public:
+    IndexWriter(const CompileOptions& options, OutputFiles& files)
+        : m_files(files), m_folder(options.OutputFolder + std::string(SearchFolderName) + "/") {}
+
+    const std::string& folder() const { return m_folder; }
+
+    void Put(const std::string& name, const std::string& content) {
+        m_files.Create(m_folder, name)->Commit(content);
+        m_written.insert(name);
+        ++m_sizes.files;
+        m_sizes.bytes += content.size();
+    }
+
+    // The pieces of an earlier compile that this one did not write again.
+    void RemoveLeftovers() {
+        DIR* dir = ::opendir(m_folder.c_str());
+        if (!dir) return;
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() < 5 || name.find_first_of("wpt") != 0 || name.substr(name.size() - 3) != ".js")
+                continue;
+            const std::string number = name.substr(1, name.size() - 4);
+            if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) continue;
+            if (!m_written.count(name)) names.push_back(name);
+        }
+        ::closedir(dir);
+        for (const auto& name : names) m_files.Remove(m_folder, name);
+    }
+
+    SearchIndexSizes sizes() const { return m_sizes; }
+
+private:
+    OutputFiles& m_files;
+    std::string m_folder;
+    std::unordered_set<std::string> m_written;
+    SearchIndexSizes m_sizes;
+};
+
+// The folder "search/" beside the pages: made when missing, refused when the name holds anything
+// else (a link that could lead the pieces out of the output folder, say).
+void MakeSearchFolder(const std::string& folder) {
+    const std::string path = folder.substr(0, folder.size() - 1);
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0) {
+        if (!S_ISDIR(status.st_mode)) throw Failure(FailureNumber::PathFileAccessError);
+        return;
+    }
+    if (errno != ENOENT) throw FailureFromErrno(errno);
+    if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) throw FailureFromErrno(errno);
+}
+
+// Every word's places in the compile (verse times 65536 plus position), gathered word by word in
+// the chapters' order (a counting sort), then written as the pieces write them.
+std::vector<WordEntry> MergeWords(const std::vector<SearchChapter>& chapters,
+                                  const std::vector<std::string>& words) {
+    std::vector<std::size_t> starts(words.size() + 1, 0);
+    for (const SearchChapter& chapter : chapters)
+        for (const SearchChapter::Word& word : chapter.words) ++starts[word.word + 1];
+    for (std::size_t w = 1; w < starts.size(); ++w) starts[w] += starts[w - 1];
+    std::vector<std::uint64_t> places(starts.back());
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    std::uint64_t firstVerse = 0;
+    for (const SearchChapter& chapter : chapters) {
+        for (const SearchChapter::Word& word : chapter.words)
+            places[next[word.word]++] = (firstVerse << 16) + word.place;
+        firstVerse += chapter.verses.size();
+    }
+    std::vector<WordEntry> entries(words.size());
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        WordEntry& entry = entries[w];
+        entry.word = words[w];
+        std::int64_t lastVerse = -1;
+        std::uint64_t lastPosition = 0;
+        for (std::size_t p = starts[w]; p < starts[w + 1]; ++p) {
+            const std::uint64_t verse = places[p] >> 16, position = places[p] & 0xFFFF;
+            if (static_cast<std::int64_t>(verse) != lastVerse) {
+                AppendNumber(entry.verses, verse - static_cast<std::uint64_t>(lastVerse) - 1);
+                lastVerse = static_cast<std::int64_t>(verse);
+                lastPosition = 0;
+            }
+            const bool last = p + 1 == starts[w + 1] || (places[p + 1] >> 16) != verse;
+            AppendNumber(entry.places, (position - lastPosition) * 2 + (last ? 1 : 0));
+            lastPosition = position;
+        }
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const WordEntry& a, const WordEntry& b) { return Utf16Less(a.word, b.word); });
+    return entries;
+}
+
+// The word pieces and their places; the first word of each piece, in order, into `firsts`.
+void WriteWordPieces(IndexWriter& writer, const std::vector<WordEntry>& entries, std::string& firsts) {
+    std::string words, places;
+    int piece = 0;
+    auto close = [&] {
+        if (words.empty()) return;
+        writer.Put("w" + std::to_string(piece) + ".js", PieceFile("{" + words + "}"));
+        writer.Put("p" + std::to_string(piece) + ".js", PieceFile("{" + places + "}"));
+        words.clear();
+        places.clear();
+        ++piece;
+    };
+    for (const WordEntry& entry : entries) {
+        if (words.empty()) {
+            if (!firsts.empty()) firsts += ',';
+            AppendString(firsts, entry.word);
+        } else {
+            words += ',';
+            places += ',';
+        }
+        AppendString(words, entry.word);
+        words += ':';
+        AppendString(words, entry.verses);
+        AppendString(places, entry.word);
+        places += ':';
+        AppendString(places, entry.places);
+        if (words.size() >= WordPieceBytes) close();
+    }
+    close();
+}
+
+// One chapter's run of verses in a text piece: [reference, address, first verse number, count]
+// when its fields are the numbers from that one on, else [reference, address, [[field, anchor]...]].
+void AppendChapterRun(std::string& out, const SearchChapter& chapter, std::size_t from, std::size_t to) {
+    out += '[';
+    AppendString(out, chapter.reference);
+    out += ',';
+    AppendString(out, chapter.address);
+    out += ',';
+    const long start = PlainNumber(chapter.verses[from]);
+    bool numbered = start >= 0;
+    for (std::size_t v = from; numbered && v < to; ++v)
+        numbered = PlainNumber(chapter.verses[v]) == start + static_cast<long>(v - from);
+    if (numbered) {
+        out += std::to_string(start) + "," + std::to_string(to - from);
+    } else {
+        out += '[';
+        for (std::size_t v = from; v < to; ++v) {
+            if (v > from) out += ',';
+            out += '[';
+            AppendString(out, chapter.verses[v]);
+            out += ',';
+            AppendString(out, VerseAnchorId(chapter.verses[v]));
+            out += ']';
+        }
+        out += ']';
+    }
+    out += ']';
+}
+
+// The text pieces; the first verse of each, in order, into `firsts`.
+void WriteTextPieces(IndexWriter& writer, const std::vector<SearchChapter>& chapters, std::string& firsts) {
+    std::string runs, texts;
+    std::size_t verse = 0, pieceStart = 0, textBytes = 0;
+    int piece = 0;
+    auto close = [&] {
+        if (texts.empty()) return;
+        writer.Put("t" + std::to_string(piece) + ".js",
+                   PieceFile("{s:" + std::to_string(pieceStart) + ",c:[" + runs + "],x:[" + texts + "]}"));
+        if (piece > 0) firsts += ',';
+        firsts += std::to_string(pieceStart);
+        runs.clear();
+        texts.clear();
+        textBytes = 0;
+        ++piece;
+    };
+    for (const SearchChapter& chapter : chapters) {
+        std::size_t from = 0;
+        for (std::size_t v = 0; v < chapter.texts.size(); ++v) {
+            if (texts.empty()) pieceStart = verse;
+            if (!texts.empty()) texts += ',';
+            AppendString(texts, chapter.texts[v]);
+            textBytes += chapter.texts[v].size();
+            ++verse;
+            if (textBytes >= TextPieceBytes || v + 1 == chapter.texts.size()) {
+                if (!runs.empty()) runs += ',';
+                AppendChapterRun(runs, chapter, from, v + 1);
+                from = v + 1;
+                if (textBytes >= TextPieceBytes) close();
+            }
+        }
+    }
+    close();
+}
+
+}  // namespace
+
+std::string VerseAnchorId(std::string_view verseField) {
+    std::string id = "v" + std::string(verseField);
+    for (char& c : id)
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f') c = '_';
+    return id;
+}
+
+SearchChapter MakeSearchChapter(WordSplitter& splitter, PageCharset& charset, std::string reference,
+                                std::string address, const PageVerses& verses) {
+    SearchChapter chapter;
+    chapter.reference = std::move(reference);
+    charset.Match(chapter.reference);
+    chapter.address = std::move(address);
+    chapter.verses.reserve(verses.verses.size());
+    chapter.texts.reserve(verses.verses.size());
+    std::vector<std::uint32_t> words;
+    std::uint32_t number = 0;
+    verses.ForEach([&](int, std::string_view, std::string_view field, std::string_view html) {
+        chapter.verses.emplace_back(field);
+        std::string text(html);
+        charset.Match(text);
+        chapter.texts.push_back(VisibleVerseText(text));
+        splitter.Split(chapter.texts.back(), words);
+        for (std::size_t position = 0; position < words.size() && position < 0x10000; ++position)
+            chapter.words.push_back({words[position], (number << 16) + static_cast<std::uint32_t>(position)});
+        ++number;
+    });
+    return chapter;
+}
+
+void SearchIndex::Add(SearchChapter chapter) { m_chapters.push_back(std::move(chapter)); }
+
+SearchIndexSizes SearchIndex::Write(const CompileOptions& options, OutputFiles& files) {
+    IndexWriter writer(options, files);
+    MakeSearchFolder(writer.folder());
+    std::size_t verses = 0;
+    for (const SearchChapter& chapter : m_chapters) verses += chapter.verses.size();
+    std::string wordFirsts, textFirsts;
+    WriteWordPieces(writer, MergeWords(m_chapters, m_words.Words()), wordFirsts);
+    WriteTextPieces(writer, m_chapters, textFirsts);
+    writer.Put("index.js",
+               PieceFile("{n:" + std::to_string(verses) + ",w:[" + wordFirsts + "],t:[" + textFirsts + "]}"));
+    writer.RemoveLeftovers();
+    return writer.sizes();
+}
+
+std::string_view SearchScript() { return SearchScriptText; }
+
+namespace {
+
+// The words the script shows, in the page's language.
+std::string SearchWordsJson(const PageWords& words) {
+    std::string json = "{";
+    const std::pair<const char*, const char*> keys[] = {{"one", "search-one"},
+                                                        {"many", "search-many"},
+                                                        {"more", "search-more"},
+                                                        {"searching", "search-busy"},
+                                                        {"failed", "search-failed"}};
+    for (const auto& [name, key] : keys) {
+        if (json.size() > 1) json += ',';
+        json += std::string("\"") + name + "\":";
+        AppendString(json, words.Word(key));
+    }
+    return json + "}";
+}
+
+// JSON inside a script element: "</" is written "<\/" so it cannot end the element.
+std::string InScriptElement(std::string json) {
+    for (size_t at = json.find("</"); at != std::string::npos; at = json.find("</", at + 3))
+        json.insert(at + 1, "\\");
+    return json;
+}
+
+std::string WithCrLf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 32);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string SearchBox(const CompileOptions& o) {
+    const std::string search = EscapeHtml(o.Words.Word("search"));
+    return "<form class=\"goto\" role=\"search\" action=\"" + std::string(SearchPageName) +
+           "\" accept-charset=\"utf-8\">" + CRLF + "<label for=\"q\">" + search + "</label>" + CRLF +
+           "<input id=\"q\" type=\"search\" name=\"q\" autocomplete=\"off\">" + CRLF +
+           "<button type=\"submit\">" + search + "</button>" + CRLF + "</form>" + CRLF;
+}
+
+void WriteSearchPage(const CompileOptions& o, OutputFiles& files, const std::vector<SearchSource>& sources) {
+    const std::string folder = o.OutputFolder + std::string(SearchFolderName) + "/";
+    MakeSearchFolder(folder);
+    files.Create(folder, "search.js")->Commit(WithCrLf(SearchScript()));
+
+    ModernHead head;
+    head.title = o.Words.Word("search") + " - " + o.BibleName;
+    head.generator = "5.0";
+    if (IsAbsoluteWebAddress(o.RootAddress))
+        head.canonical = AddressInSite(o.RootAddress, std::string(SearchPageName));
+    std::string list = "[";
+    for (const SearchSource& source : sources) {
+        if (list.size() > 1) list += ',';
+        list += "{\"name\":";
+        AppendString(list, source.name);
+        list += ",\"folder\":";
+        AppendString(list, source.folder);
+        list += "}";
+    }
+    list += "]";
+    std::string page = ModernPageOpening(o, head) + "<nav class=\"pager\"><a href=\"" +
+                       EscapeHtml(o.RootAddress) + "\">" + EscapeHtml(o.BibleName) + "</a></nav>" + CRLF +
+                       "<main id=\"" + std::string(ModernTextId) + "\">" + CRLF + "<h1>" +
+                       EscapeHtml(o.Words.Word("search")) + "</h1>" + CRLF + SearchBox(o) +
+                       "<p id=\"search-status\" role=\"status\"></p>" + CRLF +
+                       "<div id=\"search-results\"></div>" + CRLF + "</main>" + CRLF +
+                       "<script type=\"application/json\" id=\"search-sources\">" + InScriptElement(list) +
+                       "</script>" + CRLF + "<script type=\"application/json\" id=\"search-words\">" +
+                       InScriptElement(SearchWordsJson(o.Words)) + "</script>" + CRLF + "<script src=\"" +
+                       std::string(SearchFolderName) + "/search.js\"></script>" + CRLF + ModernPageClosing(o);
+    PageCharset(o.PageCharset, true).Match(page);
+    files.Create(o.OutputFolder, std::string(SearchPageName))->Commit(page);
+}
+
+}  // namespace quillpress

@@ -1,0 +1,101 @@
+#pragma once
+
+// The search of a modern site, built by the compile from the verses its pages show and written
+// into the folder "search/" beside the pages, with the page "search.html" that shows results.
+//
+// The index is split so that a query loads a few pieces only, as scripts (a page read from
+// file:// may not fetch, but it may load a script):
+// - "index.js": how many verses, the first word of each word piece and the first verse of each
+//   text piece;
+// - "w<N>.js": the words of one run of the sorted word list, each with the verses it is in;
+// - "p<N>.js": the same words' places within those verses, loaded only for a quoted phrase;
+// - "t<N>.js": the text, reference and address of one run of verses, for the results shown;
+// - "search.js": the script of the search page and of the boxes that search.
+// Verses are numbered in the order of the pages, which is Bible order. Every file goes through
+// OutputFiles, so an unchanged re-compile leaves every one of them untouched.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/BibleText.h"
+#include "engine/CompileOptions.h"
+#include "engine/OutputFiles.h"
+#include "engine/PageCharset.h"
+#include "engine/SearchText.h"
+
+namespace quillpress {
+
+// The folder of the index below the output folder, and the page that shows results.
+inline constexpr std::string_view SearchFolderName = "search";
+inline constexpr std::string_view SearchPageName = "search.html";
+
+// One chapter page as the index keeps it.
+struct SearchChapter {
+    std::string reference;            // the page's heading, "John 3"
+    std::string address;              // the page's address relative to its folder, "john_3.html"
+    std::vector<std::string> verses;  // each verse's field, "16"
+    std::vector<std::string> texts;   // each verse's visible text
+    // Each word of the chapter in order: its number in the compile's WordTable, and its place,
+    // the verse (in this chapter) times 65536 plus the word's position in the verse.
+    struct Word {
+        std::uint32_t word;
+        std::uint32_t place;
+    };
+    std::vector<Word> words;
+};
+
+// The chapter's verses as the index keeps them, their text in UTF-8 as the modern pages have it
+// (`charset` converts it as it converts theirs); `splitter` and `charset` are the calling thread's.
+SearchChapter MakeSearchChapter(WordSplitter& splitter, PageCharset& charset, std::string reference,
+                                std::string address, const PageVerses& verses);
+
+// The anchor of a verse on its chapter page, as an id (not yet made an address): "v16".
+std::string VerseAnchorId(std::string_view verseField);
+
+// What the index pieces hold, for a benchmark or a test to weigh them.
+struct SearchIndexSizes {
+    std::size_t files = 0;
+    std::size_t bytes = 0;
+};
+
+class SearchIndex {
+public:
+    // The table the chapters' words are numbered in.
+    WordTable& words() { return m_words; }
+    // Chapters are added in page order.
+    void Add(SearchChapter chapter);
+
+    // Writes OutputFolder + "search/" (made when missing; Failure 75 when the name holds anything
+    // but a folder) with the pieces, the script, and removes the pieces of an earlier compile
+    // that this one no longer has. Throws Failure when a file cannot be written.
+    SearchIndexSizes Write(const CompileOptions& options, OutputFiles& files);
+
+private:
+    WordTable m_words;
+    std::vector<SearchChapter> m_chapters;
+};
+
+// One translation a search page searches: its name, and where its pages are relative to the
+// search page ("" beside it, "kjv/" below it).
+struct SearchSource {
+    std::string name;
+    std::string folder;
+};
+
+// "search.html" in the output folder: a modern page with the search box (the query in its
+// address, "search.html?q=only+begotten"), a role="status" count, one <ol class="results"> per
+// translation (headed by its name when there are several) and a button for more. It searches
+// the translations of `sources`, each through its index in its folder's "search/".
+void WriteSearchPage(const CompileOptions& options, OutputFiles& files,
+                     const std::vector<SearchSource>& sources);
+
+// The box of the search page and a library's top page: a form that opens "search.html?q=...",
+// lines ending in CR LF.
+std::string SearchBox(const CompileOptions& options);
+
+// The search script alone, as written into "search/search.js".
+std::string_view SearchScript();
+
+}  // namespace quillpress
