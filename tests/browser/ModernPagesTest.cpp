@@ -68,6 +68,11 @@ const std::vector<Site>& Sites() {
          "engKJV2006eb",
          {"--modern", "--no-search", "--83", "--double-space", "--no-book-names", "--root", AbsoluteRoot},
          "index.htm"},
+        {"rv-modern-83",
+         "RV1909",
+         "spaRV1909eb",
+         {"--modern", "--83", "--root", "index.htm", "--language", "BOOKS_Spanish.txt"},
+         "index.htm"},
         // Red letters and notes: the WEB has both, often side by side.
         {"web-modern", "WEB", "engWEB2015eb-marked", {"--modern", "--root", "index.html"}, "index.html"},
         {"rv-marked-modern",
@@ -390,6 +395,45 @@ std::vector<std::string> Fields(const std::string& line) {
     return fields;
 }
 
+// A text as a JSON string.
+std::string Json(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// Runs a script of tests/browser/scripts with node on a job (JSON, to which the Chromium and a
+// fresh profile are added); the lines it printed, split at tabs.
+std::vector<std::vector<std::string>> RunBrowserScript(const std::string& script, const std::string& name,
+                                                       const std::string& job) {
+    const fs::path folder = s_world->temp.path() / ("script-" + name);
+    fs::create_directories(folder);
+    WriteText(folder / "job.json", "{\"chromium\":" + Json(s_world->chromium) + ",\"profile\":" +
+                                       Json((folder / "profile").string()) + "," + job + "}");
+    const ProcessRun run = testing::RunProcess(
+        {testing::FindOnPath("node"), std::string(QUILLPRESS_BROWSER_SCRIPTS) + "/" + script,
+         (folder / "job.json").string()},
+        {"NODE_PATH=" + std::string(QUILLPRESS_NODE_MODULES)}, folder, folder / "stdout", folder / "stderr",
+        std::chrono::seconds(240));
+    EXPECT_EQ(run.status, 0) << script << ":\n" << run.err.substr(0, 3000);
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream out(run.out);
+    for (std::string line; std::getline(out, line);) {
+        std::vector<std::string> fields;
+        for (size_t start = 0;;) {
+            const size_t tab = line.find('\t', start);
+            fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+            if (tab == std::string::npos) break;
+            start = tab + 1;
+        }
+        lines.push_back(std::move(fields));
+    }
+    return lines;
+}
+
 class ModernPagesInBrowser : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -403,6 +447,12 @@ protected:
 
     static void NeedChromium() {
         if (s_world->chromium.empty()) GTEST_SKIP() << "no chromium on the PATH (or QUILLPRESS_CHROMIUM)";
+    }
+
+    // Node and the npm packages of tests/browser/node (scripts/setup.sh installs them).
+    static bool HavePuppeteer() {
+        return !testing::FindOnPath("node").empty() &&
+               fs::exists(fs::path(QUILLPRESS_NODE_MODULES) / "puppeteer-core" / "package.json");
     }
 
     // The pages a reader meets first and the hardest to lay out: the index, the first chapter,
@@ -700,6 +750,147 @@ TEST_F(ModernPagesInBrowser, NoteMarkersLeadToTheirTextAndBackByKeyboardAndTouch
         EXPECT_EQ(f[10], "true") << "the way back does not reach the marker";
     }
     EXPECT_EQ(checked, markers);
+}
+
+// Every reference form the box reads, typed as a reader types it into the box of the index page
+// and of a chapter page (John 3), on the long-named and the 8.3 sites of the KJV and of the
+// Reina-Valera, with Chromium driven by puppeteer-core.
+TEST_F(ModernPagesInBrowser, GoToBoxReadsEverydayReferencesOnEveryPage) {
+    NeedChromium();
+    if (!HavePuppeteer()) GTEST_SKIP() << "no node or puppeteer-core (bash scripts/setup.sh)";
+    struct Case {
+        const char* why;
+        bool spanish;
+        std::string typed;
+        int book = 0;          // 0: not found, the page stays and says so
+        int chapter = 0;       // 0: the book alone, unfolded on the index page
+        std::string stem{};    // the book's part of the long names
+        std::string verse{};   // the verse the address names, "" for the whole chapter
+        std::string marked{};  // the verses marked besides it
+    };
+    const Case cases[] = {
+        {"a numbered book with its number in Arabic numerals", false, "2 Timothy 3:16", 55, 3, "ii_timothy_",
+         "16"},
+        {"in Roman numerals, as the book list writes it", false, "II Timothy 3:16", 55, 3, "ii_timothy_",
+         "16"},
+        {"as a word", false, "Second Timothy 3:16", 55, 3, "ii_timothy_", "16"},
+        {"as an ordinal, with the list's short name", false, "2nd Tim 3:16", 55, 3, "ii_timothy_", "16"},
+        {"the number glued to the name", false, "2Tim 3:16", 55, 3, "ii_timothy_", "16"},
+        {"another numbered book", false, "1 Corinthians 13:4", 46, 13, "i_corinthians_", "4"},
+        {"a chapter without a verse", false, "1 Kings 3", 11, 3, "i_kings_", ""},
+        {"a book of one chapter: the number is the verse", false, "Jude 3", 65, 1, "jude_", "3"},
+        {"a numbered book of one chapter", false, "3 John 4", 64, 1, "iii_john_", "4"},
+        {"and one more", false, "Philemon 6", 57, 1, "philemon_", "6"},
+        {"a range opens the first verse and marks them all", false, "John 3:16-18", 43, 3, "john_", "16",
+         "v16 v17 v18"},
+        {"a list likewise", false, "John 3:16,17", 43, 3, "john_", "16", "v16 v17"},
+        {"blanks instead of the colon, a common abbreviation", false, "jn 3 16", 43, 3, "john_", "16"},
+        {"letter case aside, the start of one book's name", false, "rev 22:21", 66, 22, "revelation_of_john_",
+         "21"},
+        {"an abbreviation of the shipped table", false, "Mt 5:3", 40, 5, "matthew_", "3"},
+        {"the letters of one book's name in order", false, "Zch 1:1", 38, 1, "zechariah_", "1"},
+        {"the singular of a name", false, "Psalm 23", 19, 23, "psalms_", ""},
+        {"a book's name alone unfolds its chapters", false, "Psalms", 19, 0, "", ""},
+        {"a verse the chapter does not have", false, "John 3:99"},
+        {"a chapter the book does not have", false, "John 22:1"},
+        {"a range past the chapter's end", false, "John 3:35-40"},
+        {"a book no Bible has", false, "Hezekiah 1:1"},
+        {"a start several books share", false, "Jo 3:1"},
+        {"Jn is Juan on the Spanish site, not Jon\xC3\xA1s", true, "Jn 3:16", 43, 3, "juan_", "16"},
+        {"Jon\xC3\xA1s by its own abbreviation", true, "Jon 1:17", 32, 1, "jon\xC3\xA1s_", "17"},
+        {"accents as written", true, "G\xC3\xA9nesis 1:1", 1, 1, "g\xC3\xA9nesis_", "1"},
+        {"accents left out", true, "Filemon 6", 57, 1, "filem\xC3\xB3n_", "6"},
+        {"a comma between chapter and verse, as Spanish writes it", true, "Juan 3,16", 43, 3, "juan_", "16"},
+        {"a Spanish ordinal word", true, "Primera de Juan 4:8", 62, 4, "1_juan_", "8"},
+        {"a Spanish abbreviation", true, "Ap 22:21", 66, 22, "apocalipsis_", "21"},
+        {"a Spanish range", true, "Sal 23:1-3", 19, 23, "salmos_", "1", "v1 v2 v3"},
+        {"a verse the chapter does not have, said in Spanish", true, "Juan 3:99"},
+    };
+    struct Place {
+        std::string site, page;
+    };
+    std::vector<std::pair<const Case*, Place>> runs;
+    std::string list;
+    for (const auto& c : cases) {
+        const std::vector<Place> places = c.spanish ? std::vector<Place>{{"rv-modern", "index.html"},
+                                                                         {"rv-modern", "juan_3.html"},
+                                                                         {"rv-modern-83", "index.htm"},
+                                                                         {"rv-modern-83", "43_003.htm"}}
+                                                    : std::vector<Place>{{"kjv-modern", "index.html"},
+                                                                         {"kjv-modern", "john_3.html"},
+                                                                         {"kjv-modern-83", "index.htm"},
+                                                                         {"kjv-modern-83", "43_003.htm"}};
+        for (const Place& place : places) {
+            runs.push_back({&c, place});
+            list += std::string(list.empty() ? "" : ",") +
+                    "{\"page\":" + Json(testing::FileAddress(s_world->SiteFolder(place.site) / place.page)) +
+                    ",\"typed\":" + Json(c.typed) + "}";
+        }
+    }
+    const auto lines = RunBrowserScript("go-to.js", "go-to", "\"cases\":[" + list + "]");
+    ASSERT_EQ(lines.size(), runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Case& c = *runs[i].first;
+        const Place& place = runs[i].second;
+        SCOPED_TRACE(std::string(c.why) + ": \"" + c.typed + "\" on " + place.site + "/" + place.page);
+        const auto& got = lines[i];
+        ASSERT_EQ(got.size(), 7u) << ::testing::PrintToString(got);
+        EXPECT_EQ(got[6], "") << "the page neither went anywhere nor said anything";
+        EXPECT_EQ(got[2], "status") << "the message's element";
+        const fs::path folder = s_world->SiteFolder(place.site);
+        const std::string address = PercentDecoded(got[0]);
+        const std::string base = "file://" + folder.string() + "/";
+        if (c.book == 0) {
+            EXPECT_EQ(address, base + place.page) << "went somewhere";
+            EXPECT_EQ(got[1], (c.spanish ? "No encontrado: " : "Not found: ") + c.typed);
+            continue;
+        }
+        EXPECT_EQ(got[1], "") << "a message for a reference found";
+        const bool short83 = place.site.find("-83") != std::string::npos;
+        if (c.chapter == 0) {
+            EXPECT_EQ(address, base + SiteNamed(place.site).index + "#b" + std::to_string(c.book));
+            EXPECT_EQ(got[5], "b" + std::to_string(c.book)) << "the book unfolded";
+            continue;
+        }
+        char name83[16];
+        std::snprintf(name83, sizeof name83, "%02d_%03d.htm", c.book, c.chapter);
+        const std::string file = short83 ? std::string(name83) : c.stem + std::to_string(c.chapter) + ".html";
+        const size_t query = address.find('?'), hash = address.find('#');
+        EXPECT_EQ(address.substr(0, std::min(query, hash)), base + file);
+        EXPECT_EQ(hash == std::string::npos ? "" : address.substr(hash),
+                  c.verse.empty() ? "" : "#v" + c.verse);
+        EXPECT_EQ(got[4], c.verse.empty() ? "none" : "true") << "the verse's element";
+        EXPECT_EQ(got[3], c.marked);
+    }
+}
+
+// axe-core's rules, all of them, on the index page (its books folded, and one unfolded), three
+// chapter pages of the KJV and one of the Reina-Valera, in the light and the dark scheme, at
+// phone and desktop width.
+TEST_F(ModernPagesInBrowser, AxeFindsNoViolationInLightAndDarkAtPhoneAndDesktopWidth) {
+    NeedChromium();
+    if (!HavePuppeteer()) GTEST_SKIP() << "no node or puppeteer-core (bash scripts/setup.sh)";
+    const fs::path kjv = s_world->SiteFolder("kjv-modern"), rv = s_world->SiteFolder("rv-modern");
+    const std::vector<std::string> pages = {
+        testing::FileAddress(kjv / "index.html"),     testing::FileAddress(kjv / "index.html") + "#b19",
+        testing::FileAddress(kjv / "genesis_1.html"), testing::FileAddress(kjv / "psalms_119.html"),
+        testing::FileAddress(kjv / "john_3.html"),    testing::FileAddress(rv / "index.html"),
+        testing::FileAddress(rv / "juan_3.html"),
+    };
+    std::string list;
+    for (const auto& page : pages) list += std::string(list.empty() ? "" : ",") + Json(page);
+    const auto lines = RunBrowserScript(
+        "axe.js", "axe",
+        "\"axe\":" + Json(std::string(QUILLPRESS_NODE_MODULES) + "/axe-core/axe.min.js") + ",\"pages\":[" +
+            list + "],\"widths\":[390,1280],\"schemes\":[\"light\",\"dark\"]");
+    ASSERT_EQ(lines.size(), pages.size() * 4);
+    for (const auto& got : lines) {
+        ASSERT_GE(got.size(), 5u) << ::testing::PrintToString(got);
+        SCOPED_TRACE(PercentDecoded(got[0]) + " at " + got[1] + " px, " + got[2]);
+        EXPECT_EQ(got[3], got[2] == "dark" ? "true" : "false") << "the scheme asked for";
+        EXPECT_GT(std::stoi(got[4]), 20) << "axe applied hardly any rule";
+        for (size_t v = 5; v < got.size(); ++v) ADD_FAILURE() << got[v];
+    }
 }
 
 TEST_F(ModernPagesInBrowser, TidyFindsNoErrorsInAnyPage) {
