@@ -158,6 +158,28 @@ TEST_F(WindowSizes, EveryControlOfEveryWindowCanBeScrolledIntoView) {
         [&](QWidget& widget) { EXPECT_EQ(ControlsOutOfReach(widget), std::vector<std::string>{}); });
 }
 
+// Tab moves the focus through the main window and scrolls its page to each control it reaches.
+TEST_F(WindowSizes, TabScrollsTheMainWindowToTheControlItFocuses) {
+    Start();
+    QWidget* main = ShowWindow(app->main);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    auto* scroller = main->findChild<QScrollArea*>(QStringLiteral("windowPage"));
+    ASSERT_NE(scroller, nullptr);
+    Main("cboBibleName")->setFocus(Qt::TabFocusReason);
+    std::vector<std::string> outOfView;
+    for (int step = 0; step < 60; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        if (!scroller->widget()->isAncestorOf(focused)) continue;
+        const QRect place(focused->mapTo(scroller->viewport(), QPoint(0, 0)), focused->size());
+        if (!place.intersects(scroller->viewport()->rect()))
+            outOfView.push_back(focused->objectName().toStdString());
+    }
+    EXPECT_EQ(outOfView, std::vector<std::string>{});
+}
+
 TEST_F(WindowSizes, EveryWindowIsWideEnoughForItsTitle) {
     Start();
     ForEveryWindow([&](QWidget& widget) {

@@ -41,6 +41,13 @@ Qt::Alignment ToQtAlignment(TextAlignment alignment) {
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
+// The name a screen reader announces: a caption on one line, without the mark of a shortcut key.
+void SetAccessibleName(QWidget* widget, QString name) {
+    name.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    name.remove(QLatin1Char('&'));
+    if (widget->accessibleName() != name) widget->setAccessibleName(name);
+}
+
 template <class W>
 void SetIfChanged(W* widget, const QString& tip) {
     if (widget->toolTip() != tip) widget->setToolTip(tip);
@@ -196,6 +203,7 @@ QGroupBox* Bindings::frame(Frame& frame, const char* name) {
     Name(widget, name);
     m_pulls.push_back([widget, &frame] {
         widget->setTitle(ToQt(frame.caption));
+        SetAccessibleName(widget, widget->title());
         SetIfChanged(widget, ToQtLines(frame.tooltip));
         widget->setEnabled(frame.enabled);
     });
@@ -213,6 +221,7 @@ QPushButton* Bindings::button(Button& button, const char* name, std::function<vo
                      [this, click, dropQueuedInput] { Deliver(click, dropQueuedInput); });
     m_pulls.push_back([widget, &button] {
         widget->setText(ToQt(button.caption));
+        SetAccessibleName(widget, widget->text());
         SetIfChanged(widget, ToQtLines(button.tooltip));
         widget->setEnabled(button.enabled);
     });
@@ -232,6 +241,7 @@ QCheckBox* Bindings::check(CheckBox& box, const char* name, std::function<void()
     });
     m_pulls.push_back([widget, &box] {
         widget->setText(ToQt(box.caption));
+        SetAccessibleName(widget, widget->text());
         SetIfChanged(widget, ToQtLines(box.tooltip));
         widget->setCheckState(box.value == 1   ? Qt::Checked
                               : box.value == 2 ? Qt::PartiallyChecked
@@ -257,6 +267,7 @@ QRadioButton* Bindings::option(OptionButton& button, const char* name, std::func
     });
     m_pulls.push_back([widget, &button] {
         widget->setText(ToQt(button.caption));
+        SetAccessibleName(widget, widget->text());
         SetIfChanged(widget, ToQtLines(button.tooltip));
         if (!button.value && widget->isChecked()) {
             // The selected button of an exclusive group cannot be cleared otherwise.
@@ -446,9 +457,17 @@ QTreeView* Bindings::folders(FolderList& folders, const char* name, std::functio
     return widget;
 }
 
+void Bindings::nameAs(QWidget* control, std::function<QString()> name) {
+    m_pulls.push_back([control, name = std::move(name)] { SetAccessibleName(control, name()); });
+}
+
 void Bindings::Pull() {
     m_pulling = true;
     for (auto& pull : m_pulls) pull();
+    // A box or list is named by the label that names it; Qt would name a list by its entry.
+    for (const auto& entry : m_named)
+        if (auto* label = qobject_cast<QLabel*>(entry.second); label && label->buddy())
+            SetAccessibleName(label->buddy(), label->text());
     m_pulling = false;
 }
 
@@ -523,6 +542,27 @@ bool ScrollingPage::eventFilter(QObject* watched, QEvent* event) {
 void ScrollingPage::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     FitPage();
+}
+
+bool ScrollingPage::focusNextPrevChild(bool next) {
+    if (!QScrollArea::focusNextPrevChild(next)) return false;
+    // QScrollArea brings the control's text cursor into view, which for a list or tree is its
+    // current item, wherever that has scrolled to: the control itself is what the user looks for.
+    if (QWidget* focused = focusWidget(); focused && widget() && widget()->isAncestorOf(focused))
+        ScrollTo(*focused);
+    return true;
+}
+
+void ScrollingPage::ScrollTo(const QWidget& control) {
+    const QRect place(control.mapTo(widget(), QPoint(0, 0)), control.size());
+    auto scroll = [](QScrollBar* bar, int start, int length, int view) {
+        if (length > view || start < bar->value())
+            bar->setValue(start);
+        else if (start + length > bar->value() + view)
+            bar->setValue(start + length - view);
+    };
+    scroll(horizontalScrollBar(), place.x(), place.width(), viewport()->width());
+    scroll(verticalScrollBar(), place.y(), place.height(), viewport()->height());
 }
 
 void ScrollingPage::FitPage() {

@@ -66,6 +66,10 @@ public:
 
     // A reader of something a binding above does not cover.
     void onPull(std::function<void()> pull) { m_pulls.push_back(std::move(pull)); }
+    // The name a screen reader gives `control`, read again at every Pull, for a control that no
+    // caption or label names. A control that a label names (its buddy) takes the label's text,
+    // a frame its caption, a button or box its own caption.
+    void nameAs(QWidget* control, std::function<QString()> name);
 
     // A widget of the adapter's own (a Browse button) in the tab order.
     void Track(QWidget* widget) { m_order.push_back(widget); }
@@ -105,10 +109,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Tab scrolls to the control it moves the focus to, as much of it as the view holds.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // Gives the page the room of the scroll area, and no less than it needs.
     void FitPage();
+    void ScrollTo(const QWidget& control);
 };
 
 // What the toolkit holds for every window that has widgets.

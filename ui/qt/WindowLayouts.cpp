@@ -56,6 +56,16 @@ void Lines(QWidget* box, int lines) {
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
+// The first sentence of a label's caption, which says what the controls it explains are.
+QString FirstSentence(const Label& label) {
+    const QString caption = ToQt(label.caption);
+    qsizetype end = caption.size();
+    for (const QString& stop :
+         {QStringLiteral(". "), QStringLiteral(".\r"), QStringLiteral("\r"), QStringLiteral("\n")})
+        if (const qsizetype at = caption.indexOf(stop); at >= 0) end = std::min(end, at);
+    return caption.left(end);
+}
+
 // A row of buttons at the bottom right of a dialog.
 QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> buttons) {
     auto* row = new QHBoxLayout;
@@ -98,7 +108,9 @@ QVBoxLayout* TranslationSection(Bindings& b, frmMain& w) {
     left->addWidget(frame1);
 
     QGroupBox* frame4 = BIND(frame, Frame4);
-    Column(frame4)->addWidget(BIND_ON(combo, cboLang, Click));
+    QWidget* language = BIND_ON(combo, cboLang, Click);
+    b.nameAs(language, [&w] { return ToQt(w.Frame4.caption); });
+    Column(frame4)->addWidget(language);
     left->addWidget(frame4);
     left->addStretch(1);
     return left;
@@ -110,14 +122,18 @@ QVBoxLayout* OutputSection(QtToolkit& toolkit, Bindings& b, frmMain& w, QWidget*
     QGroupBox* frame2 = BIND(frame, Frame2);
     auto* output = Column(frame2);
     auto* driveRow = new QHBoxLayout;
-    driveRow->addWidget(BIND_ON(drives, Drive1, Change), 1);
+    QWidget* drive = BIND_ON(drives, Drive1, Change);
+    b.nameAs(drive, [] { return QObject::tr("Output drive"); });
+    driveRow->addWidget(drive, 1);
     auto* browse = new QPushButton(QObject::tr("Browse..."));
     browse->setObjectName(QStringLiteral("cmdBrowse"));
     browse->setToolTip(QObject::tr("Choose the output folder in the system's folder chooser."));
     b.Track(browse);
     driveRow->addWidget(browse);
     output->addLayout(driveRow);
-    output->addWidget(BIND_ON(folders, Dir1, Change), 1);
+    QWidget* folder = BIND_ON(folders, Dir1, Change);
+    b.nameAs(folder, [] { return QObject::tr("Output folder"); });
+    output->addWidget(folder, 1);
     Labelled(output, BIND(label, Label8), BIND(text, txtOutputPath));
     output->addWidget(BIND(label, Label7));
     right->addWidget(frame2, 1);
@@ -289,6 +305,14 @@ std::unique_ptr<View> Dialog(QtToolkit& toolkit, W& w, Layout layout, QSize leas
     return view;
 }
 
+// A colour swatch is named after the button that chooses its colour, and then says the colour.
+void NameSwatch(Bindings& b, QWidget* swatch, QWidget* button) {
+    b.nameAs(swatch, [swatch, button] {
+        return static_cast<QPushButton*>(button)->text() + QStringLiteral(": ") +
+               static_cast<QLabel*>(swatch)->text();
+    });
+}
+
 void Effects(Bindings& b, QVBoxLayout* page, frmEffects& w) {
     auto* colours = new QGridLayout;
     const std::pair<QWidget*, QWidget*> rows[] = {
@@ -299,6 +323,7 @@ void Effects(Bindings& b, QVBoxLayout* page, frmEffects& w) {
     for (const auto& [button, swatch] : rows) {
         colours->addWidget(button, row, 0);
         colours->addWidget(swatch, row, 1);
+        NameSwatch(b, swatch, button);
         ++row;
     }
     page->addLayout(colours);
@@ -312,8 +337,11 @@ void Effects(Bindings& b, QVBoxLayout* page, frmEffects& w) {
     page->addWidget(frame1);
 
     auto* hover = new QGridLayout;
-    hover->addWidget(BIND_ON(button, cmdRollover, Click), 0, 0);
-    hover->addWidget(BIND(swatch, lblRColor), 0, 1);
+    QWidget* rolloverColour = BIND_ON(button, cmdRollover, Click);
+    QWidget* rolloverSwatch = BIND(swatch, lblRColor);
+    hover->addWidget(rolloverColour, 0, 0);
+    hover->addWidget(rolloverSwatch, 0, 1);
+    NameSwatch(b, rolloverSwatch, rolloverColour);
     const std::pair<QLabel*, QComboBox*> lists[] = {{BIND(label, Label1), BIND(combo, cboFont, nullptr)},
                                                     {BIND(label, Label2), BIND(combo, cboSize, nullptr)},
                                                     {BIND(label, Label3), BIND(combo, cboStyle, nullptr)}};
@@ -349,6 +377,7 @@ void LinkToMain(Bindings& b, QVBoxLayout* page, frmLinkToMAin& w) {
     page->addLayout(middle);
 
     QWidget* html = BIND(text, txtBackToString);
+    b.nameAs(html, [] { return QObject::tr("The finished link"); });
     Lines(html, 4);
     page->addWidget(html, 1);
     page->addLayout(ButtonRow({BIND_ON(button, cmdRefresh, Click), BIND_ON(button, cmdClose, Click)}));
@@ -357,7 +386,9 @@ void LinkToMain(Bindings& b, QVBoxLayout* page, frmLinkToMAin& w) {
 void Background(Bindings& b, QVBoxLayout* page, frmBackground& w) {
     page->addWidget(BIND(label, Label1));
     auto* image = new QHBoxLayout;
-    image->addWidget(BIND(text, txtImagepath), 1);
+    QWidget* file = BIND(text, txtImagepath);
+    b.nameAs(file, [] { return QObject::tr("Background image file"); });
+    image->addWidget(file, 1);
     image->addWidget(BIND_ON(button, cmdImageName, Click));
     page->addLayout(image);
     page->addWidget(BIND_ON(check, chkWaterMark, Click));
@@ -369,6 +400,7 @@ template <class W>
 void CustomText(Bindings& b, QVBoxLayout* page, W& w) {
     page->addWidget(BIND(label, Label1));
     QWidget* text = BIND(text, Text1);
+    b.nameAs(text, [&w] { return ToQt(w.Caption); });
     Lines(text, 14);
     text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     page->addWidget(text, 1);
@@ -388,14 +420,19 @@ void Encoding(Bindings& b, QVBoxLayout* page, frmEncoding& w) {
     QGroupBox* frame1 = BIND(frame, Frame1);
     auto* language = Column(frame1);
     language->addWidget(BIND(label, Label1));
-    language->addWidget(BIND_ON(combo, cboLang, Click));
-    language->addWidget(BIND(text, txtLang));
+    for (QWidget* field : {static_cast<QWidget*>(BIND_ON(combo, cboLang, Click)), BIND(text, txtLang)}) {
+        b.nameAs(field, [&w] { return FirstSentence(w.Label1); });
+        language->addWidget(field);
+    }
     page->addWidget(frame1);
     QGroupBox* frame2 = BIND(frame, Frame2);
     auto* charset = Column(frame2);
     charset->addWidget(BIND(label, Label2));
-    charset->addWidget(BIND_ON(combo, cboCharset, Click));
-    charset->addWidget(BIND(text, txtCharset));
+    for (QWidget* field :
+         {static_cast<QWidget*>(BIND_ON(combo, cboCharset, Click)), BIND(text, txtCharset)}) {
+        b.nameAs(field, [&w] { return FirstSentence(w.Label2); });
+        charset->addWidget(field);
+    }
     page->addWidget(frame2);
     page->addWidget(BIND(label, l3));
     page->addLayout(ButtonRow({BIND_ON(button, cmdAddNew, Click), BIND_ON(button, cmdDone, Click)}));
@@ -449,7 +486,12 @@ void Keywords(Bindings& b, QVBoxLayout* page, frmKeywords& w) {
     page->addLayout(columns, 1);
 
     QGroupBox* frame1 = BIND(frame, Frame1);
-    auto* command = Column(frame1);
+    // The two frames inside stand on a plain page of their own: a screen reader names a control
+    // that sits right in a frame after that frame, and would call both of them "Command Area".
+    auto* inner = new QWidget;
+    Column(frame1)->addWidget(inner);
+    auto* command = Column(inner);
+    command->setContentsMargins(0, 0, 0, 0);
     command->setSpacing(2);
     QGroupBox* frame4 = BIND(frame, Frame4);
     LabelledBoxes(
@@ -479,6 +521,7 @@ void Keywords(Bindings& b, QVBoxLayout* page, frmKeywords& w) {
 
 void ErrorWindow(Bindings& b, QVBoxLayout* page, frmErr& w) {
     QWidget* report = BIND(text, txtErr);
+    b.nameAs(report, [&w] { return ToQt(w.Caption); });
     report->setMinimumSize(505, 305);
     page->addWidget(report, 1);
     QPushButton* close = BIND_ON(button, cmdClose, Click);
