@@ -29,7 +29,35 @@ std::string Latin1ToUtf8(std::string_view text) {
     return out;
 }
 
-bool IsSpaceLike(unsigned char c) { return c < 0x20 && c != static_cast<unsigned char>(NoteMark); }
+bool IsEntityMark(unsigned char c) {
+    return c == static_cast<unsigned char>(AmpersandMark) || c == static_cast<unsigned char>(LessThanMark) ||
+           c == static_cast<unsigned char>(GreaterThanMark);
+}
+
+bool IsSpaceLike(unsigned char c) {
+    return c < 0x20 && c != static_cast<unsigned char>(NoteMark) && !IsEntityMark(c);
+}
+
+// The text with its entity marks as the entities they stand for.
+std::string WithEntities(std::string text) {
+    if (std::none_of(text.begin(), text.end(),
+                     [](char c) { return IsEntityMark(static_cast<unsigned char>(c)); }))
+        return text;
+    std::string out;
+    out.reserve(text.size() + 16);
+    for (const char c : text) {
+        if (c == AmpersandMark) {
+            out += "&amp;";
+        } else if (c == LessThanMark) {
+            out += "&lt;";
+        } else if (c == GreaterThanMark) {
+            out += "&gt;";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 // The start of a word after a note: a letter or digit, an opening bracket, a letter beyond
 // ASCII, or an opening curly quote. A closing quote or punctuation attaches to what came before.
@@ -201,13 +229,20 @@ std::string WithoutTextAfterChapterEnd(std::string_view rawEntry) {
     return std::string(rawEntry);
 }
 
-std::string PlainVerseText(std::string_view rendered) {
+namespace {
+
+// PlainVerseText with the entity marks left as they are.
+std::string PlainWords(std::string_view rendered) {
     std::string text = IsValidUtf8(rendered) ? std::string(rendered) : Latin1ToUtf8(rendered);
     text = WithoutMarkup(text);
     text = CollapsedBlanks(text);
     text = ResolvedNoteMarks(text);
     return CollapsedBlanks(text);
 }
+
+}  // namespace
+
+std::string PlainVerseText(std::string_view rendered) { return WithEntities(PlainWords(rendered)); }
 
 std::string NoteLetter(int number) {
     std::string letters;
@@ -446,7 +481,7 @@ std::string TakenTitles(std::string& text) {
             if (!inNote && c != KeptNoteEnd && (static_cast<unsigned char>(c) >= 0x20 || c == ' '))
                 words += c;
         }
-        words = PlainVerseText(words);
+        words = PlainWords(words);
         if (!words.empty())
             lead += std::string("<span class=\"") + (title ? "title" : "heading") + "\">" +
                     EscapeMarkup(words) + "</span> ";
@@ -481,7 +516,7 @@ std::string MarkedVerseText(std::string_view rendered, VerseMarkupState& state) 
     std::string text = IsValidUtf8(rendered) ? std::string(rendered) : Latin1ToUtf8(rendered);
     const std::string lead = TakenTitles(text);
     // The words are the plain import's, whatever the markup does around them.
-    std::string plain = PlainVerseText(AsPlainRendering(text));
+    std::string plain = PlainWords(AsPlainRendering(text));
     // Each kept note's text is made plain on its own, and leaves one KeptNoteStart in the verse.
     std::vector<std::string> notes;
     std::string verse;
@@ -499,7 +534,7 @@ std::string MarkedVerseText(std::string_view rendered, VerseMarkupState& state) 
         at = end + 1;
     }
     const auto events = PlacedMarkup(WithoutMarkup(verse), plain, notes);
-    if (!events) return lead + plain;
+    if (!events) return WithEntities(lead + plain);
 
     std::string html = lead;
     html.reserve(lead.size() + plain.size() + 64);
@@ -528,7 +563,7 @@ std::string MarkedVerseText(std::string_view rendered, VerseMarkupState& state) 
     const std::string emptySpan = "<span class=\"wj\"></span>";
     for (size_t at = html.find(emptySpan); at != std::string::npos; at = html.find(emptySpan))
         html.erase(at, emptySpan.size());
-    return html;
+    return WithEntities(std::move(html));
 }
 
 }  // namespace quillpress

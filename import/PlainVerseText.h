@@ -74,6 +74,11 @@ inline constexpr char TitleStart = '\x07';
 inline constexpr char TitleEnd = '\x08';
 inline constexpr char HeadingStart = '\x0e';
 inline constexpr char HeadingEnd = '\x0f';
+// "&", "<" and ">" of the module's text (its entities &amp;, &lt;, &gt;), which SWORD's plain
+// rendering would lose; the verse text has them as those entities again.
+inline constexpr char AmpersandMark = '\x10';
+inline constexpr char LessThanMark = '\x11';
+inline constexpr char GreaterThanMark = '\x12';
 
 // What runs on from one verse to the next while a book is read: words of Jesus that a
 // milestone opened in an earlier verse, and the notes of the chapter so far.

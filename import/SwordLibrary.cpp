@@ -19,6 +19,7 @@
 
 #include "errors/Failure.h"
 #include "import/ConfFields.h"
+#include "import/ModuleMarkup.h"
 #include "import/PlainVerseText.h"
 #include "import/StudyTextMarkup.h"
 #include "platform/TextCase.h"
@@ -75,12 +76,14 @@ std::string OneLine(std::string text) {
 // With VerseMarkup it keeps the words of Jesus and the notes asked for (MarkVerseMarkup).
 class NoteMarkFilter : public sword::SWFilter {
 public:
-    char processText(sword::SWBuf& text, const sword::SWKey*, const sword::SWModule*) override {
+    char processText(sword::SWBuf& text, const sword::SWKey*, const sword::SWModule* module) override {
         // An entry ends at its first NUL, as SWORD reads it; imp2vs stores one after the text.
-        std::string_view raw(text.c_str());
+        const char* sourceType = module ? module->getConfigEntry("SourceType") : nullptr;
+        const std::string raw = AsImportedMarkup(text.c_str(), sourceType ? sourceType : "");
         std::string entry = markup && markup->StudyText()
                                 ? WithPreverseAsStudyText(WithoutTextAfterChapterEnd(raw), *markup)
                                 : WithoutPreverseHeadings(WithoutTextAfterChapterEnd(raw));
+        entry = WithoutInlineTitles(entry, markup && markup->titles, markup && markup->headings);
         if (markup && markup->Any()) {
             text = MarkVerseMarkup(entry, *markup, *state).c_str();
         } else {
@@ -174,8 +177,16 @@ struct BookReading {
             chapters[c - 1].reserve(verses);
             verseKey.setChapter(c);
             state.notesInChapter = 0;
+            std::unique_ptr<sword::SWKey> previous;
             for (int v = 1; v <= verses; ++v) {
                 verseKey.setVerse(v);
+                // A verse range (osisID="Gen.1.2 Gen.1.3") is one entry that its later verses link
+                // to; its text is the first verse's, and the others are empty.
+                if (previous && module.isLinked(previous.get(), &verseKey)) {
+                    chapters[c - 1].emplace_back();
+                    continue;
+                }
+                previous.reset(verseKey.clone());
                 module.setKey(verseKey);
                 state.verse =
                     std::string(book.getOSISName()) + " " + std::to_string(c) + ":" + std::to_string(v);

@@ -39,7 +39,9 @@ protected:
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         std::ofstream(library / "mods.d" / (module.name + ".conf"), std::ios::binary)
             << "[" << module.name << "]\nDataPath=./" << data
-            << "\nModDrv=RawText\nSourceType=OSIS\nEncoding=UTF-8\nVersification=" << module.versification
+            << "\nModDrv=RawText\n"
+            << (module.confLines.find("SourceType=") == std::string::npos ? "SourceType=OSIS\n" : "")
+            << "Encoding=UTF-8\nVersification=" << module.versification
             << "\nDistributionLicense=Public Domain\n"
             << module.confLines;
         importedHost = temp.path() / ("host-" + module.name);
@@ -166,6 +168,87 @@ TEST_F(EveryBible, ChineseKeepsNoBlankWhereANoteWasTakenOut) {
     EXPECT_NE(TextFile("CUVX").find("\t1\t1\t28\t\xE8\xB5\x90\xE7\xBB\x99\xE4\xBB\x96\xE4\xBB\xAC\xEF\xBC\x8C"
                                     "\xE5\x8F\xAB\r\n"),
               std::string::npos);
+}
+
+TEST_F(EveryBible, GbfAndThmlMarkupIsReadAsItsModuleMeansIt) {
+    struct Case {
+        const char* why;
+        Module module;
+    };
+    const Case cases[] = {
+        {"GBF, without the conf's filter lines",
+         {"GBFX",
+          "KJV",
+          {{"Gen 1:1", "<TS>The Creation<Ts>In the beginning<RF>Or, at first<Rf> God created AT&amp;T."},
+           {"Matt 5:3", "He said, <FR>Blessed are the poor.<Fr>"}},
+          "SourceType=GBF\n"}},
+        {"ThML, without the conf's filter lines",
+         {"THMLX",
+          "KJV",
+          {{"Gen 1:1",
+            "<div class=\"sechead\">The Creation</div>In the beginning<note>Or, at first</note> God created "
+            "AT&amp;T."},
+           {"Matt 5:3", "He said, <font color=\"red\">Blessed are the poor.</font>"}},
+          "SourceType=ThML\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Module module = c.module;
+        CliRun plain = Import(module);
+        ASSERT_EQ(plain.status, 0) << plain.err;
+        std::string text = TextFile(module.name);
+        EXPECT_NE(text.find("\t1\t1\t1\tIn the beginning God created AT&amp;T.\r\n"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("\t40\t5\t3\tHe said, Blessed are the poor.\r\n"), std::string::npos);
+
+        module.name += "M";
+        CliRun marked = Import(module, {"--red-letters", "--notes", "--headings"});
+        ASSERT_EQ(marked.status, 0) << marked.err;
+        text = TextFile(module.name);
+        EXPECT_NE(text.find("\t1\t1\t1\t<span class=\"heading\">The Creation</span> In the beginning<sup "
+                            "class=\"fn\" title=\"Or, at first\">a</sup> God created AT&amp;T.\r\n"),
+                  std::string::npos)
+            << text.substr(0, 300);
+        EXPECT_NE(text.find("\t40\t5\t3\tHe said, <span class=\"wj\">Blessed are the poor.</span>\r\n"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(EveryBible, AVerseRangeHoldsItsTextOnceAndANoteKeepsItsAmpersand) {
+    // osis2mod makes Genesis 1:3 a link to the entry of the range that begins at 1:2.
+    const fs::path library = temp.path() / "library-range";
+    fs::create_directories(library / "mods.d");
+    fs::create_directories(library / "modules/texts/ztext/range");
+    const std::string osis = temp.Write(
+        "range.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<osis xmlns=\"http://www.bibletechnologies.net/2003/OSIS/namespace\"><osisText osisIDWork=\"RANGE\" "
+        "osisRefWork=\"Bible\" xml:lang=\"en\"><header><work osisWork=\"RANGE\"/></header>\n"
+        "<div type=\"book\" osisID=\"Gen\"><chapter osisID=\"Gen.1\">\n"
+        "<verse osisID=\"Gen.1.1\" sID=\"Gen.1.1\"/>In the beginning.<note>TR &amp; NU</note><verse "
+        "eID=\"Gen.1.1\"/>\n"
+        "<verse osisID=\"Gen.1.2 Gen.1.3\" sID=\"Gen.1.2\"/>The earth was void; let there be light.<verse "
+        "eID=\"Gen.1.2\"/>\n"
+        "<verse osisID=\"Gen.1.4\" sID=\"Gen.1.4\"/>And God saw the light.<verse eID=\"Gen.1.4\"/>\n"
+        "</chapter></div></osisText></osis>\n");
+    const std::string command = "osis2mod " + ShellQuoted((library / "modules/texts/ztext/range").string()) +
+                                " " + ShellQuoted(osis) + " -z >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ofstream(library / "mods.d" / "range.conf", std::ios::binary)
+        << "[RANGE]\nDataPath=./modules/texts/ztext/range/\nModDrv=zText\nBlockType=BOOK\nCompressType=ZIP\n"
+           "SourceType=OSIS\nEncoding=UTF-8\nDistributionLicense=Public Domain\n";
+    importedHost = temp.path() / "host-range";
+    CliRun import =
+        Run({"import-sword", "--from", library.string(), "--host", importedHost.string(), "--notes"});
+    ASSERT_EQ(import.status, 0) << import.err;
+    const std::string text = TextFile("RANGE");
+    // osis2mod keeps no blank after an entity ("TR &amp;NU"), as in the WEB's notes.
+    EXPECT_NE(text.find("1\t1\t1\t1\tIn the beginning.<sup class=\"fn\" title=\"TR &amp;NU\">a</sup>\r\n"
+                        "2\t1\t1\t2\tThe earth was void; let there be light.\r\n"
+                        "3\t1\t1\t3\t\r\n"
+                        "4\t1\t1\t4\tAnd God saw the light.\r\n"),
+              std::string::npos)
+        << text.substr(0, 300);
 }
 
 TEST_F(EveryBible, WordsOfJesusLeftOpenEndWithTheirVerseAndAreNamed) {
