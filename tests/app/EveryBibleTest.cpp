@@ -38,8 +38,7 @@ protected:
                                     " -o " + ShellQuoted((library / data).string()) + " >/dev/null 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         std::ofstream(library / "mods.d" / (module.name + ".conf"), std::ios::binary)
-            << "[" << module.name << "]\nDataPath=./" << data
-            << "\nModDrv=RawText\n"
+            << "[" << module.name << "]\nDataPath=./" << data << "\nModDrv=RawText\n"
             << (module.confLines.find("SourceType=") == std::string::npos ? "SourceType=OSIS\n" : "")
             << "Encoding=UTF-8\nVersification=" << module.versification
             << "\nDistributionLicense=Public Domain\n"
