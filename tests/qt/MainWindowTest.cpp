@@ -156,6 +156,24 @@ TEST_F(MainWindow, SampleBoxLooksDisabledWhileTheStylesheetGivesThePagesTheirSty
               qt::ToQColor(app->main.txtSample.ForeColor));
 }
 
+// The sample names the font in its first line: at any size that line is never broken, and the
+// box is wide enough to show it whole.
+TEST_F(MainWindow, SampleBoxShowsEachOfItsLinesWholeAt16Points) {
+    Store("Font", "DejaVu Sans");
+    Store("FontSize", "16");
+    Start();
+    auto* sample = Main<QPlainTextEdit>("txtSample");
+    QApplication::processEvents();
+    const QFontMetrics metrics(sample->font());
+    EXPECT_EQ(sample->font().pointSizeF(), 16.0);
+    for (QTextBlock line = sample->document()->firstBlock(); line.isValid(); line = line.next()) {
+        EXPECT_EQ(line.layout()->lineCount(), 1) << line.text().toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(line.text()), sample->viewport()->width())
+            << line.text().toStdString();
+    }
+    EXPECT_TRUE(sample->toPlainText().contains(QStringLiteral("DejaVu Sans")));
+}
+
 TEST_F(MainWindow, TickingBackgroundOpensItsDialogAndDisablesBackgroundColour) {
     Start();
     bool disabledWhileOpen = false;
