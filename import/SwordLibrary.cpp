@@ -11,6 +11,7 @@
 #include <versificationmgr.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 
 #include "errors/Failure.h"
 #include "import/ConfFields.h"
+#include "import/ModuleData.h"
 #include "import/ModuleMarkup.h"
 #include "import/PlainVerseText.h"
 #include "import/StudyTextMarkup.h"
@@ -76,8 +78,9 @@ std::string OneLine(std::string text) {
 // With VerseMarkup it keeps the words of Jesus and the notes asked for (MarkVerseMarkup).
 class NoteMarkFilter : public sword::SWFilter {
 public:
-    char processText(sword::SWBuf& text, const sword::SWKey*, const sword::SWModule* module) override {
+    char processText(sword::SWBuf& text, const sword::SWKey* key, const sword::SWModule* module) override {
         // An entry ends at its first NUL, as SWORD reads it; imp2vs stores one after the text.
+        if (damage.empty()) NoteDamage(text.c_str(), key);
         const char* sourceType = module ? module->getConfigEntry("SourceType") : nullptr;
         const std::string raw = AsImportedMarkup(text.c_str(), sourceType ? sourceType : "");
         std::string entry = markup && markup->StudyText()
@@ -94,7 +97,52 @@ public:
 
     const VerseMarkup* markup = nullptr;  // set while a Bible is read
     VerseMarkupState* state = nullptr;
+    bool utf8 = true;  // the module's text is UTF-8 (not Latin-1)
+    // What is wrong with the first damaged entry met ("" for none), and where.
+    std::string damage;
+    std::string damagedVerse;
+    int damagedTestament = 0;
+
+private:
+    // Text that is not valid UTF-8 in a UTF-8 module is damaged data, or what a wrong CipherKey
+    // deciphers. Blocks of a compressed module pass here too, with no key: they are no text.
+    void NoteDamage(std::string_view raw, const sword::SWKey* key) {
+        if (!key || !utf8 || IsValidUtf8(raw)) return;
+        damage = "is not valid UTF-8, the module's encoding";
+        damagedVerse = key->getText();
+        const auto* verse = dynamic_cast<const sword::VerseKey*>(key);
+        damagedTestament = verse ? verse->getTestament() : 0;
+    }
 };
+
+// The number of index entries of each testament in `system`: one past the position of its last
+// verse, introductions included, as the module's index files hold them.
+std::array<long, 2> IndexEntriesOf(const sword::VerseKey& like) {
+    std::array<long, 2> needed{0, 0};
+    sword::VerseKey key(like);
+    key.setIntros(true);
+    const auto* system = sword::VersificationMgr::getSystemVersificationMgr()->getVersificationSystem(
+        like.getVersificationSystem());
+    for (int t = 1; t <= 2 && system; ++t) {
+        const int books = system->getBMAX()[t - 1];
+        if (books == 0) continue;
+        key.setTestament(static_cast<char>(t));
+        key.setBook(static_cast<char>(books));
+        key.setChapter(key.getChapterMax());
+        key.setVerse(key.getVerseMax());
+        needed[t - 1] = key.getTestamentIndex() + 1;
+    }
+    return needed;
+}
+
+long VersesWithText(const ImportedBible& bible) {
+    long count = 0;
+    for (const auto& book : bible.books)
+        for (const auto& chapter : book.chapters)
+            count += std::count_if(chapter.begin(), chapter.end(),
+                                   [](const std::string& v) { return !v.empty(); });
+    return count;
+}
 
 // The books translations add after Revelation, numbered from 67 in this order: the order of the
 // NRSVA versification (the deuterocanon of the English ecumenical Bibles), then the books that
@@ -316,10 +364,20 @@ ImportedBible SwordLibrary::ReadBible(const std::string& moduleName, const Verse
     VerseMarkupState markupState;
     m_state->noteMarks.markup = &markup;
     m_state->noteMarks.state = &markupState;
+    m_state->noteMarks.utf8 = module->getEncoding() != sword::ENC_LATIN1;
+    m_state->noteMarks.damage.clear();
     struct Unset {
         NoteMarkFilter& filter;
         ~Unset() { filter.markup = nullptr, filter.state = nullptr; }
     } unset{m_state->noteMarks};
+    const std::string driver = ConfigEntry(*module, "ModDrv");
+    const std::string dataPath = ConfigEntry(*module, "DataPath");
+    try {
+        CheckVerseModuleData(ConfigEntry(*module, "AbsoluteDataPath"), dataPath, driver,
+                             IndexEntriesOf(*verseKey));
+    } catch (const Failure& failure) {
+        throw Failure(failure.number(), "SWORD module \"" + moduleName + "\": " + failure.description());
+    }
 
     ImportedBible bible;
     bible.moduleName = moduleName;
@@ -343,9 +401,26 @@ ImportedBible SwordLibrary::ReadBible(const std::string& moduleName, const Verse
         }
         bible.books[number - 1].chapters = std::move(chapters);
     }
+    const NoteMarkFilter& read = m_state->noteMarks;
+    if (!read.damage.empty()) {
+        const std::string file = TextFileOf(driver, read.damagedTestament);
+        const char* cipherKey = module->getConfigEntry("CipherKey");
+        throw Failure(
+            FailureNumber::TypeMismatch,
+            "SWORD module \"" + moduleName + "\": the text of " + read.damagedVerse + " in " +
+                (file.empty() ? "its data at " + dataPath
+                              : dataPath + (dataPath.empty() || dataPath.back() == '/' ? "" : "/") + file) +
+                " " + read.damage + (cipherKey && *cipherKey ? " (is its CipherKey the right one?)" : ""));
+    }
     // A module whose data files are missing reads as empty verses; that is no translation.
     if (bible.BookCount() == 0) {
         throw Failure(FailureNumber::FileNotFound, "SWORD module \"" + moduleName + "\" holds no text");
+    }
+    // Most verses empty is what a text file cut short gives, short of a refusal.
+    if (const long withText = VersesWithText(bible); withText * 2 < bible.VerseCount()) {
+        bible.warnings.push_back("SWORD module \"" + moduleName + "\" has text in only " +
+                                 std::to_string(withText) + " of its " + std::to_string(bible.VerseCount()) +
+                                 " verses");
     }
     return bible;
 }
@@ -407,6 +482,14 @@ void SwordLibrary::CheckModuleData(const std::string& moduleName) const {
     if (!anyFile) {
         throw Failure(FailureNumber::FileNotFound,
                       "SWORD module \"" + moduleName + "\" has no data at its DataPath " + stated);
+    }
+    // "./../../usr/share/sword/..." would import the system's module under the package's name and
+    // licence.
+    const auto library = std::filesystem::canonical(m_state->libraryPath, error);
+    const auto inside = std::filesystem::weakly_canonical(dataPath, error).lexically_relative(library);
+    if (error || inside.empty() || *inside.begin() == "..") {
+        throw Failure(FailureNumber::BadFileName, "SWORD module \"" + moduleName + "\": its DataPath " +
+                                                      stated + " leads out of the package or folder");
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "import/ImportSwordCommand.h"
@@ -268,6 +269,80 @@ TEST_F(ImportPackage, RefusesTwoModulesWhoseNamesGiveTheSameFilesNamingBoth) {
             "import-sword: " + from +
                 ": SWORD modules \"x.y\" and \"x_y\" would both be written as Bible/x_y.TXT; import "
                 "them into different host folders\n");
+    }
+}
+
+// Each of these used to import with status 0: verses run together or empty, 31,102 verses of
+// garbage, or the system's KJV under the package's name and licence.
+TEST_F(ImportPackage, RefusesDamagedModuleDataNamingTheFile) {
+    testing::TempFolder folder;
+    testing::SwordTestLibrary library(folder.path());
+    testing::TestBible bible;
+    bible.name = "DMG";
+    for (int v = 1; v <= 5; ++v)
+        bible.verses["Gen 1:" + std::to_string(v)] = "Verse " + std::to_string(v) + " of the first chapter.";
+    bible.verses["Rev 22:21"] = "Amen.";
+    library.AddBible(bible);
+    const std::string raw = "./modules/texts/rawtext/DMG/";
+    auto dmg = [&](const std::string& file, const std::function<void(std::string&)>& spoil) {
+        auto entries = EntriesOf(folder.path());
+        for (auto& entry : entries)
+            if (entry.name == "modules/texts/rawtext/DMG/" + file) spoil(entry.content);
+        return entries;
+    };
+    auto kjv = [&](const std::string& file, const std::function<void(std::string&)>& spoil) {
+        auto entries = KjvEntries();
+        for (auto& entry : entries)
+            if (entry.name == std::string(KjvData) + file) spoil(entry.content);
+        return entries;
+    };
+    auto withConf = [&](std::vector<PackageEntry> entries, const std::string& from, const std::string& to) {
+        std::string& conf = entries.front().content;
+        conf.replace(conf.find(from), from.size(), to);
+        return entries;
+    };
+    struct Case {
+        const char* why;
+        std::vector<PackageEntry> entries;
+        std::string conf;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"an index cut short", dmg("ot.vss", [](std::string& c) { c.resize(100); }), "mods.d/DMG.conf",
+         "SWORD module \"DMG\": its data file " + raw +
+             "ot.vss holds 16 entries, fewer than the 24115 of the module's versification: it is cut short"},
+        {"a text file cut short", dmg("ot", [](std::string& c) { c.resize(30); }), "mods.d/DMG.conf",
+         "SWORD module \"DMG\": its data file " + raw + "ot.vss points beyond the end of " + raw + "ot"},
+        {"a compressed text file cut short", kjv("ot.bzz", [](std::string& c) { c.resize(c.size() / 2); }),
+         "mods.d/engKJV2006eb.conf",
+         "SWORD module \"engKJV2006eb\": its data file ./" + std::string(KjvData) +
+             "ot.bzs points beyond the end of ./" + KjvData + "ot.bzz"},
+        {"text that is not valid UTF-8", dmg("ot", [](std::string& c) { c[c.find("Verse 3")] = '\xFF'; }),
+         "mods.d/DMG.conf",
+         "SWORD module \"DMG\": the text of Genesis 1:3 in " + raw +
+             "ot is not valid UTF-8, the module's encoding"},
+        {"a wrong CipherKey deciphers garbage",
+         withConf(EntriesOf(folder.path()), "ModDrv=RawText\n", "ModDrv=RawText\nCipherKey=wrongkey\n"),
+         "mods.d/DMG.conf",
+         "SWORD module \"DMG\": the text of Genesis 1:1 in " + raw +
+             "ot is not valid UTF-8, the module's encoding (is its CipherKey the right one?)"},
+        {"a DataPath that leaves the package",
+         withConf(KjvEntries(), "DataPath=./modules/",
+                  "DataPath=./../../../../../../../../../../usr/share/sword/modules/"),
+         "mods.d/engKJV2006eb.conf",
+         "SWORD module \"engKJV2006eb\": its DataPath ./../../../../../../../../../../usr/share/sword/" +
+             std::string(KjvData) + " leads out of the package or folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string zip = Package("damaged.zip", c.entries);
+        CommandRun run = Import({"--from", zip, "--host", Host()});
+        EXPECT_EQ(run.status, 1);
+        const std::string start = "import-sword: " + zip + ": " + c.conf + ": " + c.refusal;
+        EXPECT_EQ(run.err.substr(0, start.size()), start) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(TreeOf(hosts.path()).empty());
     }
 }
 

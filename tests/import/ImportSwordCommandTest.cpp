@@ -20,6 +20,10 @@ using testing::ReadFile;
 using testing::TabFields;
 using testing::TreeOf;
 
+// The small module has text in four verses of its two books, and the import says so.
+const std::string TinyIsSparse =
+    "import-sword: warning: SWORD module \"TINY\" has text in only 4 of its 1937 verses\n";
+
 struct CommandRun {
     int status;
     std::string out;
@@ -91,7 +95,7 @@ protected:
 TEST_F(ImportSwordCommand, WritesACompleteHostInstallation) {
     CommandRun run = Import({"TINY", "--host", Host()});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, TinyIsSparse);
     EXPECT_EQ(run.out,
               "Imported \"TNY\" from SWORD module TINY: 2 books, 72 chapters, 1937 verses\n"
               "  Copyright: Public domain\n"
@@ -453,7 +457,7 @@ TEST_F(ImportSwordCommand, RegisterChoosesUtf8PagesUnlessTheUserChoseACharacterS
         CommandRun run = Import({"TINY", "--host", Host(), "--register"});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(hostSettings.Read("Quillpress", "Keys", "Charset", "?"), c.wantStored);
-        EXPECT_EQ(run.err, c.wantErr);
+        EXPECT_EQ(run.err, TinyIsSparse + c.wantErr);
         const std::string registered = "Registered as the host's folders (LumenstackPath and ModulePath)\n";
         EXPECT_EQ(run.out.substr(run.out.find(registered)), registered + c.wantOutLine);
     }
