@@ -82,7 +82,9 @@ TEST_F(EveryBible, BooksAfterRevelationAreCompiledAfterItInBothPageFormats) {
                              {"Tob 1:1", "The book of the words of Tobit."},
                              {"1Macc 1:1", "After Alexander had smitten."}}});
     ASSERT_EQ(import.status, 0) << import.err;
-    EXPECT_EQ(import.err, "");
+    // The small module's few verses: the import says how few.
+    EXPECT_EQ(import.err,
+              "import-sword: warning: SWORD module \"CATH\" has text in only 4 of its 3111 verses\n");
     EXPECT_NE(import.out.find("CATH: 4 books, 102 chapters"), std::string::npos) << import.out;
 
     const fs::path classic = Compile("classic");
@@ -267,7 +269,8 @@ TEST_F(EveryBible, WordsOfJesusLeftOpenEndWithTheirVerseAndAreNamed) {
         "import-sword: warning: SWORD module \"OPENQ\": the words of Jesus in Matt 5:3 are not closed; "
         "they end with that verse\n"
         "import-sword: warning: SWORD module \"OPENQ\": the words of Jesus that open in Matt 6:1 are never "
-        "closed; they end with that verse\n");
+        "closed; they end with that verse\n"
+        "import-sword: warning: SWORD module \"OPENQ\" has text in only 7 of its 1749 verses\n");
     const std::string text = TextFile("OPENQ");
     for (const char* line :
          {"\t40\t5\t3\tAnd he said, <span class=\"wj\">Blessed are the poor.</span>\r\n",
