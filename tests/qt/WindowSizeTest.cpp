@@ -142,6 +142,9 @@ TEST_F(WindowSizes, EveryWindowFitsTheScreenAndShowsAllOfItsContentWhereTheScree
         EXPECT_EQ(ClippedControls(widget), std::vector<std::string>{});
         EXPECT_LE(widget.frameGeometry().width(), Room().width());
         EXPECT_LE(widget.frameGeometry().height(), Room().height());
+        EXPECT_TRUE(Room().contains(widget.frameGeometry()))
+            << widget.frameGeometry().x() << "," << widget.frameGeometry().y() << " "
+            << widget.frameGeometry().width() << "x" << widget.frameGeometry().height();
         // A screen of 1024x768 or more shows every window whole, without scrolling.
         if (RoomyScreen()) {
             auto* scroller = widget.findChild<QScrollArea*>(QStringLiteral("windowPage"));
