@@ -149,12 +149,17 @@ std::string GoToTableText(const CompileOptions& o, const VerseCounts& counts,
     text += ",\"books\":[";
     const auto verses = VersesByChapter(counts);
     bool first = true;
-    for (int book = 1; book < BookTableSize; ++book) {
-        if (!IsCompiledBook(o, book)) continue;
+    // A book of the list that was not compiled is there too, without pages, so that the box can
+    // say it is not in this Bible rather than take its name for another book's.
+    for (int book = 1; book < BookTableSize && static_cast<size_t>(book - 1) < o.BookList.size(); ++book) {
+        const bool compiled = IsCompiledBook(o, book);
         const std::string& name = o.BookList[static_cast<size_t>(book - 1)];
-        const std::string firstPage = PercentEncodeName(PageFileName(name, book, 1, o.Use83));
-        const size_t stemSize = firstPage.size() - (o.Use83 ? std::string_view("001.htm").size()
-                                                            : std::string_view("1.html").size());
+        std::string stem;
+        if (compiled) {
+            const std::string firstPage = PercentEncodeName(PageFileName(name, book, 1, o.Use83));
+            stem = firstPage.substr(0, firstPage.size() - (o.Use83 ? std::string_view("001.htm").size()
+                                                                   : std::string_view("1.html").size()));
+        }
         std::vector<std::string> names = {name, o.BookShortNames[static_cast<size_t>(book)]};
         if (const auto known = abbreviations.names.find(book); known != abbreviations.names.end())
             for (const std::string& abbreviation : known->second)
@@ -163,11 +168,11 @@ std::string GoToTableText(const CompileOptions& o, const VerseCounts& counts,
         text += first ? "\r\n[" : ",\r\n[";
         first = false;
         text += std::to_string(book) + ",";
-        AppendString(text, firstPage.substr(0, stemSize));
+        AppendString(text, stem);
         text += ",";
         AppendStrings(text, names);
         text += ",[";
-        const int chapters = o.BookChapters[static_cast<size_t>(book)];
+        const int chapters = compiled ? o.BookChapters[static_cast<size_t>(book)] : 0;
         for (int chapter = 1; chapter <= chapters; ++chapter) {
             const auto found = verses.find(book * 256 + chapter);
             if (chapter > 1) text += ',';

@@ -2,10 +2,11 @@
 
 // The table of the compiled books that the go-to box of modern pages reads: "books.js" beside the
 // pages, a script that sets QuillpressBooks, so that the box works from file:// as over http. For
-// each book of the range with chapters and a name: its number, the start of its pages' names, the
-// names a reader may type (the full name, the list's short name, and the common abbreviations of
-// the book names' language from the shipped table "abbreviations.txt"), and the verses of each of
-// its chapters. The shipped modern.js states how it reads it.
+// each book of the book list: its number, the start of its pages' names (empty for a book not
+// compiled: outside the range or without chapters), the names a reader may type (the full name,
+// the list's short name, and the common abbreviations of the book names' language from the
+// shipped table "abbreviations.txt"), and the verses of each of its chapters (none for a book not
+// compiled). The shipped modern.js states how it reads it.
 
 #include <array>
 #include <map>

@@ -19,17 +19,18 @@
    digits, and `ext`; `notFound` is the words before a reference not found; `ordinals` holds the
    language's words for first, second and third (three lists), `joins` the words that may stand
    between such a word and the name ("Primera de Juan"); each of `books` is [number, stem,
-   names, verses]: the book's number, the stem of its pages, the names a reader may type (the full
-   name, the short name, the language's abbreviations) and the verses of each chapter (0: not
-   known).
+   names, verses]: the book's number, the stem of its pages ("" for a book of the list that was
+   not compiled, which has no verses either), the names a reader may type (the full name, the
+   short name, the language's abbreviations) and the verses of each chapter (0: not known).
 
    For other scripts of the site (a search behind the same box):
    - Quillpress.ParseReference(text, table) reads a reference against a table such as
      QuillpressBooks. It gives null when the text names no book of the table (so it is not a
      reference); otherwise {book, chapter, verse, verses, exists, href}: book is {number, name},
      chapter 0 for a book named alone, verse 0 for a whole chapter, verses the verses to mark
-     (more than one for a range or list), exists false when the chapter or a verse is not in the
-     table, href the address to open (relative to the pages' folder) when it exists.
+     (more than one for a range or list), exists false when the book was not compiled or the
+     chapter or a verse is not in the table, href the address to open (relative to the pages'
+     folder) when it exists.
    - Quillpress.LoadBooks(then) calls then(table), loading books.js first when needed (table null
      when it cannot be loaded).
    - Quillpress.goToFallbacks: functions called as f(text, form, reference) when the box's text is
@@ -211,6 +212,10 @@
     var book = findBook(key(bookText, t.language, true), key(bookText, t.language), t.books, !!numbers);
     if (!book) return null;
     var found = { book: { number: book.number, name: book.name }, chapter: 0, verse: 0, verses: [], exists: true, href: "" };
+    if (!book.stem) {
+      found.exists = false;
+      return found;
+    }
     if (!numbers) {
       found.href = table.index + "#b" + book.number;
       return found;

@@ -767,6 +767,7 @@ TEST_F(ModernPagesInBrowser, GoToBoxReadsEverydayReferencesOnEveryPage) {
         std::string stem{};    // the book's part of the long names
         std::string verse{};   // the verse the address names, "" for the whole chapter
         std::string marked{};  // the verses marked besides it
+        bool gospels = false;  // typed on a site of the four Gospels only
     };
     const Case cases[] = {
         {"a numbered book with its number in Arabic numerals", false, "2 Timothy 3:16", 55, 3, "ii_timothy_",
@@ -805,21 +806,34 @@ TEST_F(ModernPagesInBrowser, GoToBoxReadsEverydayReferencesOnEveryPage) {
         {"a Spanish abbreviation", true, "Ap 22:21", 66, 22, "apocalipsis_", "21"},
         {"a Spanish range", true, "Sal 23:1-3", 19, 23, "salmos_", "1", "v1 v2 v3"},
         {"a verse the chapter does not have, said in Spanish", true, "Juan 3:99"},
+        {"a book of the list that the site did not compile", false, "Genesis 1:1", 0, 0, "", "", "", true},
+        {"its abbreviation, not taken for a compiled book's name", false, "Jon 1:1", 0, 0, "", "", "", true},
+        {"a book the site did compile", false, "Jn 3:16", 43, 3, "john_", "16", "", true},
     };
+    // The Gospels of the KJV alone: the box covers only the books compiled.
+    const std::string kjvHost = s_world->HostFolder("engKJV2006eb");
+    const ProcessRun gospels =
+        s_world->Cli({"compile", "--host-path", kjvHost, "--module-path", kjvHost, "--bible", "KJV",
+                      "--output", s_world->SiteFolder("kjv-gospels").string(), "--modern", "--start", "40",
+                      "--end", "43", "--root", "index.html"},
+                     "compile-gospels");
+    ASSERT_EQ(gospels.status, 0) << gospels.err;
     struct Place {
         std::string site, page;
     };
     std::vector<std::pair<const Case*, Place>> runs;
     std::string list;
     for (const auto& c : cases) {
-        const std::vector<Place> places = c.spanish ? std::vector<Place>{{"rv-modern", "index.html"},
-                                                                         {"rv-modern", "juan_3.html"},
-                                                                         {"rv-modern-83", "index.htm"},
-                                                                         {"rv-modern-83", "43_003.htm"}}
-                                                    : std::vector<Place>{{"kjv-modern", "index.html"},
-                                                                         {"kjv-modern", "john_3.html"},
-                                                                         {"kjv-modern-83", "index.htm"},
-                                                                         {"kjv-modern-83", "43_003.htm"}};
+        std::vector<Place> places = {{"kjv-modern", "index.html"},
+                                     {"kjv-modern", "john_3.html"},
+                                     {"kjv-modern-83", "index.htm"},
+                                     {"kjv-modern-83", "43_003.htm"}};
+        if (c.spanish)
+            places = {{"rv-modern", "index.html"},
+                      {"rv-modern", "juan_3.html"},
+                      {"rv-modern-83", "index.htm"},
+                      {"rv-modern-83", "43_003.htm"}};
+        if (c.gospels) places = {{"kjv-gospels", "index.html"}, {"kjv-gospels", "john_3.html"}};
         for (const Place& place : places) {
             runs.push_back({&c, place});
             list += std::string(list.empty() ? "" : ",") +

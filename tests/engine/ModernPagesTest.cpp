@@ -51,14 +51,14 @@ TEST(ModernPages, AreExactForLongAndShortNamesAndRelativeAndAbsoluteRoots) {
           "modern.css", "modern.js", "robots.txt", "sitemap.xml"}},
         {"absolute long names from book 2: the sitemap lists the pages that remain after the clean-up, "
          "with the blanks of a name percent-encoded; book 3 is past the range, so Song of Songs has no "
-         "next chapter",
+         "next chapter, and the go-to box's table has the books outside the range without pages",
          "modern_later_start",
          [](FakeFrontEnd& f) {
              f.choices.StartBook = f.choices.EndBook = 2;
              f.choices.StartBookName = "Song of Songs";
              f.choices.RootAddress = "http://example.org/Tiny Bible.html";
          },
-         {"song_of_songs_1.html", "sitemap.xml"},
+         {"song_of_songs_1.html", "sitemap.xml", "books.js"},
          {"Tiny Bible.html", "books.js", "exodus_1.html", "modern.css", "modern.js", "robots.txt",
           "sitemap.xml", "song_of_songs_1.html"}},
     };
