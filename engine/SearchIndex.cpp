@@ -5,8 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <exception>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -22,7 +27,7 @@ namespace {
 // A piece is closed once it holds this much: a query for a common word loads the texts of its
 // first 50 verses, and those are found in about as many text pieces; a word piece is loaded for
 // each word of a query.
-constexpr std::size_t TextPieceBytes = 4096;
+constexpr std::size_t TextPieceBytes = 8192;  // of text, before it is compressed
 constexpr std::size_t WordPieceBytes = 8192;
 
 // Numbers are written as letters of a JavaScript string: 64 letters end a number, 27 more go
@@ -91,6 +96,53 @@ long PlainNumber(std::string_view field) {
     return value;
 }
 
+// Calls `each(i)` for every i below `count`, on a few threads at once.
+template <typename Each>
+void ForEachOnThreads(std::size_t count, Each&& each) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min<std::size_t>({count, cores, 8});
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < count; i = next++) each(i);
+    };
+    std::vector<std::thread> started;
+    for (std::size_t t = 1; t < threads; ++t) started.emplace_back(work);
+    work();
+    for (std::thread& thread : started) thread.join();
+}
+
+// The text compressed as a raw deflate stream (the browser's DecompressionStream("deflate-raw")
+// reads it), written in base64 so that it can stand in a script's string.
+std::string DeflatedBase64(std::string_view text) {
+    z_stream stream{};
+    if (deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw Failure(FailureNumber::OutOfMemory);
+    std::string packed(deflateBound(&stream, static_cast<uLong>(text.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    const int result = deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END) throw Failure(FailureNumber::OutOfMemory);
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((packed.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < packed.size(); i += 3) {
+        const std::size_t left = packed.size() - i;
+        const std::uint32_t n =
+            static_cast<std::uint32_t>(static_cast<unsigned char>(packed[i])) << 16 |
+            (left > 1 ? static_cast<std::uint32_t>(static_cast<unsigned char>(packed[i + 1])) << 8 : 0) |
+            (left > 2 ? static_cast<unsigned char>(packed[i + 2]) : 0);
+        out += digits[n >> 18];
+        out += digits[(n >> 12) & 63];
+        out += left > 1 ? digits[(n >> 6) & 63] : '=';
+        out += left > 2 ? digits[n & 63] : '=';
+    }
+    return out;
+}
+
 // A piece as it goes into its file: the script call around its content, a byte order mark before
 // it, so the browser reads it as UTF-8 whatever the page around it or the server declares.
 std::string PieceFile(const std::string& content) {
@@ -112,11 +164,35 @@ public:
 
     const std::string& folder() const { return m_folder; }
 
-    void Put(const std::string& name, const std::string& content) {
-        m_files.Create(m_folder, name)->Commit(content);
+    // The file `name` with `content`, written by Flush.
+    void Put(std::string name, std::string content) {
         m_written.insert(name);
-        ++m_sizes.files;
-        m_sizes.bytes += content.size();
+        m_pending.push_back({std::move(name), std::move(content)});
+    }
+    std::vector<std::pair<std::string, std::string>>& pending() { return m_pending; }
+
+    // Writes every file put: made here, written on threads of their own (making a file's inode
+    // is most of what a small file costs), then put in place here one after the other, as
+    // OutputFiles allows. The first failure is thrown once all threads are done.
+    void Flush() {
+        std::vector<std::unique_ptr<OutputFile>> made;
+        made.reserve(m_pending.size());
+        for (const auto& [name, content] : m_pending) made.push_back(m_files.Create(m_folder, name));
+        std::vector<std::exception_ptr> failures(m_pending.size());
+        ForEachOnThreads(m_pending.size(), [&](std::size_t i) {
+            try {
+                made[i]->Write(m_pending[i].second);
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+        });
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            if (failures[i]) std::rethrow_exception(failures[i]);
+            made[i]->PutInPlace();
+            ++m_sizes.files;
+            m_sizes.bytes += m_pending[i].second.size();
+        }
+        m_pending.clear();
     }
 
     // The pieces of an earlier compile that this one did not write again.
@@ -142,6 +218,7 @@ private:
     OutputFiles& m_files;
     std::string m_folder;
     std::unordered_set<std::string> m_written;
+    std::vector<std::pair<std::string, std::string>> m_pending;
     SearchIndexSizes m_sizes;
 };
 
@@ -262,10 +339,11 @@ void WriteTextPieces(IndexWriter& writer, const std::vector<SearchChapter>& chap
     std::string runs, texts;
     std::size_t verse = 0, pieceStart = 0, textBytes = 0;
     int piece = 0;
+    // The texts are compressed later, on threads: here each piece holds them as a JSON array.
     auto close = [&] {
         if (texts.empty()) return;
         writer.Put("t" + std::to_string(piece) + ".js",
-                   PieceFile("{s:" + std::to_string(pieceStart) + ",c:[" + runs + "],x:[" + texts + "]}"));
+                   "{s:" + std::to_string(pieceStart) + ",c:[" + runs + "],z:\"\n[" + texts + "]");
         if (piece > 0) firsts += ',';
         firsts += std::to_string(pieceStart);
         runs.clear();
@@ -333,9 +411,18 @@ SearchIndexSizes SearchIndex::Write(const CompileOptions& options, OutputFiles& 
     for (const SearchChapter& chapter : m_chapters) verses += chapter.verses.size();
     std::string wordFirsts, textFirsts;
     WriteWordPieces(writer, MergeWords(m_chapters, m_words.Words()), wordFirsts);
+    const std::size_t wordFiles = writer.pending().size();
     WriteTextPieces(writer, m_chapters, textFirsts);
+    auto& pending = writer.pending();
+    ForEachOnThreads(pending.size() - wordFiles, [&](std::size_t i) {
+        std::string& content = pending[wordFiles + i].second;
+        const std::size_t texts = content.find("\"\n");
+        content = PieceFile(content.substr(0, texts + 1) +
+                            DeflatedBase64(std::string_view(content).substr(texts + 2)) + "\"}");
+    });
     writer.Put("index.js",
                PieceFile("{n:" + std::to_string(verses) + ",w:[" + wordFirsts + "],t:[" + textFirsts + "]}"));
+    writer.Flush();
     writer.RemoveLeftovers();
     return writer.sizes();
 }

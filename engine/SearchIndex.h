@@ -9,7 +9,8 @@
 //   text piece;
 // - "w<N>.js": the words of one run of the sorted word list, each with the verses it is in;
 // - "p<N>.js": the same words' places within those verses, loaded only for a quoted phrase;
-// - "t<N>.js": the text, reference and address of one run of verses, for the results shown;
+// - "t<N>.js": the reference and address of one run of verses, and their texts (a JSON array,
+//   deflated and in base64: the texts are most of the index), for the results shown;
 // - "search.js": the script of the search page and of the boxes that search.
 // Verses are numbered in the order of the pages, which is Bible order. Every file goes through
 // OutputFiles, so an unchanged re-compile leaves every one of them untouched.

@@ -131,21 +131,35 @@
     });
   }
 
+  // A text piece's verse texts: a JSON array, compressed (deflate) and written in base64.
+  function texts(piece) {
+    if (!piece.texts) {
+      var bytes = Uint8Array.from(atob(piece.z), function (c) { return c.charCodeAt(0); });
+      var stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate-raw"));
+      piece.texts = new Response(stream).json();
+    }
+    return piece.texts;
+  }
+
   // The reference, address and text of a verse, from its text piece.
   function verse(source, index, number) {
     return load(source.base + "t" + pieceOf(index.t, number) + ".js").then(function (piece) {
-      var j = number - piece.s;
-      for (var r = 0; r < piece.c.length; r++) {
-        var run = piece.c[r], count = Array.isArray(run[2]) ? run[2].length : run[3];
-        if (j < count) {
-          var label = Array.isArray(run[2]) ? run[2][j][0] : String(run[2] + j);
-          var anchor = Array.isArray(run[2]) ? run[2][j][1] : "v" + label;
-          return { ref: run[0] + ":" + label, href: source.folder + run[1] + "#" + encodeURIComponent(anchor), text: piece.x[number - piece.s] };
-        }
-        j -= count;
-      }
-      throw new Error("verse " + number);
+      return texts(piece).then(function (x) { return place(source, piece, x, number); });
     });
+  }
+
+  // Where a verse of a text piece is: its chapter's run gives the reference and the page.
+  function place(source, piece, x, number) {
+    var j = number - piece.s;
+    for (var r = 0; r < piece.c.length; r++) {
+      var run = piece.c[r], listed = Array.isArray(run[2]), count = listed ? run[2].length : run[3];
+      if (j < count) {
+        var label = listed ? run[2][j][0] : String(run[2] + j), anchor = listed ? run[2][j][1] : "v" + label;
+        return { ref: run[0] + ":" + label, href: source.folder + run[1] + "#" + encodeURIComponent(anchor), text: x[number - piece.s] };
+      }
+      j -= count;
+    }
+    throw new Error("verse " + number);
   }
 
   function fits(t, w) { return t.p ? w.startsWith(t.w) : w === t.w; }

@@ -13,7 +13,7 @@
 # where inputs and outputs go; BENCH_TORN_SECONDS (default 3) how long each torn-page check reads;
 # BENCH_RSS_RUNS (default 3) runs of each compile whose peak resident memory is taken;
 # BENCH_MICRO=0 skips the micro-benchmarks; BENCH_LIBRARY (default 100) translations make the
-# library of bench/library.sh, 0 leaves it out.
+# library of bench/library.sh, 0 leaves it out; BENCH_SEARCH=0 leaves out bench/search.sh.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -90,7 +90,7 @@ BYTES=$(du -sb --apparent-size "$WORK/reference" | cut -f1)
 
 echo "== reference output of the modern pages and its pack file" >&2
 rm -rf "$WORK/reference-modern"
-"$CLI" $(compile_args "$WORK/reference-modern") --modern >/dev/null
+"$CLI" $(compile_args "$WORK/reference-modern") --modern --no-search >/dev/null
 PACK_MODERN=$WORK/reference-modern.pack
 "$FLOOR" pack "$WORK/reference-modern" "$PACK_MODERN" >&2
 
@@ -165,7 +165,7 @@ empty_cmds=("$FLOOR write $PACK $WORK/empty/floor create"
             "$HUGO $WORK/empty/hugo"
             "$CLI --version"
             "$FLOOR write $PACK_MODERN $WORK/empty/floor-modern create"
-            "$CLI $(compile_args "$WORK/empty/quillpress-modern") --modern")
+            "$CLI $(compile_args "$WORK/empty/quillpress-modern") --modern --no-search")
 empty_folders=(floor floor-nameless floor-threads quillpress quillpress-10x hugo version floor-modern
                quillpress-modern)
 
@@ -338,6 +338,12 @@ fi
 if [[ ${BENCH_LIBRARY:-100} != 0 ]]; then
     echo
     BENCH_BUILD=$BUILD BENCH_WORK=$WORK bash "$ROOT/bench/library.sh"
+fi
+
+# The search against Pagefind (bench/search.sh); BENCH_SEARCH=0 leaves it out.
+if [[ ${BENCH_SEARCH:-1} != 0 ]]; then
+    echo
+    BENCH_BUILD=$BUILD BENCH_WORK=$WORK bash "$ROOT/bench/search.sh"
 fi
 
 if [[ ${BENCH_MICRO:-1} != 0 ]]; then

@@ -137,6 +137,8 @@ TEST(SearchIndex, IsWrittenBesideThePagesAndLeftAloneWhenUnchanged) {
     EXPECT_TRUE(fs::exists(out.path() / "search.html"));
     for (const char* name : {"index.js", "search.js", "w0.js", "p0.js", "t0.js"})
         EXPECT_TRUE(fs::exists(search / name)) << name;
+    EXPECT_LE(fs::file_size(search / "search.js"), 12u * 1024)
+        << "a query loads the script beside its pieces";
     // Five verses; one word piece starting at the first word, "am"; one text piece from verse 0.
     EXPECT_EQ(ReadFile(search / "index.js"), "\xEF\xBB\xBFQS({n:5,w:[\"am\"],t:[0]});\r\n");
     const std::string words = ReadFile(search / "w0.js");

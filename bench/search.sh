@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The search benchmark: the KJV compiled as modern pages with and without the search, side by
+# side in alternating rounds (hyperfine), and Pagefind (tests/browser/node, the npm package that
+# ships its binary) indexing the same compiled site; the bytes of both indexes; an unchanged
+# re-compile, which must leave every file of the index untouched; then bench/search_bench.js
+# runs the queries of the set in headless Chromium against a local server: bytes loaded per
+# query, verses (Pagefind: pages) found, time from Enter to the count. Run by scripts/bench.sh
+# after the KJV's benchmark, or alone once that has built and imported (same environment:
+# BENCH_BUILD, BENCH_WORK, BENCH_ROUNDS, BENCH_RUNS). Writes search.md and search-*.json to
+# the results folder.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD=${BENCH_BUILD:-$ROOT/build-bench}
+WORK=${BENCH_WORK:-$BUILD/bench-work}
+ROUNDS=${BENCH_ROUNDS:-11}
+RUNS=${BENCH_RUNS:-1}
+export PATH="/usr/bin:$PATH"
+
+CLI=${BENCH_CLI:-$BUILD/bin/quillpress-cli}
+[[ -n ${BENCH_CLI:-} ]] || cmake --build "$BUILD" --target quillpress-cli >/dev/null
+NODE_MODULES=$ROOT/tests/browser/node/node_modules
+PAGEFIND=$NODE_MODULES/.bin/pagefind
+RESULTS=$WORK/results
+S=$WORK/search
+HOST=$WORK/host
+mkdir -p "$RESULTS" "$S"
+TEXT_FILE=$(find "$HOST/Bible" -maxdepth 1 -type f -iname '*.txt' | head -n 1)
+export XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+compile() {  # output folder, choices...
+    local out=$1
+    shift
+    "$CLI" compile --host-path "$HOST/" --module-path "$HOST/" --bible KJV --language BOOKS_English.txt \
+        --root index.html --long-names --modern --output "$out" "$@"
+}
+
+# --- the sites, outside the timing ------------------------------------------------------------
+rm -rf "$S/with" "$S/without" "$S/pagefind-site"
+compile "$S/with" --search >/dev/null
+compile "$S/without" --no-search >/dev/null
+cp -r "$S/without" "$S/pagefind-site"
+"$PAGEFIND" --site "$S/pagefind-site" --quiet >/dev/null
+PAGE_BYTES=$(du -sb --apparent-size --exclude=search --exclude=search.html "$S/with" | cut -f1)
+INDEX_BYTES=$(du -sb --apparent-size "$S/with/search" | cut -f1)
+INDEX_FILES=$(find "$S/with/search" -type f | wc -l)
+SEARCH_PAGE_BYTES=$(stat -c %s "$S/with/search.html")
+SCRIPT_BYTES=$(stat -c %s "$S/with/search/search.js")
+PAGEFIND_BYTES=$(du -sb --apparent-size "$S/pagefind-site/pagefind" | cut -f1)
+PAGEFIND_FILES=$(find "$S/pagefind-site/pagefind" -type f | wc -l)
+
+# --- build time: alternating rounds into empty folders ----------------------------------------
+for ((round = 1; round <= ROUNDS; round++)); do
+    hyperfine -N --style basic --runs "$RUNS" \
+        --prepare "rm -rf $S/run-with" --prepare "rm -rf $S/run-without" --prepare "rm -rf $S/pagefind-site/pagefind" \
+        -n "compile --modern --search" -n "compile --modern --no-search" -n "pagefind --site (the compiled site)" \
+        --export-json "$RESULTS/search-round-$round.json" \
+        "$CLI compile --host-path $HOST/ --module-path $HOST/ --bible KJV --language BOOKS_English.txt --root index.html --long-names --modern --search --output $S/run-with" \
+        "$CLI compile --host-path $HOST/ --module-path $HOST/ --bible KJV --language BOOKS_English.txt --root index.html --long-names --modern --no-search --output $S/run-without" \
+        "$PAGEFIND --site $S/pagefind-site --quiet" >>"$RESULTS/search-hyperfine.log"
+done
+
+# --- an unchanged re-compile leaves every file untouched --------------------------------------
+stamps() { find "$1" -type f -printf '%P %i %s %T@ %C@\n' | sort; }
+stamps "$S/with" >"$S/before.txt"
+compile "$S/with" --search >/dev/null
+stamps "$S/with" >"$S/after.txt"
+MOVED=$(comm -3 "$S/before.txt" "$S/after.txt" | wc -l)
+
+# --- the queries in the browser ---------------------------------------------------------------
+NODE_PATH=$NODE_MODULES node "$ROOT/bench/search_bench.js" "$TEXT_FILE" "$S/with" "$S/pagefind-site" \
+    "$RESULTS/search-queries.json" 2>>"$RESULTS/search-queries.log"
+
+python3 - "$RESULTS" "$ROUNDS" "$PAGE_BYTES" "$INDEX_BYTES" "$INDEX_FILES" "$SEARCH_PAGE_BYTES" \
+    "$SCRIPT_BYTES" "$PAGEFIND_BYTES" "$PAGEFIND_FILES" "$MOVED" <<'PY' | tee "$RESULTS/search.md"
+import json, statistics, sys
+results, rounds = sys.argv[1], int(sys.argv[2])
+page, index, files, searchPage, script, pf, pfFiles, moved = map(int, sys.argv[3:11])
+times = {}
+for r in range(1, rounds + 1):
+    for run in json.load(open(f"{results}/search-round-{r}.json"))["results"]:
+        times.setdefault(run["command"], []).append(statistics.median(run["times"]))
+med = {k: statistics.median(v) for k, v in times.items()}
+w, wo, p = med["compile --modern --search"], med["compile --modern --no-search"], med["pagefind --site (the compiled site)"]
+ratios = [a / b for a, b in zip(times["compile --modern --search"], times["compile --modern --no-search"])]
+print("| Build | wall median (min-max) s |")
+print("|---|---:|")
+for k, v in times.items():
+    print(f"| {k} | {statistics.median(v):.3f} ({min(v):.3f}-{max(v):.3f}) |")
+print()
+print(f"Compile with search / without: {statistics.median(ratios):.2f} (per-round {min(ratios):.2f}-{max(ratios):.2f}; target at most 1.3).")
+print(f"The search's own time (with less without): {w - wo:.3f} s; Pagefind over the compiled site: {p:.3f} s.")
+print()
+print("| Index | files | bytes | of the pages' bytes |")
+print("|---|---:|---:|---:|")
+print(f"| Quillpress `search/` | {files} | {index} | {100 * index / page:.1f} % (target at most 75 %) |")
+print(f"| Pagefind `pagefind/` | {pfFiles} | {pf} | {100 * pf / page:.1f} % |")
+print(f"\nPages: {page} bytes; search.html {searchPage} bytes and search.js {script} bytes (target at most 12288) are the page and its script.")
+print(f"Unchanged re-compile: {moved} files moved (target 0).\n")
+rows = json.load(open(f"{results}/search-queries.json"))
+print("| Query | verses holding it (text) | Quillpress: verses found | Quillpress: KiB loaded (files) | Quillpress: ms to the count | Pagefind: pages found | chapters holding it (text) | Pagefind: KiB loaded (files) | Pagefind: ms |")
+print("|---|---:|---:|---:|---:|---:|---:|---:|---:|")
+qb, pb = [], []
+for r in rows:
+    q, f = r["quillpress"], r["pagefind"]
+    qb.append(q["bytes"]); pb.append(f["bytes"])
+    print(f"| `{r['query']}` | {r['plain']['verses']} | {q['found']} | {q['bytes'] / 1024:.1f} ({q['files']}) | {q['milliseconds']} | {f['found']} | {r['plain']['chapters']} | {f['bytes'] / 1024:.1f} ({f['files']}) | {f['milliseconds']} |")
+print(f"\nQuillpress per query: median {statistics.median(qb) / 1024:.1f} KiB (target at most 64), worst {max(qb) / 1024:.1f} KiB (target at most 256).")
+print(f"Pagefind per query: median {statistics.median(pb) / 1024:.1f} KiB, worst {max(pb) / 1024:.1f} KiB.")
+PY
