@@ -54,7 +54,7 @@ bool CloseKept(std::vector<char>& stack, std::string& out) {
 }
 
 bool OpenKept(std::vector<char>& stack, char start, char end, std::string& out) {
-    stack.push_back(start ? end : 0);
+    stack.push_back(start ? end : '\0');
     if (start) out += start;
     return start != 0;
 }

@@ -51,7 +51,7 @@ protected:
     }
 
     fs::path Compile(const std::string& name, const std::vector<std::string>& options = {}) {
-        const fs::path site = work / name;
+        fs::path site = work / name;
         std::vector<std::string> args{"compile", "--root", "index.html", "--output", site.string()};
         args.insert(args.end(), options.begin(), options.end());
         CliRun run = Run(args);

@@ -121,7 +121,7 @@ TEST_F(TranslationLanguages, PagesDeclareTheSetTheirBytesAreInAfterRestoreAllDef
     EXPECT_NE(legacy.find("vac\xED"
                           "a"),
               std::string::npos);
-    EXPECT_EQ(legacy.find("\xC3"), std::string::npos);
+    EXPECT_EQ(legacy.find('\xC3'), std::string::npos);
     const std::string modern = compile("modern", "--modern");
     EXPECT_NE(modern.find("<meta charset=\"utf-8\">"), std::string::npos);
     EXPECT_NE(modern.find("<h1>G\xC3\xA9nesis 1</h1>"), std::string::npos);

@@ -89,7 +89,7 @@ TEST(Keys, StoredValuesThatDoNotConvertFail) {
 // A NUL byte stored by hand (as "\x00" in the file) used to reach the pages.
 TEST(Keys, NulBytesOfAStoredValueAreDropped) {
     MemorySettingsStore store;
-    WriteText(store, keys::LinkToMain, std::string("Main\0 Index\0", 13));
+    WriteText(store, keys::LinkToMain, std::string("Main\0 Index\0", 12));
     EXPECT_EQ(ReadText(store, keys::LinkToMain), "Main Index");
     WriteText(store, keys::FontSize, std::string("14\0", 3));
     EXPECT_EQ(ReadFontSize(store, keys::FontSize), 14.0f);
