@@ -78,6 +78,10 @@ void CopyEntry(const fs::path& from, const fs::path& to, const std::string& show
                   "cannot carry " + shownName + " into the new installation: it is no file, folder or link");
 }
 
+std::int64_t ModifiedNanoseconds(const struct stat& st) {
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 }  // namespace
 
 HostInstallation::HostInstallation(const std::string& hostFolder, bool force,
@@ -229,6 +233,8 @@ void HostInstallation::CopyExistingInstallation() {
     struct stat st;
     if (::stat(m_targetFolder.c_str(), &st) != 0) throw FileFailure("cannot read", m_hostFolder, errno);
     m_targetMode = st.st_mode & 07777;
+    m_targetOwner = st.st_uid;
+    m_targetGroup = st.st_gid;
     std::error_code error;
     fs::recursive_directory_iterator it(m_targetFolder, error), end;
     for (; !error && it != end; it.increment(error)) {
@@ -239,8 +245,10 @@ void HostInstallation::CopyExistingInstallation() {
         if (it->is_directory(error) && !it->is_symlink(error)) {
             if (::stat(it->path().c_str(), &st) != 0) throw FileFailure("cannot read", shownName, errno);
             if (::mkdir(to.c_str(), 0700) != 0) throw FileFailure("cannot copy", shownName, errno);
-            m_folderModes.emplace_back(to.string(), st.st_mode & 07777);
+            m_copiedFolders.push_back({to.string(), st.st_mode & 07777, st.st_uid, st.st_gid});
         } else {
+            if (::lstat(it->path().c_str(), &st) != 0) throw FileFailure("cannot read", shownName, errno);
+            m_copiedFiles[relative.string()] = {st.st_ino, ModifiedNanoseconds(st), st.st_size};
             CopyEntry(it->path(), to, shownName);
         }
     }
@@ -275,6 +283,7 @@ void HostInstallation::WriteStaged(const std::string& relative, const std::strin
     int cause = 0;
     if (!ReplaceFileContent(path.string(), content, cause))
         throw FileFailure("cannot write", ShownName(path.string()), cause);
+    m_writtenFiles.insert(path.lexically_normal().string());
 }
 
 void HostInstallation::AddBookNames(const BookNameFile& list) {
@@ -329,10 +338,11 @@ void HostInstallation::CommitWhole() {
 
 void HostInstallation::CommitByExchange() {
     std::string staging = m_stagingFolder.substr(0, m_stagingFolder.size() - 1);
+    GiveOwners();
     // The copied folders get their modes once nothing more is written into them; deepest first.
-    for (auto folder = m_folderModes.rbegin(); folder != m_folderModes.rend(); ++folder) {
-        if (::chmod(folder->first.c_str(), folder->second) != 0)
-            throw FileFailure("cannot give its permissions to", ShownName(folder->first), errno);
+    for (auto folder = m_copiedFolders.rbegin(); folder != m_copiedFolders.rend(); ++folder) {
+        if (::chmod(folder->path.c_str(), folder->mode) != 0)
+            throw FileFailure("cannot give its permissions to", ShownName(folder->path), errno);
     }
     if (::chmod(staging.c_str(), m_targetMode) != 0)
         throw FileFailure("cannot give the new installation the permissions of", m_hostFolder, errno);
@@ -351,8 +361,85 @@ void HostInstallation::CommitByExchange() {
     Reached("exchanged");
     // The old installation now stands under the staging name; a kill before it is gone leaves it
     // to the next import.
-    std::error_code ignored;
-    fs::remove_all(staging, ignored);
+    CarryOverAndRemoveOld(staging);
+}
+
+// A root-run import would otherwise hand the user's folder to root: the staging folder and
+// every folder and file the import made are root's. Copied files are links to the user's own
+// and keep their owners.
+void HostInstallation::GiveOwners() {
+    if (::geteuid() != 0) return;  // what anyone else makes is theirs already
+    const std::string staging = m_stagingFolder.substr(0, m_stagingFolder.size() - 1);
+    auto give = [&](const std::string& path, uid_t owner, gid_t group) {
+        if (::lchown(path.c_str(), owner, group) != 0)
+            throw FileFailure("cannot give its owner to", ShownName(path), errno);
+    };
+    std::set<std::string> copied;
+    for (const auto& folder : m_copiedFolders) {
+        give(folder.path, folder.owner, folder.group);
+        copied.insert(fs::path(folder.path).lexically_normal().string());
+    }
+    give(staging, m_targetOwner, m_targetGroup);
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(staging, error), end; !error && it != end; it.increment(error)) {
+        const std::string path = it->path().lexically_normal().string();
+        const bool made = it->is_directory(error) && !it->is_symlink(error) ? !copied.count(path)
+                                                                            : m_writtenFiles.count(path) > 0;
+        if (made) give(path, m_targetOwner, m_targetGroup);
+    }
+    if (error) throw FileFailure("cannot read", m_hostFolder, error);
+}
+
+// Between the copy and the exchange others may have written into the host folder: what they
+// wrote stands in the old installation only. Each file or link there that is not as it was
+// copied, and that the import did not write itself, is moved into the new installation; the
+// rest is removed. What cannot be moved stays, with the old installation, for the user to see
+// under the staging name until the next import.
+void HostInstallation::CarryOverAndRemoveOld(const std::string& oldFolder) {
+    std::set<std::string> copiedFolders;
+    for (const auto& folder : m_copiedFolders)
+        copiedFolders.insert(fs::path(folder.path).lexically_relative(m_stagingFolder).string());
+    bool kept = false;
+    std::function<void(const fs::path&)> carry = [&](const fs::path& relative) {
+        std::error_code error;
+        std::vector<fs::directory_entry> entries;
+        for (fs::directory_iterator it(fs::path(oldFolder) / relative, error), end; !error && it != end;
+             it.increment(error))
+            entries.push_back(*it);
+        kept = kept || error;
+        for (const auto& entry : entries) {
+            const fs::path inside = (relative / entry.path().filename()).lexically_normal();
+            const fs::path inNew = fs::path(m_targetFolder) / inside;
+            if (entry.is_directory(error) && !entry.is_symlink(error)) {
+                if (!copiedFolders.count(inside.string()) && !fs::exists(inNew, error)) {
+                    // Made meanwhile: the new installation gets the whole folder, as it is.
+                    if (::rename(entry.path().c_str(), inNew.c_str()) != 0) kept = true;
+                    continue;
+                }
+                carry(inside);
+                if (::rmdir(entry.path().c_str()) != 0) kept = true;
+                continue;
+            }
+            struct stat st;
+            if (::lstat(entry.path().c_str(), &st) != 0) continue;
+            auto copied = m_copiedFiles.find(inside.string());
+            const bool unchanged = copied != m_copiedFiles.end() && copied->second.inode == st.st_ino &&
+                                   copied->second.modified == ModifiedNanoseconds(st) &&
+                                   copied->second.size == st.st_size;
+            const std::string staged = (fs::path(m_stagingFolder) / inside).lexically_normal().string();
+            // A file changed in place is the new installation's too, through its link.
+            struct stat now;
+            const bool linked =
+                ::lstat(inNew.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev;
+            if (unchanged || linked || m_writtenFiles.count(staged)) {
+                ::unlink(entry.path().c_str());
+            } else if (::rename(entry.path().c_str(), inNew.c_str()) != 0) {
+                kept = true;
+            }
+        }
+    };
+    carry({});
+    if (!kept) ::rmdir(oldFolder.c_str());
 }
 
 }  // namespace quillpress

@@ -11,7 +11,11 @@
 //   and the two folders exchange their names in one step (renameat2 RENAME_EXCHANGE); the old
 //   installation, now under the staging name, is then removed. Until the exchange every reader
 //   sees the old installation complete; after it, the new one. The new folder gets the old
-//   one's permissions. A host folder named through a symbolic link is replaced where the link
+//   one's permissions, and, when the import runs as root, its owner: the copied folders keep
+//   theirs, and what the import writes belongs to the host folder's owner. Files that others
+//   wrote into the host folder after it was copied (new ones, and ones replaced or changed) are
+//   moved into the new installation before the old one is removed, unless the import wrote
+//   the same name. A host folder named through a symbolic link is replaced where the link
 //   points, and the link stays.
 // - A host folder that holds anything is refused unless `force` is given. With `force`, the
 //   import adds to it: its catalogue keeps its other translations, the imported ones are added
@@ -24,8 +28,13 @@
 //   folder beside them. A running import holds a lock on its staging folder, so its neighbours
 //   never take it for a leftover.
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -95,8 +104,27 @@ private:
     FolderLock m_scratchLock;
     FolderLock m_parentLock;  // on the host folder's parent, while this import runs
     bool m_copied = false;
-    std::vector<std::pair<std::string, unsigned>> m_folderModes;  // copied folders and their modes
-    unsigned m_targetMode = 0755;                                 // permissions of the folder replaced
+    struct CopiedFolder {
+        std::string path;  // in the staging folder
+        unsigned mode;
+        uid_t owner;
+        gid_t group;
+    };
+    // What a copied file or link was when it was copied, by its path below the host folder:
+    // one that differs at the exchange was written by someone else meanwhile.
+    struct CopiedEntry {
+        ino_t inode;
+        std::int64_t modified;  // nanoseconds
+        off_t size;
+    };
+    void GiveOwners();
+    void CarryOverAndRemoveOld(const std::string& oldFolder);
+    std::vector<CopiedFolder> m_copiedFolders;         // in the order copied, parents first
+    std::map<std::string, CopiedEntry> m_copiedFiles;  // by relative path
+    std::set<std::string> m_writtenFiles;              // staged paths the import wrote
+    unsigned m_targetMode = 0755;                      // permissions of the folder replaced
+    uid_t m_targetOwner = 0;
+    gid_t m_targetGroup = 0;
     bool m_whole = true;  // the host folder is built whole (it did not exist)
     bool m_committed = false;
     std::vector<std::string> m_createdParents;  // deepest last

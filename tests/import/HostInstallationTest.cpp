@@ -1,6 +1,7 @@
 #include "import/HostInstallation.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -254,6 +255,62 @@ TEST_F(HostInstallationTest, TheNewInstallationKeepsTheOldOnesFolderPermissionsA
     EXPECT_TRUE(fs::is_symlink(At("host/link-to-mine")));
     EXPECT_EQ(ReadFile(At("host/link-to-mine")), "the user's");
     fs::permissions(At("host/notes"), fs::perms::owner_all);
+}
+
+// 3 of 317 notes written every 5 ms while a --force import ran used to be deleted with the old
+// copy of the folder.
+TEST_F(HostInstallationTest, KeepsWhatOthersWriteIntoTheHostFolderWhileItImports) {
+    namespace fs = std::filesystem;
+    Put("host/Bible/OTHER.TXT", "kept");
+    Put("host/notes/changed.txt", "before");
+    Put("host/notes/replaced.txt", "before");
+    {
+        HostInstallation installation(At("host"), true, [&](std::string_view step) {
+            if (step == "copied") {
+                Put("host/notes/new.txt", "written after the copy");
+                Put("host/new-folder/inside.txt", "in a folder made after the copy");
+                std::ofstream(At("host/notes/changed.txt"), std::ios::app) << ", and after";
+                Put("host/notes/replaced.tmp", "replaced after the copy");
+                fs::rename(At("host/notes/replaced.tmp"), At("host/notes/replaced.txt"));
+                Put("host/Bible/SMALL.TXT", "a name the import writes: the import's text wins");
+            }
+            if (step == "written") Put("host/notes/last.txt", "written just before the exchange");
+        });
+        AddEverything(installation);
+        installation.Commit();
+    }
+    EXPECT_EQ(ReadFile(At("host/Bible/OTHER.TXT")), "kept");
+    EXPECT_EQ(ReadFile(At("host/notes/new.txt")), "written after the copy");
+    EXPECT_EQ(ReadFile(At("host/new-folder/inside.txt")), "in a folder made after the copy");
+    EXPECT_EQ(ReadFile(At("host/notes/changed.txt")), "before, and after");
+    EXPECT_EQ(ReadFile(At("host/notes/replaced.txt")), "replaced after the copy");
+    EXPECT_EQ(ReadFile(At("host/notes/last.txt")), "written just before the exchange");
+    EXPECT_EQ(ReadFile(At("host/Bible/SMALL.TXT")), "1\t1\t1\t1\tnew\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root.path()), {}), 1) << "the old copy is gone";
+}
+
+// A root-run --force import used to give the user's host folder to root.
+TEST_F(HostInstallationTest, ARootRunImportKeepsTheOwnersOfTheHostFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give files to others";
+    namespace fs = std::filesystem;
+    Put("host/notes/mine.txt", "the user's");
+    constexpr uid_t user = 4242;
+    constexpr gid_t group = 4343;
+    for (const char* path : {"host", "host/notes", "host/notes/mine.txt"})
+        ASSERT_EQ(::lchown(At(path).c_str(), user, group), 0) << path;
+    {
+        HostInstallation installation(At("host"), true);
+        AddEverything(installation);
+        installation.Commit();
+    }
+    for (const char* path : {"host", "host/notes", "host/notes/mine.txt", "host/Bible",
+                             "host/Bible/SMALL.TXT", "host/Sysdefs/Translations.txt"}) {
+        SCOPED_TRACE(path);
+        struct stat st;
+        ASSERT_EQ(::lstat(At(path).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, user);
+        EXPECT_EQ(st.st_gid, group);
+    }
 }
 
 TEST_F(HostInstallationTest, ReplacesWhatALinkedHostFolderPointsToAndKeepsTheLink) {
