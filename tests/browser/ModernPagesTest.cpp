@@ -994,6 +994,8 @@ TEST_F(ModernPagesInBrowser, ScreenshotsOfAChapterAtPhoneAndDesktopWidth) {
         {"modern-spanish-phone-dark.png", "rv-marked-modern", "juan_3.html", true, "390,844", 390, 844},
         {"modern-notes-phone-light.png", "web-modern", "john_3.html", false, "390,844", 390, 844},
         {"modern-notes-phone-dark.png", "web-modern", "john_3.html", true, "390,844", 390, 844},
+        // The index page, its books folded.
+        {"modern-index-phone-light.png", "kjv-modern", "index.html", false, "390,844", 390, 844},
     };
     for (const auto& shot : shots) {
         SCOPED_TRACE(shot.name);
