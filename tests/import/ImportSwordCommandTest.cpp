@@ -333,6 +333,11 @@ TEST_F(ImportSwordCommand, CarriesNoMarkupOrControlCharacterOfAConfAndBoundsEach
     EXPECT_NE(ReadFile(Host("Licence/ESCAPES.txt")).find("ShortCopyright= ]0;owned  [2JA Society\r\n"),
               std::string::npos);
 
+    // A module name that cannot be shown is shown as its file base name.
+    add("x<b>y", "", "");
+    ASSERT_EQ(Import({"x<b>y", "--host", Host(), "--force"}).status, 0);
+    EXPECT_NE(ReadFile(Host("Sysdefs/Translations.txt")).find(",\"x_b_y\",\"x_b_y\"\r\n"), std::string::npos);
+
     CommandRun two = Import({"SCRIPT", "ESCAPES", "--name", "One", "--host", Host(), "--force"});
     EXPECT_EQ(two.status, 2);
     EXPECT_EQ(two.err.substr(0, two.err.find('\n')),
