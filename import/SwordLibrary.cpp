@@ -175,12 +175,57 @@ bool HasText(const BookChapters& chapters) {
 }
 
 // Reads the verses of one book after another, the markup running on from verse to verse.
+// The UTF-8 bytes that SWORD's Latin-1 reading made of a text that was UTF-8 already: every
+// character below 256 back to its one byte.
+std::string AsReadBeforeLatin1(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size(); ++at) {
+        const unsigned char c = text[at];
+        if ((c == 0xC2 || c == 0xC3) && at + 1 < text.size()) {
+            out += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(text[at + 1]) & 0x3F));
+            ++at;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// Whether a module whose conf names no Encoding (which SWORD reads as Latin-1) holds UTF-8: every
+// entry valid UTF-8 and some with characters beyond ASCII, which as Latin-1 would be pairs of
+// accented capitals and symbols ("creÃ³"), never text.
+bool UndeclaredUtf8(sword::SWModule& module, sword::VerseKey& key,
+                    const sword::VersificationMgr::System& system) {
+    if (!ConfigEntry(module, "Encoding").empty()) return false;
+    bool beyondAscii = false;
+    for (int b = 0; b < system.getBookCount(); ++b) {
+        const auto& book = *system.getBook(b);
+        key.setBookName(book.getOSISName());
+        for (int c = 1; c <= book.getChapterMax(); ++c) {
+            key.setChapter(c);
+            for (int v = 1; v <= book.getVerseMax(c); ++v) {
+                key.setVerse(v);
+                module.setKey(key);
+                // SWORD's Latin-1 reading is one of the module's raw filters: undone, it gives the
+                // bytes as stored.
+                const std::string raw = AsReadBeforeLatin1(module.getRawEntry());
+                if (!IsValidUtf8(raw)) return false;
+                beyondAscii =
+                    beyondAscii || std::any_of(raw.begin(), raw.end(), [](char ch) { return ch & 0x80; });
+            }
+        }
+    }
+    return beyondAscii;
+}
+
 struct BookReading {
     sword::SWModule& module;
     sword::VerseKey& verseKey;
     const VerseMarkup& markup;
     VerseMarkupState& state;
     const std::string& moduleName;
+    bool utf8ReadAsLatin1 = false;  // UndeclaredUtf8
 
     // Words of Jesus that a milestone opens and nothing closes would run on to the end of the
     // Bible; as libsword, who renders each verse alone, they end with the verse that opens them.
@@ -238,7 +283,8 @@ struct BookReading {
                 module.setKey(verseKey);
                 state.verse =
                     std::string(book.getOSISName()) + " " + std::to_string(c) + ":" + std::to_string(v);
-                const char* rendered = module.stripText();
+                std::string rendered = module.stripText();
+                if (utf8ReadAsLatin1) rendered = AsReadBeforeLatin1(rendered);
                 chapters[c - 1].push_back(markup.Any() ? MarkedVerseText(rendered, state)
                                                        : PlainVerseText(rendered));
             }
@@ -361,6 +407,8 @@ ImportedBible SwordLibrary::ReadBible(const std::string& moduleName, const Verse
     verseKey->setIntros(false);
     if (m_state->markedModules.insert(moduleName).second) module->addRawFilter(&m_state->noteMarks);
     module->setProcessEntryAttributes(false);
+    const bool utf8ReadAsLatin1 =
+        UndeclaredUtf8(*module, *verseKey, VersificationSystem(verseKey->getVersificationSystem()));
     VerseMarkupState markupState;
     m_state->noteMarks.markup = &markup;
     m_state->noteMarks.state = &markupState;
@@ -384,7 +432,12 @@ ImportedBible SwordLibrary::ReadBible(const std::string& moduleName, const Verse
     bible.abbreviation = CarriedEntry(*module, "Abbreviation", MaxDisplayNameLength);
     bible.versification = verseKey->getVersificationSystem();
     const auto& system = VersificationSystem(bible.versification.c_str());
-    BookReading reading{*module, *verseKey, markup, markupState, moduleName};
+    BookReading reading{*module, *verseKey, markup, markupState, moduleName, utf8ReadAsLatin1};
+    if (utf8ReadAsLatin1)
+        bible.warnings.push_back(
+            "SWORD module \"" + moduleName +
+            "\" names no Encoding in its conf, which would mean Latin-1, but its text is "
+            "UTF-8; it is read as UTF-8");
 
     // In the versification's order, so that words of Jesus running on from verse to verse meet
     // their verses as the module has them.

@@ -20,6 +20,7 @@ struct Module {
     std::string versification;
     std::vector<std::pair<std::string, std::string>> entries;  // "Gen 1:1" -> raw OSIS entry
     std::string confLines = {};                                // further conf lines, each ending in "\n"
+    bool statesEncoding = true;                                // the conf says Encoding=UTF-8
 };
 
 class EveryBible : public CliFixture {
@@ -40,7 +41,7 @@ protected:
         std::ofstream(library / "mods.d" / (module.name + ".conf"), std::ios::binary)
             << "[" << module.name << "]\nDataPath=./" << data << "\nModDrv=RawText\n"
             << (module.confLines.find("SourceType=") == std::string::npos ? "SourceType=OSIS\n" : "")
-            << "Encoding=UTF-8\nVersification=" << module.versification
+            << (module.statesEncoding ? "Encoding=UTF-8\n" : "") << "Versification=" << module.versification
             << "\nDistributionLicense=Public Domain\n"
             << module.confLines;
         importedHost = temp.path() / ("host-" + module.name);
@@ -250,6 +251,17 @@ TEST_F(EveryBible, AVerseRangeHoldsItsTextOnceAndANoteKeepsItsAmpersand) {
                         "4\t1\t1\t4\tAnd God saw the light.\r\n"),
               std::string::npos)
         << text.substr(0, 300);
+}
+
+TEST_F(EveryBible, AUtf8ModuleWhoseConfNamesNoEncodingIsReadAsUtf8AndSaysSo) {
+    Module module{"NOENC", "KJV", {{"Gen 1:1", "En el principio cre\xC3\xB3 Dios."}}};
+    module.statesEncoding = false;
+    CliRun import = Import(module);
+    ASSERT_EQ(import.status, 0) << import.err;
+    EXPECT_EQ(import.err,
+              "import-sword: warning: SWORD module \"NOENC\" names no Encoding in its conf, which would mean "
+              "Latin-1, but its text is UTF-8; it is read as UTF-8\n");
+    EXPECT_NE(TextFile("NOENC").find("\t1\t1\t1\tEn el principio cre\xC3\xB3 Dios.\r\n"), std::string::npos);
 }
 
 TEST_F(EveryBible, WordsOfJesusLeftOpenEndWithTheirVerseAndAreNamed) {

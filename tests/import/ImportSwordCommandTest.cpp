@@ -160,6 +160,23 @@ TEST_F(ImportSwordCommand, WritesACompleteHostInstallation) {
     EXPECT_EQ(hostSettings.size(), 0u);
 }
 
+TEST_F(ImportSwordCommand, ReadsAModuleThatNamesNoEncodingAsLatin1UnlessItsTextIsUtf8) {
+    testing::TestBible latin;
+    latin.name = "NOENCLATIN";
+    latin.encoding = "Latin-1";  // written in Latin-1, then the conf's Encoding line taken out
+    latin.verses = {{"Gen 1:1", "Canci\xF3n del Se\xF1or."}};
+    library.AddBible(latin);
+    const auto conf = library.folder() / "mods.d" / "NOENCLATIN.conf";
+    std::string lines = ReadFile(conf);
+    lines.erase(lines.find("Encoding=Latin-1\n"), 17);
+    std::ofstream(conf, std::ios::binary | std::ios::trunc) << lines;
+    CommandRun run = Import({"NOENCLATIN", "--host", Host()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "") << "Latin-1 text, as the missing Encoding means";
+    EXPECT_EQ(CrLfLines(ReadFile(Host("Bible/NOENCLATIN.TXT")))[0],
+              "1\t1\t1\t1\tCanci\xC3\xB3n del Se\xC3\xB1or.");
+}
+
 TEST_F(ImportSwordCommand, ConvertsLatin1ModulesToUtf8) {
     ASSERT_EQ(Import({"LATIN1", "--host", Host()}).status, 0);
     std::string text = ReadFile(Host("Bible/LATIN1.TXT"));
