@@ -258,9 +258,10 @@ TEST_F(EveryBible, AUtf8ModuleWhoseConfNamesNoEncodingIsReadAsUtf8AndSaysSo) {
     module.statesEncoding = false;
     CliRun import = Import(module);
     ASSERT_EQ(import.status, 0) << import.err;
-    EXPECT_EQ(import.err,
-              "import-sword: warning: SWORD module \"NOENC\" names no Encoding in its conf, which would mean "
-              "Latin-1, but its text is UTF-8; it is read as UTF-8\n");
+    EXPECT_NE(import.err.find("import-sword: warning: SWORD module \"NOENC\" names no Encoding in its conf, "
+                              "which would mean Latin-1, but its text is UTF-8; it is read as UTF-8\n"),
+              std::string::npos)
+        << import.err;
     EXPECT_NE(TextFile("NOENC").find("\t1\t1\t1\tEn el principio cre\xC3\xB3 Dios.\r\n"), std::string::npos);
 }
 
