@@ -33,7 +33,9 @@ void ForEachCodePoint(std::string_view text, Visit&& visit) {
 }  // namespace
 
 std::string CarriedConfField(std::string_view raw, bool latin1, std::string_view field, size_t limit) {
-    const std::string utf8 = latin1 ? Latin1ToUtf8(raw) : std::string(raw);
+    // SWORD takes a module without an Encoding line for Latin-1, yet many such confs are
+    // written in UTF-8: a field that is valid UTF-8 is read as such, as the verse text is.
+    const std::string utf8 = latin1 && !IsValidUtf8(raw) ? Latin1ToUtf8(raw) : std::string(raw);
     if (!IsValidUtf8(utf8))
         throw Failure(FailureNumber::TypeMismatch,
                       "its " + std::string(field) + " is not valid UTF-8, the module's encoding");

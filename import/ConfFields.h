@@ -19,10 +19,10 @@ inline constexpr size_t MaxNotesLength = 10000;  // CopyrightNotes, kept in the 
 inline constexpr size_t MaxLanguageLength = 35;  // Lang, the modern pages' lang
 
 // The field's value as the import carries it: UTF-8 (converted with ICU when the module's
-// Encoding is Latin-1), with every tab, line break and other control character (C0, DEL and C1,
-// such as the ESC of a terminal's escape codes) replaced by a blank. Throws Failure 13 naming
-// `field` ("its Copyright is not valid UTF-8, ...") when a module that is not in Latin-1 has
-// bytes that are not UTF-8 there, and Failure 6 naming it when the text is longer than `limit`.
+// Encoding is Latin-1 and the field is not valid UTF-8 already), with every tab, line break and other control
+// character (C0, DEL and C1, such as the ESC of a terminal's escape codes) replaced by a blank. Throws
+// Failure 13 naming `field` ("its Copyright is not valid UTF-8, ...") when a module that is not in Latin-1
+// has bytes that are not UTF-8 there, and Failure 6 naming it when the text is longer than `limit`.
 std::string CarriedConfField(std::string_view raw, bool latin1, std::string_view field, size_t limit);
 
 // Whether the text holds "<" or ">": a page that shows it as it stands (the legacy pages show

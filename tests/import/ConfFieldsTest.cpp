@@ -19,6 +19,8 @@ TEST(ConfFields, CarriesEachFieldAsUtf8OnOneLineWithoutControlCharacters) {
         {"plain text stays", "(c) 2020 A Society", false, "(c) 2020 A Society", ""},
         {"a Latin-1 module's field is converted", "\xA9 2020 Se\xF1or", true, "\xC2\xA9 2020 Se\xC3\xB1or",
          ""},
+        {"a field of a Latin-1 module that is UTF-8 already stays", "\xC2\xA9 2020", true, "\xC2\xA9 2020",
+         ""},
         {"terminal escape codes become blanks", "\x1b]0;owned\x07\x1b[2JText", false, " ]0;owned  [2JText",
          ""},
         {"line breaks and tabs become blanks", "one\r\ntwo\tthree", false, "one  two three", ""},
