@@ -98,7 +98,7 @@ struct Compilation {
     void HandOverFinished();
     CompileResult Finish();
     CompileResult WriteLibraryIndex(const std::vector<LibraryEntry>& entries);
-    void WriteModernLibraryIndex(const std::vector<LibraryEntry>& entries);
+    SiteMapWritten WriteModernLibraryIndex(const std::vector<LibraryEntry>& entries);
     std::string FailureExtra() const;
     CompileResult Fail(const Failure& failure);
 };
@@ -180,6 +180,7 @@ void Compilation::StartWriter() {
     } else {
         CopyModernCSS(options, files);
         CopyModernScript(options, files);
+        if (CopyModernIcon(options, files)) options.ModernIcon = std::string(ModernIconName);
         writer = std::make_unique<ModernPageWriter>(options, files, ui, counts, reporter);
         makeWriting = [this, &counts](OutputFiles& f, UserInterface& u, ErrorReporter& r) {
             return std::make_unique<ModernPageWriter>(options, f, u, counts, r);
@@ -335,7 +336,8 @@ CompileResult Compilation::Finish() {
     if (options.ModernPages) WriteGoToTable(options, frontEnd.verseCounts(), files);
 
     const std::int16_t removed = CleanUp(options, files, ui);
-    if (options.ModernPages) WriteSiteMap(options, files, PagesThatRemain(options, pagesWritten));
+    SiteMapWritten siteMap;
+    if (options.ModernPages) siteMap = WriteSiteMap(options, files, PagesThatRemain(options, pagesWritten));
     if (options.ModernPages && options.SiteSearch) {
         search.Write(options, files);
         WriteSearchPage(options, files, {{options.BibleName, ""}});
@@ -348,7 +350,7 @@ CompileResult Compilation::Finish() {
                       std::to_string(removed) + " pages removed" + CRLF + "Remaining pages " +
                       std::to_string(PageCount - removed),
                   "Compilation Complete Quillpress", MessageIcon::Information, MessageButtons::Ok);
-    return {CompileOutcome::Completed, PageCount, removed};
+    return {CompileOutcome::Completed, PageCount, removed, siteMap};
 }
 
 CompileResult Compilation::WriteLibraryIndex(const std::vector<LibraryEntry>& entries) {
@@ -361,20 +363,20 @@ CompileResult Compilation::WriteLibraryIndex(const std::vector<LibraryEntry>& en
     Expand(options.IndexDescriptionTemplate, options.IndexKeywordsTemplate, "", "");
     PageCount = 1;
     if (options.ModernPages) {
-        WriteModernLibraryIndex(entries);
-        return {CompileOutcome::Completed, PageCount, 0};
+        return {CompileOutcome::Completed, PageCount, 0, WriteModernLibraryIndex(entries)};
     }
     PageWriter top(options, files, ui, frontEnd.verseCounts(), reporter);
     top.BuildLibraryIndex(entries, description, keywords);
     top.EndPage();
-    return {CompileOutcome::Completed, PageCount, 0};
+    return {CompileOutcome::Completed, PageCount, 0, {}};
 }
 
-void Compilation::WriteModernLibraryIndex(const std::vector<LibraryEntry>& entries) {
+SiteMapWritten Compilation::WriteModernLibraryIndex(const std::vector<LibraryEntry>& entries) {
     CopyModernCSS(options, files);
     CopyModernScript(options, files);
     // Each translation's copyright stands under its own link; the footer names none of them.
     options.CopyrightNotice.clear();
+    if (CopyModernIcon(options, files)) options.ModernIcon = std::string(ModernIconName);
     const std::string name = IndexFileName(options.RootAddress);
     if (!IsSafeIndexName(name)) throw Failure(FailureNumber::BadFileName);
     ModernHead head;
@@ -397,6 +399,7 @@ void Compilation::WriteModernLibraryIndex(const std::vector<LibraryEntry>& entri
     PageCharset(options.PageCharset, true).Match(page);
     files.Create(options.OutputFolder, name)->Commit(page);
     if (searched) WriteSearchPage(options, files, sources);
+    return WriteLibrarySiteMap(options, files, entries);
 }
 
 // Every page before the one that failed is in place; that page and every page after it are
@@ -409,7 +412,7 @@ CompileResult Compilation::Fail(const Failure& failure) {
     std::string extra = FailureExtra();
     if (!failure.detail().empty()) extra += CRLF + failure.detail();
     reporter.ReportError(failure, "cmdCompile_Click", extra);
-    return {CompileOutcome::Failed, PageCount, 0};
+    return {CompileOutcome::Failed, PageCount, 0, {}};
 }
 
 std::string Compilation::FailureExtra() const {
@@ -460,7 +463,7 @@ CompileResult RunCompile(CompileFrontEnd& frontEnd, UserInterface& ui, ErrorRepo
     CompileResult result;
     const auto failure = FailureOf([&] {
         if (!c.Prepare()) {
-            result = {CompileOutcome::StoppedByCheck, 0, 0};
+            result = {CompileOutcome::StoppedByCheck, 0, 0, {}};
             return;
         }
         c.WriteChapterPages();
@@ -475,8 +478,8 @@ CompileResult RunLibraryIndex(CompileFrontEnd& frontEnd, UserInterface& ui, Erro
     Compilation c{frontEnd, ui, reporter, files};
     CompileResult result;
     const auto failure = FailureOf([&] {
-        result =
-            c.Prepare() ? c.WriteLibraryIndex(entries) : CompileResult{CompileOutcome::StoppedByCheck, 0, 0};
+        result = c.Prepare() ? c.WriteLibraryIndex(entries)
+                             : CompileResult{CompileOutcome::StoppedByCheck, 0, 0, {}};
     });
     return failure ? c.Fail(*failure) : result;
 }

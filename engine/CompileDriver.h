@@ -12,6 +12,7 @@
 #include "engine/CompileOptions.h"
 #include "engine/Library.h"
 #include "engine/OutputFiles.h"
+#include "engine/SiteFiles.h"
 #include "errors/ErrorReport.h"
 #include "errors/UserInterface.h"
 #include "library/ChapterIndex.h"
@@ -56,6 +57,7 @@ struct CompileResult {
     CompileOutcome outcome = CompileOutcome::Failed;
     int pagesCreated = 0;
     int pagesRemoved = 0;
+    SiteMapWritten siteMap;  // modern pages with an absolute root address only
 };
 
 // cmdCompile_Click's work. Throws ProgramEnd only where a failure ends the program at once (an

@@ -97,6 +97,9 @@ struct CompileOptions {
     bool TranslationRightToLeft = false;
     // Modern pages' own words in their language; the driver fills them from the program folder.
     PageWords Words;
+    // The icon modern pages link ("favicon.svg"), when the driver copied one from the program
+    // folder beside them; empty: none.
+    std::string ModernIcon;
 };
 
 // The fixed stylesheet link line that points a page at the copy of default.css.

@@ -33,8 +33,9 @@ std::string FolderNameProblem(std::string_view folder, std::string_view topPageN
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F) return "holds a control character";
     }
-    static constexpr std::string_view ownFiles[] = {"index.html", "default.css", "modern.css", "sitemap.xml",
-                                                    "robots.txt", "search",      "search.html"};
+    static constexpr std::string_view ownFiles[] = {"index.html",  "default.css", "modern.css",
+                                                    "sitemap.xml", "robots.txt",  "search",
+                                                    "search.html", "favicon.svg", "sitemap-top.xml"};
     for (std::string_view own : ownFiles)
         if (folder == own) return "is the name of one of the library's own files";
     if (folder == topPageName) return "is the name of the library's top page";

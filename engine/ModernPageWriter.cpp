@@ -287,8 +287,8 @@ void ModernPageWriter::AppendWithNoteLinks(std::string& page, std::string_view v
 // The chapter's notes, at the end of its text, in the order of their markers.
 std::string ModernPageWriter::NotesList() const {
     if (m_noteCount == 0) return {};
-    return "<section class=\"notes\">" + CRLF + "<h2>Notes</h2>" + CRLF + "<ol>" + CRLF + m_notes + "</ol>" +
-           CRLF + "</section>" + CRLF;
+    return "<section class=\"notes\">" + CRLF + "<h2>" + EscapeHtml(m_options.Words.Word("notes")) + "</h2>" +
+           CRLF + "<ol>" + CRLF + m_notes + "</ol>" + CRLF + "</section>" + CRLF;
 }
 
 void ModernPageWriter::EndPage() {

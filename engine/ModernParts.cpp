@@ -160,6 +160,28 @@ std::string PercentEncodeName(std::string_view name) {
     return out;
 }
 
+std::string WebAddress(std::string_view typed) {
+    static const char digits[] = "0123456789ABCDEF";
+    auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    std::string out;
+    out.reserve(typed.size());
+    for (size_t i = 0; i < typed.size(); ++i) {
+        const auto c = static_cast<unsigned char>(typed[i]);
+        const bool escape = c == '%' && i + 2 < typed.size() && isHex(typed[i + 1]) && isHex(typed[i + 2]);
+        const bool allowed =
+            c > ' ' && c < 0x7F &&
+            std::string_view("\"<>\\^`{|}").find(static_cast<char>(c)) == std::string_view::npos;
+        if (escape || (allowed && c != '%')) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    return out;
+}
+
 bool IsAbsoluteWebAddress(std::string_view rootAddress) {
     for (std::string_view scheme : {"http://", "https://"}) {
         if (rootAddress.size() > scheme.size() &&
@@ -170,10 +192,31 @@ bool IsAbsoluteWebAddress(std::string_view rootAddress) {
     return false;
 }
 
+namespace {
+
+// Where the path of an absolute address starts: the first "/" after "scheme://host"; npos for none.
+size_t PathStart(std::string_view address) {
+    const size_t scheme = address.find("://");
+    return scheme == std::string_view::npos ? scheme : address.find('/', scheme + 3);
+}
+
+}  // namespace
+
+bool IsAtHostRoot(std::string_view rootAddress) {
+    const size_t path = PathStart(rootAddress);
+    return IsAbsoluteWebAddress(rootAddress) && path != std::string_view::npos &&
+           rootAddress.find('/', path + 1) == std::string_view::npos;
+}
+
+std::string AddressAtHostRoot(std::string_view rootAddress, std::string_view fileName) {
+    const size_t path = PathStart(rootAddress);
+    return WebAddress(rootAddress.substr(0, path)) + "/" + PercentEncodeName(fileName);
+}
+
 std::string AddressInSite(std::string_view rootAddress, std::string_view fileName) {
     const size_t slash = rootAddress.rfind('/');
     const std::string_view folder = slash == std::string_view::npos ? "" : rootAddress.substr(0, slash + 1);
-    return std::string(folder) + PercentEncodeName(fileName);
+    return WebAddress(folder) + PercentEncodeName(fileName);
 }
 
 bool IsRightToLeft(std::string_view pageLanguage) {
@@ -206,7 +249,10 @@ std::string ModernHeadStart(const CompileOptions& o) {
 }
 
 std::string ModernHeadEnd(const CompileOptions& o) {
-    std::string text = "<link rel=\"stylesheet\" href=\"" + std::string(ModernStyleSheetName) + "\">" + CRLF;
+    std::string text;
+    if (!o.ModernIcon.empty())
+        text += "<link rel=\"icon\" href=\"" + PercentEncodeName(o.ModernIcon) + "\">" + CRLF;
+    text += "<link rel=\"stylesheet\" href=\"" + std::string(ModernStyleSheetName) + "\">" + CRLF;
     // With the stylesheet the look is modern.css's alone, as default.css alone decides the legacy one.
     if (!o.UseStyleSheet) text += UserLookStyle(o) + CRLF;
     text += "<script src=\"" + std::string(ModernScriptName) + "\" defer></script>" + CRLF;
@@ -228,6 +274,17 @@ void AppendModernHead(std::string& text, const ModernHead& head) {
     text.append("\">").append(CRLF);
     if (!head.canonical.empty())
         text.append("<link rel=\"canonical\" href=\"")
+            .append(EscapeHtml(head.canonical))
+            .append("\">")
+            .append(CRLF);
+    // What a link to the page shows where it is shared.
+    text.append("<meta property=\"og:title\" content=\"").append(EscapeHtml(head.title)).append("\">");
+    text.append(CRLF)
+        .append("<meta property=\"og:description\" content=\"")
+        .append(EscapeHtml(head.description));
+    text.append("\">").append(CRLF);
+    if (!head.canonical.empty())
+        text.append("<meta property=\"og:url\" content=\"")
             .append(EscapeHtml(head.canonical))
             .append("\">")
             .append(CRLF);

@@ -30,13 +30,30 @@ std::string EscapeHtml(std::string_view text);
 // percent-encoded, so a name holds its own bytes whatever character set the page declares.
 std::string PercentEncodeName(std::string_view name);
 
+// An address as the user typed it, fit to stand in a sitemap, a robots file or an attribute:
+// every byte that an address may not hold (blanks, line breaks and other control characters,
+// bytes beyond ASCII, and " < > \ ^ ` { | }) is percent-encoded, and so is a "%" that starts no
+// escape; escapes already there stay as they are.
+std::string WebAddress(std::string_view typed);
+
 // True for a root address that starts with "http://" or "https://" (either letter case) and has
 // a host after it.
 bool IsAbsoluteWebAddress(std::string_view rootAddress);
 
-// The address of a file in the folder of the root address: the root up to its last "/" followed
-// by the percent-encoded name. Only meaningful for an absolute root address.
+// True for an absolute root address whose page is at its host's root, where search engines look
+// for robots.txt: "https://example.org/index.html", not "https://example.org/bible/index.html".
+bool IsAtHostRoot(std::string_view rootAddress);
+
+// The address of a file at the root of the root address's host: "https://example.org/robots.txt".
+std::string AddressAtHostRoot(std::string_view rootAddress, std::string_view fileName);
+
+// The address of a file in the folder of the root address: the root up to its last "/" (as
+// WebAddress makes it) followed by the percent-encoded name. Only meaningful for an absolute root
+// address.
 std::string AddressInSite(std::string_view rootAddress, std::string_view fileName);
+
+// The icon the modern pages link when the program folder has one, copied beside them.
+inline constexpr std::string_view ModernIconName = "favicon.svg";
 
 // True for page languages written right to left (Arabic, Hebrew, Persian, Urdu, ...).
 bool IsRightToLeft(std::string_view pageLanguage);
@@ -55,11 +72,13 @@ struct ModernHead {
     std::string description;  // likewise
     std::string keywords;     // likewise
     std::string generator;    // "5.0" on chapter pages, the program's version on index pages
-    std::string canonical;    // absolute address of the page, or empty for none
+    std::string canonical;    // absolute address of the page, or empty for none; also its og:url
 };
 
 // From "<!DOCTYPE html>" to the body tag and the custom header: language and direction, character
-// set, viewport, title, META texts, canonical link, modern.css, and, unless the stylesheet decides
+// set, viewport, title, META texts, canonical link, Open Graph title, description and address (the
+// canonical one), the icon (when CompileOptions::ModernIcon names one), modern.css, and, unless
+// the stylesheet decides
 // the look, the main window's font, colours, link colours, link alignment and rollover style as
 // custom properties; modern.js (deferred); after the body tag the skip link to the element whose
 // id is ModernTextId, which the page's own body must hold. Every line ends with CR LF.

@@ -480,10 +480,13 @@ private:
         // A top page that would link to no written page is not written.
         if (entries.empty()) return ExitDone;
         Application& app = m_start.app();
+        CompileResult top;
         const int status = StatusOfSteps(m_startConsole, m_startErr, [&] {
-            return ExitStatusOf(RunLibraryIndex(app.main, app.ui(), app.reporter(), entries).outcome);
+            top = RunLibraryIndex(app.main, app.ui(), app.reporter(), entries);
+            return ExitStatusOf(top.outcome);
         });
         m_startErr << std::flush;
+        if (status == ExitDone) PrintRobotsAdvice(m_environment.out, top);
         return status;
     }
 

@@ -236,7 +236,24 @@ int RunCompileCommand(const CompileChoices& choices, const CliEnvironment& envir
     CliProgram program(choices, environment, console);
     Application& app = program.app();
     console.SetProgressTotal([&app] { return SumOfChapters(app.BookChapters); });
-    return CompileInProgram(choices, app, console, environment.err);
+    const int status = CompileInProgram(choices, app, console, environment.err);
+    if (status == ExitDone) PrintRobotsAdvice(environment.out, app.main.lastCompile());
+    return status;
+}
+
+void PrintRobotsAdvice(std::ostream& out, const CompileResult& result) {
+    const std::string advice = RobotsAdvice(result.siteMap);
+    if (advice.empty()) return;
+    std::string lines;
+    for (size_t at = 0; at < advice.size(); ++at) {
+        if (advice.compare(at, 2, "\r\n") == 0) {
+            lines += '\n';
+            ++at;
+        } else {
+            lines += advice[at];
+        }
+    }
+    out << lines << '\n' << std::flush;
 }
 
 int ExitStatusOf(CompileOutcome outcome) {

@@ -54,6 +54,11 @@ int CompileInProgram(const CompileChoices& choices, Application& app, ConsoleToo
 // ended through the error report.
 int ExitStatusOf(CompileOutcome outcome);
 
+// After the completion message of a compile that wrote a sitemap but no robots.txt (its root
+// address is not at its host's root): where the robots file is and the "Sitemap:" line it needs,
+// on `out`. Nothing otherwise.
+void PrintRobotsAdvice(std::ostream& out, const CompileResult& result);
+
 // Sets the choices into the started program's windows. Throws UsageError for a translation,
 // book-name list or book that the lists do not hold (naming the valid ones), and for a choice
 // whose control is disabled.

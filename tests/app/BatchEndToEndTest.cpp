@@ -137,8 +137,9 @@ TEST_F(BatchEndToEnd, WritesTheTopPageInTheModernFormatWhenModernPagesAreOn) {
 
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(FolderListing(work / "lib"),
-              (std::vector<std::string>{"index.html", "modern.css", "modern.js", "second", "tiny"}))
-        << "the top page's stylesheet and script are beside it";
+              (std::vector<std::string>{"favicon.svg", "index.html", "modern.css", "modern.js", "second",
+                                        "sitemap-top.xml", "sitemap.xml", "tiny"}))
+        << "the top page's stylesheet, script and icon are beside it, and its sitemaps";
     const std::string top = ReadFile(work / "lib" / "index.html");
     EXPECT_EQ(top.rfind("<!DOCTYPE html>\r\n", 0), 0u) << top;
     EXPECT_NE(top.find("<title>Read the Bibles Online.</title>\r\n"), std::string::npos) << top;
@@ -159,6 +160,37 @@ TEST_F(BatchEndToEnd, WritesTheTopPageInTheModernFormatWhenModernPagesAreOn) {
         std::string::npos);
     EXPECT_EQ(Count(ReadFile(work / "lib" / "tiny" / "genesis_1.html"), "2026 Tiny &amp; Sons"), 1);
     EXPECT_EQ(Count(ReadFile(work / "lib" / "second" / "genesis_1.html"), "class=\"copyright\""), 0);
+    // The top's sitemap is an index of the translations' sitemaps and of the one of the top page.
+    EXPECT_EQ(ReadFile(work / "lib" / "sitemap.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+              "<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\r\n"
+              "<sitemap><loc>https://example.org/bible/tiny/sitemap.xml</loc></sitemap>\r\n"
+              "<sitemap><loc>https://example.org/bible/second/sitemap.xml</loc></sitemap>\r\n"
+              "<sitemap><loc>https://example.org/bible/sitemap-top.xml</loc></sitemap>\r\n"
+              "</sitemapindex>\r\n");
+    EXPECT_NE(ReadFile(work / "lib" / "sitemap-top.xml")
+                  .find("<url><loc>https://example.org/bible/index.html</loc></url>\r\n"),
+              std::string::npos);
+    // Below the host's root no robots file is read: none is written, and the output says where
+    // the line belongs, after the totals.
+    for (const std::string folder : {"", "tiny", "second"})
+        EXPECT_FALSE(fs::exists(work / "lib" / folder / "robots.txt")) << folder;
+    EXPECT_NE(run.out.find("\nNo robots.txt written: search engines read it only at the root of the host, "
+                           "https://example.org/robots.txt; add this line to that file:\n"
+                           "Sitemap: https://example.org/bible/sitemap.xml\n"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST_F(BatchEndToEnd, WritesRobotsBesideTheSitemapIndexOfALibraryAtTheHostsRoot) {
+    CliRun run = Run({"compile", "--all-bibles", "--modern", "--output", "lib", "--root",
+                      "https://example.org/index.html"});
+
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(work / "lib" / "robots.txt"),
+              "User-agent: *\r\nDisallow:\r\nSitemap: https://example.org/sitemap.xml\r\n");
+    EXPECT_FALSE(fs::exists(work / "lib" / "tiny" / "robots.txt")) << "a translation is below the root";
+    EXPECT_EQ(run.out.find("robots.txt"), std::string::npos) << run.out;
 }
 
 TEST_F(BatchEndToEnd, ATranslationThatFailsStopsNoOtherAndGivesTheHighestStatus) {
@@ -313,8 +345,8 @@ TEST_F(BatchEndToEnd, EncodesAFolderNameInEveryAddressMadeFromIt) {
                     sitemap.find("<loc>https://example.org/bible/" + c.address + "/genesis_1.html</loc>"),
                     std::string::npos)
                     << sitemap;
-                EXPECT_NE(ReadFile(folder / "robots.txt")
-                              .find("Sitemap: https://example.org/bible/" + c.address + "/sitemap.xml\r\n"),
+                EXPECT_NE(ReadFile(work / lib / "sitemap.xml")
+                              .find("<loc>https://example.org/bible/" + c.address + "/sitemap.xml</loc>"),
                           std::string::npos);
             }
         }

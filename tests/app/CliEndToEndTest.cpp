@@ -379,8 +379,48 @@ TEST_F(CliEndToEnd, ChoosesModernPagesForOneRunOverTheSavedKey) {
         EXPECT_EQ(ReadFile(site / "genesis_1.html").rfind("<!DOCTYPE html>\r\n", 0) == 0, c.modern);
         EXPECT_EQ(fs::exists(site / "modern.css"), c.modern);
         EXPECT_EQ(fs::exists(site / "sitemap.xml"), c.sitemap);
-        EXPECT_EQ(fs::exists(site / "robots.txt"), c.sitemap);
+        EXPECT_FALSE(fs::exists(site / "robots.txt")) << "no root is at its host's root";
         EXPECT_EQ(ReadFile(ProgramSettingsFile()), before);
+    }
+}
+
+TEST_F(CliEndToEnd, WritesRobotsOnlyAtTheHostsRootAndElseSaysWhereTheSitemapLineGoes) {
+    struct Case {
+        const char* why;
+        std::string root;
+        std::string robots;  // empty: none written
+        std::string after;   // what stdout says after the completion message
+    };
+    const Case cases[] = {
+        {"at the host's root", "https://example.org/index.html",
+         "User-agent: *\r\nDisallow:\r\nSitemap: https://example.org/sitemap.xml\r\n", ""},
+        {"in a folder", "https://example.org/bible/index.html", "",
+         "No robots.txt written: search engines read it only at the root of the host, "
+         "https://example.org/robots.txt; add this line to that file:\n"
+         "Sitemap: https://example.org/bible/sitemap.xml\n"},
+        {"typed with blanks, a line break and a letter beyond ASCII: encoded, the escape kept",
+         "HTTP://example.org/my bibles\r\n/%C3%A9t\xC3\xA9/index.html", "",
+         "No robots.txt written: search engines read it only at the root of the host, "
+         "HTTP://example.org/robots.txt; add this line to that file:\n"
+         "Sitemap: HTTP://example.org/my%20bibles%0D%0A/%C3%A9t%C3%A9/sitemap.xml\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const fs::path site = work / "site";
+        fs::remove_all(site);
+        CliRun run =
+            Run({"compile", "--modern", "--end", "Leviticus", "--output", site.string(), "--root", c.root});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, CompletionOfTiny + c.after);
+        EXPECT_EQ(fs::exists(site / "robots.txt") ? ReadFile(site / "robots.txt") : "", c.robots);
+        const std::string sitemap = ReadFile(site / "sitemap.xml");
+        int addresses = 0;
+        for (size_t at = sitemap.find("<loc>"); at != std::string::npos; at = sitemap.find("<loc>", at + 1)) {
+            const std::string address = sitemap.substr(at + 5, sitemap.find("</loc>", at) - at - 5);
+            EXPECT_EQ(address.find_first_of(" \r\n\x80\xC3"), std::string::npos) << address;
+            ++addresses;
+        }
+        EXPECT_EQ(addresses, 7);
     }
 }
 

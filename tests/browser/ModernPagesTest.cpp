@@ -948,8 +948,11 @@ TEST_F(ModernPagesInBrowser, SitemapParsesAndListsExactlyThePagesWritten) {
     for (const auto& page : PagesOf(folder)) want.push_back("https://bibles.example/kjv/" + page);
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, want);
-    EXPECT_EQ(ReadFile(folder / "robots.txt"),
-              "User-agent: *\r\nDisallow:\r\nSitemap: https://bibles.example/kjv/sitemap.xml\r\n");
+    // Below the host's root no crawler reads a robots file: the compile's output names the line.
+    EXPECT_FALSE(fs::exists(folder / "robots.txt"));
+    EXPECT_NE(ReadFile(s_world->temp.path() / "compile-kjv-modern-83.out")
+                  .find("\nSitemap: https://bibles.example/kjv/sitemap.xml\n"),
+              std::string::npos);
     for (const std::string site : {"kjv-modern", "rv-modern"}) {
         EXPECT_FALSE(fs::exists(s_world->SiteFolder(site) / "sitemap.xml"))
             << "a relative root has no sitemap";

@@ -33,8 +33,9 @@ TEST(ModernPages, AreExactForLongAndShortNamesAndRelativeAndAbsoluteRoots) {
          {"genesis_1.html", "genesis_2.html", "index.html", "modern.css", "modern.js", "books.js"},
          {"books.js", "exodus_1.html", "genesis_1.html", "genesis_2.html", "index.html", "modern.css",
           "modern.js", "song_of_songs_1.html"}},
-        {"8.3 names, absolute root, stylesheet, book names, double spacing, header, footer and a copyright "
-         "notice that needs escaping; a Hebrew page is written right to left",
+        {"8.3 names, absolute root in a folder (a sitemap, no robots file), stylesheet, book names, double "
+         "spacing, header, footer and a copyright notice that needs escaping; a Hebrew page is written right "
+         "to left",
          "modern_absolute",
          [](FakeFrontEnd& f) {
              f.choices.Use83 = f.choices.UseStyleSheet = true;
@@ -46,19 +47,20 @@ TEST(ModernPages, AreExactForLongAndShortNamesAndRelativeAndAbsoluteRoots) {
              f.choices.PageLanguage = "he";
              f.choices.PageCharset = "utf-8";
          },
-         {"02_001.htm", "index.htm", "sitemap.xml", "robots.txt", "books.js"},
+         {"02_001.htm", "index.htm", "sitemap.xml", "books.js"},
          {"01_001.htm", "01_002.htm", "02_001.htm", "03_001.htm", "books.js", "default.css", "index.htm",
-          "modern.css", "modern.js", "robots.txt", "sitemap.xml"}},
-        {"absolute long names from book 2: the sitemap lists the pages that remain after the clean-up, "
-         "with the blanks of a name percent-encoded; book 3 is past the range, so Song of Songs has no "
-         "next chapter, and the go-to box's table has the books outside the range without pages",
+          "modern.css", "modern.js", "sitemap.xml"}},
+        {"absolute long names from book 2 at the host's root: the sitemap lists the pages that remain "
+         "after the clean-up, with the blanks of a name percent-encoded, and robots.txt names it; book 3 is "
+         "past the range, so Song of Songs has no next chapter, and the go-to box's table has the books "
+         "outside the range without pages",
          "modern_later_start",
          [](FakeFrontEnd& f) {
              f.choices.StartBook = f.choices.EndBook = 2;
              f.choices.StartBookName = "Song of Songs";
              f.choices.RootAddress = "http://example.org/Tiny Bible.html";
          },
-         {"song_of_songs_1.html", "sitemap.xml", "books.js"},
+         {"song_of_songs_1.html", "sitemap.xml", "robots.txt", "books.js"},
          {"Tiny Bible.html", "books.js", "exodus_1.html", "modern.css", "modern.js", "robots.txt",
           "sitemap.xml", "song_of_songs_1.html"}},
     };
@@ -144,6 +146,31 @@ TEST(ModernPages, LinkEachNoteMarkerToItsTextInTheChaptersListAndBack) {
         std::string::npos);
 }
 
+TEST(ModernPages, LinkAndCopyTheIconOnlyWhenTheProgramFolderHasOne) {
+    for (const bool icon : {true, false}) {
+        SCOPED_TRACE(icon ? "an icon in the program folder" : "none");
+        TempFolder out, programFolder;
+        programFolder.Write("modern.css", "main {}\n");
+        programFolder.Write("modern.js", "\n");
+        if (icon) programFolder.Write("favicon.svg", "<svg>\n</svg>\n");
+        RecordingUserInterface ui;
+        ErrorReporter reporter(ui, {"/opt/quillpress", "https://support.example/"});
+        FakeFrontEnd frontEnd(TinyChoices(out.folder()), reporter);
+        frontEnd.choices.ModernPages = true;
+        frontEnd.choices.ProgramFolder = programFolder.path().string();
+        ASSERT_EQ(RunCompile(frontEnd, ui, reporter).outcome, CompileOutcome::Completed);
+        EXPECT_EQ(std::filesystem::exists(out.path() / "favicon.svg"), icon);
+        if (icon) {
+            EXPECT_EQ(ReadFile(out.path() / "favicon.svg"), "<svg>\r\n</svg>\r\n");
+        }
+        for (const char* page : {"genesis_1.html", "index.html"})
+            EXPECT_EQ(ReadFile(out.path() / page).find("<link rel=\"icon\" href=\"favicon.svg\">\r\n") !=
+                          std::string::npos,
+                      icon)
+                << page;
+    }
+}
+
 TEST(ModernParts, EscapeTextButKeepCharacterReferences) {
     struct Case {
         const char* why;
@@ -194,16 +221,23 @@ TEST(ModernParts, ListPageLinksEveryEntryInTheModernStyle) {
     CompileOptions o = TinyChoices("/unused/");
     o.UseStyleSheet = true;  // no look in the head: the page is shorter to state
     o.PageCharset = "utf-8";
-    ModernHead head{"Bibles & more", "All translations", "bibles", "5.0.3", ""};
+    o.ModernIcon = "favicon.svg";
+    ModernHead head{"Bibles & more", "All \"translations\"", "bibles", "5.0.3",
+                    "https://example.org/b%20c.html"};
     // Each entry's own note (a translation's copyright) under its link; none for an empty one.
     EXPECT_EQ(
         ModernListPage(o, head, "Our <Bibles>",
                        {{"King James", "kjv/index.html", "Public <domain>"}, {"R&V", "rv/index.html", ""}}),
         "<!DOCTYPE html>\r\n<html lang=\"en-us\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n"
-        "<title>Bibles &amp; more</title>\r\n<meta name=\"description\" content=\"All translations\">\r\n"
+        "<title>Bibles &amp; more</title>\r\n<meta name=\"description\" content=\"All "
+        "&quot;translations&quot;\">\r\n"
         "<meta name=\"keywords\" content=\"bibles\">\r\n<meta name=\"generator\" content=\"Quillpress "
-        "5.0.3\">\r\n"
+        "5.0.3\">\r\n<link rel=\"canonical\" href=\"https://example.org/b%20c.html\">\r\n"
+        "<meta property=\"og:title\" content=\"Bibles &amp; more\">\r\n"
+        "<meta property=\"og:description\" content=\"All &quot;translations&quot;\">\r\n"
+        "<meta property=\"og:url\" content=\"https://example.org/b%20c.html\">\r\n"
+        "<link rel=\"icon\" href=\"favicon.svg\">\r\n"
         "<link rel=\"stylesheet\" href=\"modern.css\">\r\n<script src=\"modern.js\" defer></script>\r\n"
         "</head>\r\n<body>\r\n<a class=\"skip\" href=\"#text\">Skip to the text</a>\r\n<main id=\"text\">\r\n"
         "<h1>Our &lt;Bibles&gt;</h1>\r\n<ul class=\"list\">\r\n"
@@ -298,9 +332,56 @@ TEST(GoToTable, TakesTheAbbreviationsOfTheBookNamesLanguage) {
               (std::vector<std::string>{"First", "1st"}));
 }
 
+TEST(ModernParts, EncodeTypedAddressesAndFindTheHostsRoot) {
+    struct Case {
+        const char* why;
+        std::string root;
+        std::string siteMap;  // AddressInSite(root, "sitemap.xml")
+        bool atHostRoot;
+        std::string robots;  // AddressAtHostRoot(root, "robots.txt")
+    };
+    const Case cases[] = {
+        {"at the host's root", "https://example.org/index.html", "https://example.org/sitemap.xml", true,
+         "https://example.org/robots.txt"},
+        {"in a folder", "https://example.org/bible/index.html", "https://example.org/bible/sitemap.xml",
+         false, "https://example.org/robots.txt"},
+        {"a port and a query stay", "http://example.org:8080/index.html?x=1&y",
+         "http://example.org:8080/sitemap.xml", true, "http://example.org:8080/robots.txt"},
+        {"blanks, a line break, a tab and a letter beyond ASCII are encoded",
+         "https://example.org/my bible\r\n\t/\xC3\xA9/index.html",
+         "https://example.org/my%20bible%0D%0A%09/%C3%A9/sitemap.xml", false,
+         "https://example.org/robots.txt"},
+        {"an escape already typed stays, a bare % is encoded", "https://example.org/a%20b%/100%zz/index.html",
+         "https://example.org/a%20b%25/100%25zz/sitemap.xml", false, "https://example.org/robots.txt"},
+        {"quotes and angle brackets cannot end an attribute", "https://example.org/\"<x>\"/index.html",
+         "https://example.org/%22%3Cx%3E%22/sitemap.xml", false, "https://example.org/robots.txt"},
+        {"a relative root is at no host's root", "index.html", "sitemap.xml", false, "index.html/robots.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(AddressInSite(c.root, "sitemap.xml"), c.siteMap);
+        EXPECT_EQ(IsAtHostRoot(c.root), c.atHostRoot);
+        if (IsAbsoluteWebAddress(c.root)) {
+            EXPECT_EQ(AddressAtHostRoot(c.root, "robots.txt"), c.robots);
+        }
+    }
+}
+
 TEST(SiteFiles, NameTheSitemapAtTheRootsFolder) {
-    EXPECT_EQ(RobotsText("https://example.org/kjv/index.html"),
-              "User-agent: *\r\nDisallow:\r\nSitemap: https://example.org/kjv/sitemap.xml\r\n");
+    EXPECT_EQ(RobotsText("https://example.org/sitemap.xml"),
+              "User-agent: *\r\nDisallow:\r\nSitemap: https://example.org/sitemap.xml\r\n");
+    EXPECT_EQ(RobotsAdvice({"https://example.org/kjv/sitemap.xml", false}),
+              "No robots.txt written: search engines read it only at the root of the host, "
+              "https://example.org/robots.txt; add this line to that file:\r\n"
+              "Sitemap: https://example.org/kjv/sitemap.xml");
+    EXPECT_EQ(RobotsAdvice({"https://example.org/sitemap.xml", true}), "") << "robots.txt names it";
+    EXPECT_EQ(RobotsAdvice({}), "") << "no sitemap";
+    EXPECT_EQ(SiteMapIndexText({"https://example.org/a/sitemap.xml", "https://example.org/b&c/sitemap.xml"}),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+              "<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\r\n"
+              "<sitemap><loc>https://example.org/a/sitemap.xml</loc></sitemap>\r\n"
+              "<sitemap><loc>https://example.org/b&amp;c/sitemap.xml</loc></sitemap>\r\n"
+              "</sitemapindex>\r\n");
     EXPECT_EQ(SiteMapText("https://example.org/a&b/index.html", {"index.html"}),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
               "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\r\n"
