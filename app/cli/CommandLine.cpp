@@ -1,10 +1,18 @@
 #include "app/cli/CommandLine.h"
 
+#include <CLI/CLI.hpp>
 #include <charconv>
 #include <functional>
-#include <map>
+#include <utility>
 
 #include "app/cli/Cli.h"
+
+// CLI11 reads the options of compile and reset. What it does not say in this program's words is
+// said here: each command names what CLI11 left over (allow_extras keeps it), a missing value
+// is named after its option, and two forms that CLI11 would take are refused before it reads:
+// "--flag=VALUE" (CLI11 takes VALUE as the flag's) and "--option=" (CLI11 then takes the next
+// argument as the value). Every choice runs its setter as it is read (trigger_on_parse), so the
+// last of "--css --no-css" wins as the line is written.
 
 namespace quillpress {
 namespace {
@@ -18,86 +26,109 @@ int JobCount(const std::string& text) {
     return jobs;
 }
 
-// The choices of compile that take a value, and where the value goes.
-using ValueSetter = std::function<void(CompileChoices&, const std::string&)>;
-const std::map<std::string, ValueSetter>& ValueOptions() {
-    static const std::map<std::string, ValueSetter> options{
-        {"--host-path", [](CompileChoices& c, const std::string& v) { c.hostPath = v; }},
-        {"--module-path", [](CompileChoices& c, const std::string& v) { c.modulePath = v; }},
-        {"--bible", [](CompileChoices& c, const std::string& v) { c.bible = v; }},
-        {"--language", [](CompileChoices& c, const std::string& v) { c.language = v; }},
-        {"--start", [](CompileChoices& c, const std::string& v) { c.startBook = v; }},
-        {"--end", [](CompileChoices& c, const std::string& v) { c.endBook = v; }},
-        {"--output", [](CompileChoices& c, const std::string& v) { c.output = v; }},
-        {"--root", [](CompileChoices& c, const std::string& v) { c.root = v; }},
-        {"--jobs", [](CompileChoices& c, const std::string& v) { c.jobs = JobCount(v); }},
-        {"--background",
-         [](CompileChoices& c, const std::string& v) {
-             c.background = true;
-             c.backgroundImage = v;
-         }},
-    };
-    return options;
-}
-
-using FlagSetter = std::function<void(CompileChoices&)>;
-const std::map<std::string, FlagSetter>& FlagOptions() {
-    static const std::map<std::string, FlagSetter> options{
-        {"--css", [](CompileChoices& c) { c.css = true; }},
-        {"--no-css", [](CompileChoices& c) { c.css = false; }},
-        {"--83", [](CompileChoices& c) { c.use83 = true; }},
-        {"--long-names", [](CompileChoices& c) { c.use83 = false; }},
-        {"--book-names", [](CompileChoices& c) { c.bookNames = true; }},
-        {"--no-book-names", [](CompileChoices& c) { c.bookNames = false; }},
-        {"--double-space", [](CompileChoices& c) { c.doubleSpace = true; }},
-        {"--no-double-space", [](CompileChoices& c) { c.doubleSpace = false; }},
-        {"--modern", [](CompileChoices& c) { c.modern = true; }},
-        {"--no-modern", [](CompileChoices& c) { c.modern = false; }},
-        {"--search", [](CompileChoices& c) { c.search = true; }},
-        {"--no-search", [](CompileChoices& c) { c.search = false; }},
-        {"--no-background",
-         [](CompileChoices& c) {
-             c.background = false;
-             c.backgroundImage.clear();
-         }},
-        {"--watermark", [](CompileChoices& c) { c.watermark = true; }},
-        {"--all-bibles", [](CompileChoices& c) { c.allBibles = true; }},
-        {"--no-watermark", [](CompileChoices& c) { c.watermark = false; }},
-    };
-    return options;
-}
-
 bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+bool IsOption(const std::string& arg) { return arg.rfind('-', 0) == 0; }
 
-CompileChoices ReadCompileChoices(const std::vector<std::string>& args, size_t from) {
+void AddValue(CLI::App& command, const std::string& name, std::function<void(const std::string&)> set) {
+    command
+        .add_option_function<std::string>(
+            name,
+            [name, set = std::move(set)](const std::string& value) {
+                if (value.empty()) throw UsageError("option " + name + " needs a value that is not empty");
+                set(value);
+            })
+        ->trigger_on_parse();
+}
+
+void AddFlag(CLI::App& command, const std::string& name, std::function<void()> set) {
+    command.add_flag_callback(name, std::move(set))->trigger_on_parse();
+}
+
+void AddCompileChoices(CLI::App& compile, CompileChoices& c) {
+    AddValue(compile, "--host-path", [&c](const std::string& v) { c.hostPath = v; });
+    AddValue(compile, "--module-path", [&c](const std::string& v) { c.modulePath = v; });
+    AddValue(compile, "--bible", [&c](const std::string& v) { c.bible = v; });
+    AddValue(compile, "--language", [&c](const std::string& v) { c.language = v; });
+    AddValue(compile, "--start", [&c](const std::string& v) { c.startBook = v; });
+    AddValue(compile, "--end", [&c](const std::string& v) { c.endBook = v; });
+    AddValue(compile, "--output", [&c](const std::string& v) { c.output = v; });
+    AddValue(compile, "--root", [&c](const std::string& v) { c.root = v; });
+    AddValue(compile, "--jobs", [&c](const std::string& v) { c.jobs = JobCount(v); });
+    AddValue(compile, "--background", [&c](const std::string& v) {
+        c.background = true;
+        c.backgroundImage = v;
+    });
+    const std::pair<const char*, std::optional<bool> CompileChoices::*> switches[] = {
+        {"css", &CompileChoices::css},
+        {"book-names", &CompileChoices::bookNames},
+        {"double-space", &CompileChoices::doubleSpace},
+        {"modern", &CompileChoices::modern},
+        {"search", &CompileChoices::search},
+        {"watermark", &CompileChoices::watermark},
+    };
+    for (const auto& [name, member] : switches) {
+        AddFlag(compile, std::string("--") + name, [&c, member = member] { c.*member = true; });
+        AddFlag(compile, std::string("--no-") + name, [&c, member = member] { c.*member = false; });
+    }
+    AddFlag(compile, "--83", [&c] { c.use83 = true; });
+    AddFlag(compile, "--long-names", [&c] { c.use83 = false; });
+    AddFlag(compile, "--no-background", [&c] {
+        c.background = false;
+        c.backgroundImage.clear();
+    });
+    AddFlag(compile, "--all-bibles", [&c] { c.allBibles = true; });
+}
+
+// A command's own parser: it keeps what it does not know (allow_extras), for the command to name.
+void Prepare(CLI::App& command) {
+    command.set_help_flag();
+    command.allow_extras();
+}
+
+// "--flag=VALUE" and "--option=", refused in the words of the command.
+void RefuseInlineForms(const CLI::App& command, const std::vector<std::string>& args, bool flagIsUnexpected) {
+    for (const auto& arg : args) {
+        const size_t equals = arg.find('=');
+        if (arg.rfind("--", 0) != 0 || equals == std::string::npos) continue;
+        const std::string name = arg.substr(0, equals);
+        const CLI::Option* option = command.get_option_no_throw(name);
+        if (!option) continue;
+        if (option->get_items_expected_max() == 0) {
+            if (flagIsUnexpected) throw UsageError("unexpected argument " + Quoted(arg));
+            throw UsageError("option " + name + " takes no value: " + Quoted(arg));
+        }
+        if (equals + 1 == arg.size()) throw UsageError("option " + name + " needs a value that is not empty");
+    }
+}
+
+// Reads `args` with `command` and gives what it left over, in the order written.
+std::vector<std::string> Parse(CLI::App& command, const std::vector<std::string>& args) {
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    // CLI11 reads in order: what it left over before a fault comes first in the line.
+    try {
+        command.parse(reversed);
+    } catch (const UsageError&) {
+        if (auto left = command.remaining(false); !left.empty()) return left;
+        throw;
+    } catch (const CLI::ArgumentMismatch&) {
+        // Only an option whose value is missing at the end of the line gets here.
+        if (auto left = command.remaining(false); !left.empty()) return left;
+        throw UsageError("option " + args.back() + " needs a value");
+    } catch (const CLI::ParseError& error) {
+        throw UsageError(error.what());
+    }
+    return command.remaining(false);
+}
+
+CompileChoices ReadCompileChoices(const std::vector<std::string>& args) {
     CompileChoices choices;
-    for (size_t i = from; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        std::string name = arg;
-        std::optional<std::string> inlineValue;
-        if (size_t equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
-            name = arg.substr(0, equals);
-            inlineValue = arg.substr(equals + 1);
-        }
-        if (auto flag = FlagOptions().find(name); flag != FlagOptions().end()) {
-            if (inlineValue) throw UsageError("option " + name + " takes no value: " + Quoted(arg));
-            flag->second(choices);
-            continue;
-        }
-        auto option = ValueOptions().find(name);
-        if (option == ValueOptions().end()) {
-            if (arg.rfind('-', 0) == 0) throw UsageError("unknown option " + Quoted(arg));
-            throw UsageError("unexpected argument " + Quoted(arg));
-        }
-        std::string value;
-        if (inlineValue) {
-            value = *inlineValue;
-        } else {
-            if (i + 1 >= args.size()) throw UsageError("option " + name + " needs a value");
-            value = args[++i];
-        }
-        if (value.empty()) throw UsageError("option " + name + " needs a value that is not empty");
-        option->second(choices, value);
+    CLI::App compile("", "compile");
+    Prepare(compile);
+    AddCompileChoices(compile, choices);
+    RefuseInlineForms(compile, args, false);
+    if (const auto left = Parse(compile, args); !left.empty()) {
+        if (IsOption(left.front())) throw UsageError("unknown option " + Quoted(left.front()));
+        throw UsageError("unexpected argument " + Quoted(left.front()));
     }
     if (choices.allBibles && choices.bible)
         throw UsageError("--bible and --all-bibles cannot be used together");
@@ -105,10 +136,23 @@ CompileChoices ReadCompileChoices(const std::vector<std::string>& args, size_t f
     return choices;
 }
 
+bool ReadReset(const std::vector<std::string>& args) {
+    bool yes = false;
+    CLI::App reset("", "reset");
+    Prepare(reset);
+    AddFlag(reset, "--yes", [&yes] { yes = true; });
+    RefuseInlineForms(reset, args, true);
+    if (const auto left = Parse(reset, args); !left.empty())
+        throw UsageError("unexpected argument " + Quoted(left.front()));
+    return yes;
+}
+
 void ExpectNoMore(const std::vector<std::string>& args, size_t from) {
     if (from < args.size()) throw UsageError("unexpected argument " + Quoted(args[from]));
 }
 
+// Settings takes words in fixed places and no option: a value may be any text, leading dashes
+// included, so no option parser reads them.
 CommandLine ReadSettingsCommand(const std::vector<std::string>& args) {
     CommandLine line;
     if (args.size() < 2) throw UsageError("settings needs one of: list, get KEY, set KEY VALUE");
@@ -136,34 +180,34 @@ CommandLine ReadSettingsCommand(const std::vector<std::string>& args) {
 }  // namespace
 
 CommandLine ReadCommandLine(const std::vector<std::string>& args) {
-    CommandLine line;
     if (args.empty()) throw UsageError("no command given");
-    const std::string& command = args[0];
-    if (command == "import-sword") {
-        // Its arguments are the import's own, and so is its --help.
+    if (args[0] == "import-sword") {
+        // Its arguments are the import's own, "--" and --help included: CLI11 does not read them.
+        CommandLine line;
         line.kind = CommandKind::ImportSword;
         line.importArguments.assign(args.begin() + 1, args.end());
         return line;
     }
     for (const auto& arg : args) {
-        if (IsHelp(arg)) return line;  // CommandKind::Help
+        if (IsHelp(arg)) return {};  // CommandKind::Help
         if (arg == "--version") {
+            CommandLine line;
             line.kind = CommandKind::Version;
             return line;
         }
     }
+    const std::string& command = args[0];
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    CommandLine line;
     if (command == "compile") {
         line.kind = CommandKind::Compile;
-        line.choices = ReadCompileChoices(args, 1);
+        line.choices = ReadCompileChoices(rest);
     } else if (command == "settings") {
         line = ReadSettingsCommand(args);
     } else if (command == "reset") {
         line.kind = CommandKind::Reset;
-        for (size_t i = 1; i < args.size(); ++i) {
-            if (args[i] != "--yes") throw UsageError("unexpected argument " + Quoted(args[i]));
-            line.yes = true;
-        }
-    } else if (command.rfind('-', 0) == 0) {
+        line.yes = ReadReset(rest);
+    } else if (IsOption(command)) {
         throw UsageError("unknown option " + Quoted(command));
     } else {
         throw UsageError("unknown command " + Quoted(command));
