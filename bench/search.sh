@@ -98,13 +98,13 @@ print(f"| Pagefind `pagefind/` | {pfFiles} | {pf} | {100 * pf / page:.1f} % |")
 print(f"\nPages: {page} bytes; search.html {searchPage} bytes and search.js {script} bytes (target at most 12288) are the page and its script.")
 print(f"Unchanged re-compile: {moved} files moved (target 0).\n")
 rows = json.load(open(f"{results}/search-queries.json"))
-print("| Query | verses holding it (text) | Quillpress: verses found | Quillpress: KiB loaded (files) | Quillpress: ms to the count | Pagefind: pages found | chapters holding it (text) | Pagefind: KiB loaded (files) | Pagefind: ms |")
+print("| Query | verses holding it (text) | Quillpress: verses found | Quillpress: KiB loaded (files) | Quillpress: ms to the count, to 50 shown | Pagefind: pages found | chapters holding it (text) | Pagefind: KiB loaded (files) | Pagefind: ms |")
 print("|---|---:|---:|---:|---:|---:|---:|---:|---:|")
 qb, pb = [], []
 for r in rows:
     q, f = r["quillpress"], r["pagefind"]
     qb.append(q["bytes"]); pb.append(f["bytes"])
-    print(f"| `{r['query']}` | {r['plain']['verses']} | {q['found']} | {q['bytes'] / 1024:.1f} ({q['files']}) | {q['milliseconds']} | {f['found']} | {r['plain']['chapters']} | {f['bytes'] / 1024:.1f} ({f['files']}) | {f['milliseconds']} |")
+    print(f"| `{r['query']}` | {r['plain']['verses']} | {q['found']} | {q['bytes'] / 1024:.1f} ({q['files']}) | {q['milliseconds']}, {q['shownAfter']} | {f['found']} | {r['plain']['chapters']} | {f['bytes'] / 1024:.1f} ({f['files']}) | {f['milliseconds']} |")
 print(f"\nQuillpress per query: median {statistics.median(qb) / 1024:.1f} KiB (target at most 64), worst {max(qb) / 1024:.1f} KiB (target at most 256).")
 print(f"Pagefind per query: median {statistics.median(pb) / 1024:.1f} KiB, worst {max(pb) / 1024:.1f} KiB.")
 PY

@@ -1,8 +1,8 @@
 // The search side by side with Pagefind: for each query of the set, the bytes a reader's browser
 // loads (beyond the page and its one script), the verses (or, for Pagefind, pages) found, and
-// the time from Enter to the count on screen, each query in a fresh browser context (nothing
-// cached) against a local server. The verses found are checked against a plain reading of the
-// text file: every verse holding the words, none more.
+// the time from Enter to the count and to the texts of the results on screen, each query in a
+// fresh browser context (nothing cached) against a local server. The verses found are checked
+// against a plain reading of the text file: every verse holding the words, none more.
 //
 // node bench/search_bench.js TEXT_FILE QUILLPRESS_SITE PAGEFIND_SITE RESULT.json
 "use strict";
@@ -77,9 +77,11 @@ async function quillpress(page, url, query) {
   await Promise.all([page.waitForNavigation(), page.keyboard.press("Enter")]);
   await page.waitForFunction(() => /\d/.test(document.getElementById("search-status").textContent));
   const milliseconds = Date.now() - started;
+  await page.waitForFunction(() => !document.querySelector("#search-results [aria-busy]"));
+  const shownAfter = Date.now() - started;
   const shown = await page.$$eval("ol.results li", (items) => items.length);
   const count = +(await page.$eval("#search-status", (s) => s.textContent.match(/\d+/)[0]));
-  return { found: count, shown, milliseconds };
+  return { found: count, shown, milliseconds, shownAfter };
 }
 
 // Pagefind: its JavaScript interface on a page of the site, the results' data for as many as

@@ -176,8 +176,9 @@
     return marks;
   }
 
-  function item(clauses, found) {
-    var li = document.createElement("li"), a = document.createElement("a"), ref = document.createElement("b");
+  // Fills a result's list item: the link to the verse, its reference and its text.
+  function item(li, clauses, found) {
+    var a = document.createElement("a"), ref = document.createElement("b");
     a.href = found.href;
     ref.textContent = found.ref;
     a.appendChild(ref);
@@ -198,7 +199,8 @@
 
   function counted(n) { return (n === 1 ? words.one : words.many).replace("%n", String(n)); }
 
-  // One translation's results: its heading (when there are several), the list and the button.
+  // One translation's results: its heading (when there are several), the list, the button, and
+  // the first 50 on their way.
   function group(source, result, clauses) {
     var section = document.createElement("section"), list = document.createElement("ol");
     var more = document.createElement("button"), shown = 0;
@@ -213,22 +215,26 @@
     more.textContent = words.more;
     section.appendChild(list);
     section.appendChild(more);
+    // The next 50: their items are in the list at once, in order, each filled as its text
+    // arrives; the section is busy until all are.
     function show(focus) {
       var next = result.verses.slice(shown, shown + Shown);
       shown += next.length;
       more.hidden = shown >= result.verses.length;
-      return Promise.all(next.map(function (n) { return verse(source, result.index, n); })).then(function (all) {
-        var first = null;
-        all.forEach(function (found) {
-          var li = item(clauses, found);
-          first = first || li;
-          list.appendChild(li);
-        });
-        if (focus && first) first.querySelector("a").focus();
+      section.setAttribute("aria-busy", "true");
+      var items = next.map(function () { return list.appendChild(document.createElement("li")); });
+      return Promise.all(next.map(function (n, i) {
+        return verse(source, result.index, n).then(function (found) { item(items[i], clauses, found); });
+      })).then(function () {
+        section.removeAttribute("aria-busy");
+        if (focus && items.length) items[0].querySelector("a").focus();
+      }, function () {
+        status.textContent = words.failed;
       });
     }
     more.addEventListener("click", function () { show(true); });
-    return show(false).then(function () { return section; });
+    show(false);
+    return section;
   }
 
   function run() {
@@ -237,14 +243,15 @@
     var clauses = parse(query);
     if (!clauses.length) return;
     status.textContent = words.searching;
+    // The count shows as soon as every source has found its verses; the texts follow.
     Promise.all(sources.map(function (source) {
       source.base = source.folder + "search/";
-      return find(source, clauses).then(function (result) { return group(source, result, clauses).then(function (section) { return { section: section, count: result.verses.length }; }); });
-    })).then(function (groups) {
+      return find(source, clauses);
+    })).then(function (results) {
       var total = 0;
-      groups.forEach(function (g) {
-        total += g.count;
-        if (g.count || sources.length === 1) area.appendChild(g.section);
+      results.forEach(function (result, i) {
+        total += result.verses.length;
+        if (result.verses.length || sources.length === 1) area.appendChild(group(sources[i], result, clauses));
       });
       status.textContent = counted(total);
     }, function () {

@@ -79,10 +79,11 @@ function serve(folder) {
 
 function fileUrl(file) { return "file://" + file.split("/").map(encodeURIComponent).join("/"); }
 
-// Waits until the search page has said how many verses match; resolves to the links of the
+// Waits until the search page has said how many verses match and shown them; resolves to the links of the
 // results, group by group: [{heading, links: [href without the folder]}].
 async function results(page) {
-  await page.waitForFunction(() => /\d/.test(document.getElementById("search-status").textContent), { timeout: 20000 });
+  await page.waitForFunction(() => /\d/.test(document.getElementById("search-status").textContent) &&
+    !document.querySelector("#search-results [aria-busy]"), { timeout: 20000 });
   return page.evaluate(() => ({
     status: document.getElementById("search-status").textContent,
     groups: [...document.querySelectorAll("#search-results section")].map((s) => ({
