@@ -110,6 +110,9 @@ async function pagefind(page, url, query) {
   const browser = await puppeteer.launch({ executablePath: process.env.QUILLPRESS_CHROMIUM || "/usr/bin/chromium", args });
   const rows = [];
   try {
+    // A first query of each kind, not counted: the browser's own start is no query's.
+    await measure(browser, quill.url, [], (page, url) => quillpress(page, url, "light"));
+    await measure(browser, pf.url, [], (page, url) => pagefind(page, url, "light"));
     for (const query of Queries) {
       const q = await measure(browser, quill.url, ["search.html", "search.js", "modern.css", "modern.js", "favicon.ico"],
                               (page, url) => quillpress(page, url, query));
