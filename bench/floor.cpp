@@ -3,6 +3,8 @@
 //
 //   floor pack FOLDER PACKFILE          packs the files of FOLDER and of the folders below it
 //                                       into one file (not timed)
+//   floor sizes FOLDER SIZESFILE        lists the names and sizes of the same files, without
+//                                       their bytes (not timed)
 //   floor write PACKFILE FOLDER HOW [THREADS [by-folder]]
 //                                       writes every packed file into FOLDER, where HOW is
 //       create          open with O_CREAT | O_TRUNC and write (into a folder that holds the
@@ -18,6 +20,9 @@
 //       tmpfile-exchange
 //                       write a nameless file, link it under the name or, where the name is
 //                       taken, under a temporary name, exchange the two, remove the old file
+//       read-compare    writes nothing: opens each file already there, reads it and compares
+//                       it with the packed bytes (the floor of a compile that finds every page
+//                       the same); fails on a file that differs
 //   Of these, rename-over, exchange and tmpfile-exchange never leave a name without a whole file.
 //   THREADS (default 1) threads write the files, each taking the next file not yet taken: the
 //   floor for a compile that writes its pages on several threads. The folders below FOLDER
@@ -25,9 +30,13 @@
 //   With "by-folder" a thread takes the next folder's files, all of them, instead of the next
 //   file: threads then do not queue for one folder's lock, as the threads of a library compile,
 //   one translation each, do not.
+//   floor write-sizes SIZESFILE FOLDER HOW [THREADS [by-folder]]
+//                                       the same, each file of its listed size filled from one
+//                                       small buffer: a library's floor that neither maps nor
+//                                       reads hundreds of MB of pack inside its timing
 //
 // Pack format: for each file, its name (relative to FOLDER, "/" between folders), a newline, its
-// size in decimal, a newline, its bytes.
+// size in decimal, a newline, its bytes. A sizes file is the same without the bytes.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -141,12 +150,27 @@ int Pack(const std::string& folder, const std::string& packFile) {
     return 0;
 }
 
+int Sizes(const std::string& folder, const std::string& sizesFile) {
+    std::vector<std::string> names;
+    ListFiles(folder, "", names);
+    std::string list;
+    for (const std::string& name : names) {
+        struct stat st {};
+        if (::stat((folder + "/" + name).c_str(), &st) != 0) Die(name);
+        list += name + "\n" + std::to_string(st.st_size) + "\n";
+    }
+    WriteFile(sizesFile, list, O_TRUNC);
+    std::printf("%zu files listed\n", names.size());
+    return 0;
+}
+
 struct Entry {
     std::string_view name;
     std::string_view bytes;
 };
 
-std::vector<Entry> Unpack(std::string_view pack) {
+// With `filler`, the pack is a sizes file, and each entry's bytes are the filler's first ones.
+std::vector<Entry> Unpack(std::string_view pack, std::string_view filler = {}) {
     std::vector<Entry> entries;
     while (!pack.empty()) {
         size_t nameEnd = pack.find('\n');
@@ -157,15 +181,47 @@ std::vector<Entry> Unpack(std::string_view pack) {
         }
         size_t size =
             std::strtoull(std::string(pack.substr(nameEnd + 1, sizeEnd - nameEnd - 1)).c_str(), nullptr, 10);
-        entries.push_back({pack.substr(0, nameEnd), pack.substr(sizeEnd + 1, size)});
-        pack.remove_prefix(sizeEnd + 1 + size);
+        if (!filler.data()) {
+            entries.push_back({pack.substr(0, nameEnd), pack.substr(sizeEnd + 1, size)});
+            pack.remove_prefix(sizeEnd + 1 + size);
+        } else if (size > filler.size()) {
+            std::fprintf(stderr, "floor: a file larger than the filler\n");
+            std::exit(1);
+        } else {
+            entries.push_back({pack.substr(0, nameEnd), filler.substr(0, size)});
+            pack.remove_prefix(sizeEnd + 1);
+        }
     }
     return entries;
 }
 
-constexpr std::string_view Ways[] = {"create",        "rename-over",     "unlink-create",
-                                     "unlink-rename", "tmpfile-link",    "unlink-tmpfile-link",
-                                     "exchange",      "tmpfile-exchange"};
+constexpr std::string_view Ways[] = {"create",        "rename-over",      "unlink-create",
+                                     "unlink-rename", "tmpfile-link",     "unlink-tmpfile-link",
+                                     "exchange",      "tmpfile-exchange", "read-compare"};
+
+// Opens, reads and compares the file already under the name, as a compile that finds it the
+// same must at the least: three system calls, the read asking for one byte more than the packed
+// size so that a longer file shows.
+void ReadCompare(const std::string& target, std::string_view bytes) {
+    thread_local std::string buffer;
+    if (buffer.size() < bytes.size() + 1) buffer.resize(bytes.size() + 1);
+    int fd = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NOATIME | O_CLOEXEC);
+    if (fd < 0) Die(target);
+    size_t done = 0;
+    for (;;) {
+        ssize_t n = ::read(fd, buffer.data() + done, bytes.size() + 1 - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) Die(target);
+        done += static_cast<size_t>(n);
+        if (n == 0 || done >= bytes.size()) break;
+    }
+    ::close(fd);
+    if (done != bytes.size() || std::memcmp(buffer.data(), bytes.data(), done) != 0) {
+        std::fprintf(stderr, "floor: %s differs from the packed file\n", target.c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+}
 
 // The file under `temporary` takes the name `target`; the old file of that name goes.
 void Exchange(const std::string& temporary, const std::string& target) {
@@ -179,7 +235,9 @@ void Exchange(const std::string& temporary, const std::string& target) {
 // Writes one file the way `how` says. `temporary` is the calling thread's own temporary name.
 void WriteOne(const std::string& folder, const Entry& e, std::string_view how, const std::string& temporary) {
     const std::string target = folder + std::string(e.name);
-    if (how == "create") {
+    if (how == "read-compare") {
+        ReadCompare(target, e.bytes);
+    } else if (how == "create") {
         WriteFile(target, e.bytes, O_TRUNC);
     } else if (how == "rename-over") {
         WriteFile(temporary, e.bytes, O_EXCL);
@@ -252,16 +310,44 @@ std::vector<std::pair<size_t, size_t>> FolderRuns(const std::vector<Entry>& entr
     return runs;
 }
 
+// The bytes sized files are filled from: lines of HTML-like text, as many as the largest listed
+// size needs. A sizes file alternates name and size lines.
+std::string Filler(std::string_view sizes) {
+    size_t largest = 0;
+    for (size_t line = 0, at = 0; at < sizes.size(); ++line) {
+        const size_t end = std::min(sizes.find('\n', at), sizes.size());
+        if (line % 2 == 1)
+            largest = std::max<size_t>(
+                largest, std::strtoull(std::string(sizes.substr(at, end - at)).c_str(), nullptr, 10));
+        at = end + 1;
+    }
+    const std::string_view line =
+        "<p><sup>1</sup> In the beginning was the Word, and the Word was with God.</p>\r\n";
+    std::string filler;
+    filler.reserve(largest + line.size());
+    while (filler.size() < largest) filler += line;
+    return filler;
+}
+
 int Write(const std::string& packFile, std::string folder, std::string_view how, unsigned threads,
-          bool byFolder) {
+          bool byFolder, bool sizesOnly) {
     if (std::find(std::begin(Ways), std::end(Ways), how) == std::end(Ways)) {
         std::fprintf(stderr, "floor: unknown way of writing: %.*s\n", static_cast<int>(how.size()),
                      how.data());
         return 2;
     }
     if (folder.empty() || folder.back() != '/') folder += '/';
-    const std::string_view pack = MapWhole(packFile);
-    const std::vector<Entry> entries = Unpack(pack);
+    std::string sizes, filler;
+    std::string_view pack;
+    if (sizesOnly) {
+        sizes = ReadWhole(packFile);
+        filler = Filler(sizes);
+        pack = sizes;
+    } else {
+        pack = MapWhole(packFile);
+    }
+    const std::vector<Entry> entries =
+        sizesOnly ? Unpack(pack, std::string_view(filler.data(), filler.size())) : Unpack(pack);
     MakeFolders(folder, entries);
     if (threads <= 1) {
         const std::string temporary = folder + ".floor.tmp";
@@ -295,7 +381,9 @@ int Write(const std::string& packFile, std::string folder, std::string_view how,
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string_view(argv[1]) == "pack") return Pack(argv[2], argv[3]);
-    if (argc >= 5 && argc <= 7 && std::string_view(argv[1]) == "write") {
+    if (argc == 4 && std::string_view(argv[1]) == "sizes") return Sizes(argv[2], argv[3]);
+    const bool sizesOnly = argc >= 2 && std::string_view(argv[1]) == "write-sizes";
+    if (argc >= 5 && argc <= 7 && (sizesOnly || std::string_view(argv[1]) == "write")) {
         unsigned threads = 1;
         bool byFolder = false;
         if (argc == 7) {
@@ -314,12 +402,14 @@ int main(int argc, char** argv) {
             }
             threads = static_cast<unsigned>(n);
         }
-        return Write(argv[2], argv[3], argv[4], threads, byFolder);
+        return Write(argv[2], argv[3], argv[4], threads, byFolder, sizesOnly);
     }
     std::fprintf(stderr,
                  "usage: floor pack FOLDER PACKFILE\n"
+                 "       floor sizes FOLDER SIZESFILE\n"
                  "       floor write PACKFILE FOLDER create|rename-over|unlink-create|unlink-rename|\n"
                  "                                   tmpfile-link|unlink-tmpfile-link|exchange|\n"
-                 "                                   tmpfile-exchange [THREADS [by-folder]]\n");
+                 "                                   tmpfile-exchange|read-compare [THREADS [by-folder]]\n"
+                 "       floor write-sizes SIZESFILE FOLDER HOW [THREADS [by-folder]]\n");
     return 2;
 }

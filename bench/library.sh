@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The library benchmark: a made-up library of BENCH_LIBRARY translations of the KJV's shape
 # (default 100; the generator writes one text and copies it) compiled by one
-# `quillpress-cli compile --all-bibles` on every core, side by side with the floor writing the
-# same files on as many threads; half the library in the same rounds, to show how the time
+# `quillpress-cli compile --all-bibles` on every core, side by side with the floor writing files
+# of the same names and sizes on as many threads, a folder each (from a list of names and sizes:
+# the floor maps no pack of the library's bytes into its timed process); half the library in the same rounds, to show how the time
 # grows with the pages; and the peak resident memory of a single compile, of half the library
 # and of the whole, to show that it does not grow with the number of translations. Run by
 # scripts/bench.sh after the KJV's benchmark, or alone once that has built (same environment:
@@ -52,11 +53,11 @@ library_args() {  # output folder host folder
          "--root index.html --long-names --output $1"
 }
 
-echo "== reference output of the library and its pack file" >&2
-rm -rf "$LIB/reference"
+echo "== reference output of the library and its list of names and sizes" >&2
+rm -rf "$LIB/reference" "$LIB/reference.pack"
 "$CLI" $(library_args "$LIB/reference" "$HOST") >/dev/null
-PACK=$LIB/reference.pack
-"$FLOOR" pack "$LIB/reference" "$PACK" >&2
+SIZES=$LIB/reference.sizes
+"$FLOOR" sizes "$LIB/reference" "$SIZES" >&2
 PAGES=$(find "$LIB/reference" -type f | wc -l)
 BYTES=$(du -sb --apparent-size "$LIB/reference" | cut -f1)
 rm -rf "$LIB/half" && "$CLI" $(library_args "$LIB/half" "$HOST_HALF") >/dev/null
@@ -70,15 +71,17 @@ if ! diff -r -q "$LIB/alone" "$LIB/reference/kjv001" >/dev/null; then
     echo "bench: the library's kjv001 differs from a compile of KJV 001 alone" >&2
     exit 1
 fi
-rm -rf "$LIB/check" && mkdir -p "$LIB/check" && "$FLOOR" write "$PACK" "$LIB/check" create "$THREADS" by-folder
-if ! diff -r -q "$LIB/reference" "$LIB/check" >/dev/null; then
-    echo "bench: the floor's library differs from the reference" >&2
+listing() { (cd "$1" && find . -type f -printf '%p %s\n' | sort); }
+rm -rf "$LIB/check" && mkdir -p "$LIB/check" && "$FLOOR" write-sizes "$SIZES" "$LIB/check" create "$THREADS" by-folder
+if [[ $(listing "$LIB/reference") != $(listing "$LIB/check") ]]; then
+    echo "bench: the floor's library has other names or sizes than the reference" >&2
     exit 1
 fi
 rm -rf "$LIB/check" "$LIB/alone"
 
 # --- the runs: into empty folders -------------------------------------------------------------
-# The floor writes the same files on as many threads; a folder a thread is the fastest here,
+# The floor writes files of the same names and sizes on as many threads, their bytes from one
+# small buffer; a folder a thread is the fastest here,
 # because threads that share a folder queue for its lock (the file-at-a-time floor shows it).
 # Creating each file under its name shows it half written while it is written; the nameless
 # floor writes each file unnamed and links it in whole, as a compile into a live site must.
@@ -86,14 +89,15 @@ names=("quillpress-cli compile --all-bibles" "floor: create, all threads, a fold
        "floor: create, all threads, a file each" "quillpress-cli compile --all-bibles, half the library"
        "floor: nameless file linked in, all threads, a folder each")
 cmds=("$CLI $(library_args "$LIB/empty/all" "$HOST")"
-      "$FLOOR write $PACK $LIB/empty/floor create $THREADS by-folder"
-      "$FLOOR write $PACK $LIB/empty/floor-files create $THREADS"
+      "$FLOOR write-sizes $SIZES $LIB/empty/floor create $THREADS by-folder"
+      "$FLOOR write-sizes $SIZES $LIB/empty/floor-files create $THREADS"
       "$CLI $(library_args "$LIB/empty/half" "$HOST_HALF")"
-      "$FLOOR write $PACK $LIB/empty/floor-nameless tmpfile-link $THREADS by-folder")
+      "$FLOOR write-sizes $SIZES $LIB/empty/floor-nameless tmpfile-link $THREADS by-folder")
 folders=(all floor floor-files half floor-nameless)
-# What each command reads: the library's texts and chapter indexes, the floor's pack.
-inputs=("$HOST/Bible/* $HOST/Index/*" "$PACK" "$PACK" "$HOST/Bible/* $HOST/Index/*" "$PACK")
+# What each command reads: the library's texts and chapter indexes, the floor's list of sizes.
+inputs=("$HOST/Bible/* $HOST/Index/*" "$SIZES" "$SIZES" "$HOST/Bible/* $HOST/Index/*" "$SIZES")
 rm -f "$RESULTS"/library-round-*.json
+: >"$RESULTS/library-load.tsv"
 echo "== $ROUNDS rounds of the library ($COUNT translations, $PAGES pages, $BYTES bytes, $THREADS threads)" >&2
 for round in $(seq 1 "$ROUNDS"); do
     warmup=0
@@ -112,6 +116,7 @@ for round in $(seq 1 "$ROUNDS"); do
                --command-name "${names[$i]}")
     done
     echo "-- round $round" >&2
+    printf 'loadavg\t%s\n' "$(cut -d' ' -f1 /proc/loadavg)" >>"$RESULTS/library-load.tsv"
     hyperfine -N --style basic --warmup "$warmup" --runs "$RUNS" "${args[@]}" \
         --export-json "$RESULTS/library-round-$round.json" "${cmds[@]}" >>"$RESULTS/hyperfine-library.log"
 done

@@ -13,7 +13,9 @@ unchanged.tsv, what an unchanged re-compile changed ("names", "changed", "bytes"
 name and number); and peak-rss.tsv if memory was
 measured: one line per run, the command's label, a tab, its peak resident memory in KB; and
 window-compile.tsv if the desktop program's compile was timed: one line per compile, "window" or
-"console", a tab, its seconds, the two alternating, one pair a round.
+"console", a tab, its seconds, the two alternating, one pair a round; and load.tsv, the machine's
+load during the rounds: "loadavg" lines (the load average before each round), then "busy" and
+"steal" (per cent of all processors' time over the rounds) and "cores".
 """
 import csv
 import glob
@@ -24,7 +26,13 @@ import sys
 
 FLOOR_EMPTY = "floor: create"
 FLOOR_EMPTY_NAMELESS = "floor: nameless file, link"
-FLOOR_EMPTY_THREADS = "floor: create, 4 threads"
+# The floors of a compile into an empty folder on one to eight threads (the fastest counts), and
+# of an unchanged re-compile: opening, reading and comparing every file already there.
+FLOOR_CREATE_ALL = ("floor: create",) + tuple(f"floor: create, {n} threads" for n in (2, 3, 4, 8))
+FLOOR_MODERN_ALL = ("floor: create, modern pages",) + tuple(
+    f"floor: create, modern pages, {n} threads" for n in (2, 3, 4, 8))
+FLOOR_COMPARE_ALL = ("floor: read and compare",) + tuple(f"floor: read and compare, {n} threads"
+                                                         for n in (2, 3, 4, 8))
 FLOOR_REPLACE = ("floor: truncate and rewrite", "floor: rename over", "floor: unlink, create",
                  "floor: unlink, rename", "floor: unlink, link nameless file", "floor: exchange",
                  "floor: nameless file, exchange")
@@ -93,6 +101,37 @@ def load_unchanged(folder):
                     key, value = line.split("\t")
                     figures[key] = int(value)
     return figures
+
+
+def load_load(folder):
+    """"loadavg" -> [each round], "busy"/"steal"/"cores" -> number; empty when not measured."""
+    load = {"loadavg": []}
+    path = os.path.join(folder, "load.tsv")
+    if os.path.exists(path):
+        with open(path) as f:
+            for line in f:
+                if line.strip():
+                    key, value = line.rstrip("\n").split("\t")
+                    if key == "loadavg":
+                        load["loadavg"].append(float(value))
+                    else:
+                        load[key] = float(value)
+    return load
+
+
+def load_text(load):
+    """One line saying how loaded the machine was during the rounds."""
+    a = load["loadavg"]
+    if not a:
+        return "load: not measured"
+    text = (f"load during the rounds: 1-minute load average {med(a):.1f} ({min(a):.1f}-{max(a):.1f}) "
+            f"before the {len(a)} rounds")
+    if "cores" in load:
+        text += f" on {load['cores']:.0f} cores"
+    if "busy" in load:
+        text += (f"; processors busy {load['busy']:.0f} % of the rounds' time (this benchmark's own work "
+                 f"included), {load.get('steal', 0):.0f} % taken by the host")
+    return text
 
 
 def fastest_of(runs, names):
@@ -176,7 +215,7 @@ def main():
     unchanged = load_unchanged(folder)
     memory = load_memory(folder)
     window = load_window(folder)
-    lines = []
+    lines = [load_text(load_load(folder)), ""]
     command_rows = []
     table("Into an empty folder", "empty folder", empty, lines, command_rows)
     table("Into a folder holding the previous output, every page changed", "previous output", changed, lines,
@@ -187,8 +226,26 @@ def main():
     ratios = []  # (label, ratio or None, target)
     fastest = fastest_of(changed, FLOOR_REPLACE)
     safest = fastest_of(changed, FLOOR_SAFE)
-    ratios.append(("empty folder: Quillpress / floor (create), wall", ratio(empty, QUILLPRESS, FLOOR_EMPTY),
-                   "at most 1.25"))
+    # The honest floors first: what the compile must do, done on the thread count that does it
+    # fastest in this run.
+    best_create = fastest_of(empty, FLOOR_CREATE_ALL)
+    if best_create:
+        ratios.append((f"empty folder: Quillpress / the fastest create floor of 1-8 threads ({best_create}), wall",
+                       ratio(empty, QUILLPRESS, best_create), "at most 1.1"))
+    best_modern = fastest_of(empty, FLOOR_MODERN_ALL)
+    if QUILLPRESS_MODERN in empty and best_modern:
+        ratios.append((f"empty folder: Quillpress, modern pages / the fastest create floor of 1-8 threads "
+                       f"writing the same bytes ({best_modern}), wall",
+                       ratio(empty, QUILLPRESS_MODERN, best_modern), "at most 1.1"))
+    best_compare = fastest_of(same, FLOOR_COMPARE_ALL)
+    if best_compare:
+        ratios.append((f"same output: Quillpress / the fastest read-and-compare floor of 1-8 threads "
+                       f"({best_compare}), wall", ratio(same, QUILLPRESS, best_compare), "at most 1.2"))
+        if "floor: read and compare" in same:
+            ratios.append(("same output: Quillpress / floor: read and compare (one thread), wall",
+                           ratio(same, QUILLPRESS, "floor: read and compare"), "-"))
+    ratios.append(("empty folder: Quillpress / floor (create, one thread), wall",
+                   ratio(empty, QUILLPRESS, FLOOR_EMPTY), "at most 1.25"))
     if safest:
         ratios.append((f"previous output: Quillpress / the cheapest floor that never leaves a name empty "
                        f"({safest}), wall", ratio(changed, QUILLPRESS, safest), "at most 1.5"))
@@ -200,23 +257,16 @@ def main():
                        ratio(changed, QUILLPRESS, fastest), "at most 2"))
     ratios.append(("previous output: Quillpress, rename over / Quillpress, wall",
                    ratio(changed, QUILLPRESS_RENAME_OVER, QUILLPRESS), "-"))
-    rewrite = fastest_of(same, FLOOR_REPLACE)
-    if rewrite:
-        ratios.append((f"same output: Quillpress / floor's fastest way of rewriting the same files ({rewrite}), "
-                       f"wall", ratio(same, QUILLPRESS, rewrite), "at most 0.3"))
-    # The floor that keeps every file and rewrites its bytes in place, as the re-compile would
-    # if it did not compare.
-    if "floor: truncate and rewrite" in same:
-        ratios.append(("same output: Quillpress / floor rewriting the same files in place (floor: truncate "
-                       "and rewrite), wall", ratio(same, QUILLPRESS, "floor: truncate and rewrite"), "-"))
+    # What a compile that did not compare would pay: rewriting every file.
+    for floor in ("floor: unlink, create", "floor: truncate and rewrite"):
+        if floor in same:
+            ratios.append((f"same output: Quillpress / a floor rewriting every file ({floor}), wall",
+                           ratio(same, QUILLPRESS, floor), "-"))
     ratios.append(("empty folder: Quillpress / floor (nameless file, link), wall",
                    ratio(empty, QUILLPRESS, FLOOR_EMPTY_NAMELESS), "-"))
-    if FLOOR_EMPTY_THREADS in empty:
-        ratios.append(("empty folder: Quillpress / floor (create, 4 threads), wall",
-                       ratio(empty, QUILLPRESS, FLOOR_EMPTY_THREADS), "-"))
     if QUILLPRESS_MODERN in empty and FLOOR_EMPTY_MODERN in empty:
-        ratios.append(("empty folder: Quillpress, modern pages / floor (create) writing the same bytes, wall",
-                       ratio(empty, QUILLPRESS_MODERN, FLOOR_EMPTY_MODERN), "at most 1.3"))
+        ratios.append(("empty folder: Quillpress, modern pages / floor (create, one thread) writing the same "
+                       "bytes, wall", ratio(empty, QUILLPRESS_MODERN, FLOOR_EMPTY_MODERN), "at most 1.3"))
     if QUILLPRESS_10X in empty:
         ratios.append(("empty folder: Quillpress, 10x translation / KJV, wall", ratio(empty, QUILLPRESS_10X, QUILLPRESS),
                        "at most 11"))
@@ -224,9 +274,9 @@ def main():
     ratios.append(("empty folder: Hugo / Quillpress, CPU", ratio(empty, HUGO, QUILLPRESS, "cpu"), "at least 30"))
     # What the disk leaves: a compile cannot beat the floor, so these bound the two above.
     ratios.append(("empty folder: Hugo / floor (create), wall", ratio(empty, HUGO, FLOOR_EMPTY), "-"))
-    if FLOOR_EMPTY_THREADS in empty:
-        ratios.append(("empty folder: Hugo / floor (create, 4 threads), wall",
-                       ratio(empty, HUGO, FLOOR_EMPTY_THREADS), "-"))
+    if best_create:
+        ratios.append((f"empty folder: Hugo / the fastest create floor ({best_create}), wall",
+                       ratio(empty, HUGO, best_create), "-"))
     ratios.append(("empty folder: Hugo / floor (create), CPU", ratio(empty, HUGO, FLOOR_EMPTY, "cpu"), "-"))
     if HUGO in same:
         ratios.append(("same output: Hugo / Quillpress, wall", ratio(same, HUGO, QUILLPRESS), "-"))

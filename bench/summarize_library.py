@@ -7,7 +7,10 @@ commands ran side by side; the table gives the median of the rounds, min and max
 Prints the table in Markdown and writes library-ratios.csv and library-memory.csv.
 
 usage: summarize_library.py RESULTS_FOLDER PAGES PAGES_OF_HALF
-The folder holds library-round-*.json (hyperfine) and library-rss.tsv (label, tab, KB).
+The folder holds library-round-*.json (hyperfine), library-rss.tsv (label, tab, KB) and
+library-load.tsv ("loadavg", tab, the load average before each round).
+The floors write files of the library's names and sizes from one small buffer, so that none maps
+or reads the library's bytes inside its timing.
 """
 import csv
 import glob
@@ -43,6 +46,18 @@ def memory(folder):
     return peaks
 
 
+def load_line(folder):
+    path = os.path.join(folder, "library-load.tsv")
+    if not os.path.exists(path):
+        return "load: not measured"
+    with open(path) as f:
+        a = [float(line.split("\t")[1]) for line in f if line.startswith("loadavg\t")]
+    if not a:
+        return "load: not measured"
+    return (f"load during the rounds: 1-minute load average {statistics.median(a):.1f} "
+            f"({min(a):.1f}-{max(a):.1f}) before the {len(a)} rounds")
+
+
 def spread(values):
     return statistics.median(values), min(values), max(values)
 
@@ -56,13 +71,16 @@ def main():
     per_page = spread([(a / pages) / (h / pages_half) for a, h in zip(t[ALL], t[HALF])])
     mem_ratio = peaks["the library"] / peaks["half the library"]
     rows = [
-        ("the library's throughput / the floor's, on as many threads as cores (floor time / library time)",
-         throughput, "at least 0.8", throughput[0] >= 0.8),
+        ("the library's throughput / the floor's creating files of the same names and sizes, on as many "
+         "threads as cores, a folder each (floor time / library time)",
+         throughput, "at least 0.95", throughput[0] >= 0.95),
         ("the library's throughput / the floor's that never shows a half-written page (each file "
          "written nameless and linked in), on as many threads as cores",
          safe_throughput, "at least 0.8", safe_throughput[0] >= 0.8),
         ("time per page, the whole library / half of it", per_page, "at most 1.1", per_page[0] <= 1.1),
     ]
+    print(load_line(folder))
+    print()
     print("| ratio | measured | target | met |")
     print("|---|---:|---:|---|")
     for label, (m, lo, hi), target, met in rows:

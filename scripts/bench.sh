@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The compile benchmark: the whole KJV compiled by quillpress-cli into an empty folder, into a
 # folder holding a previous output whose every page differs, and into one holding the same output
-# (an unchanged re-compile, which must write no page), side by side with the floor (a program that only writes
-# the same bytes into the same files, on one thread and on four) and with Hugo rendering the same
-# chapters; a made-up translation ten times the KJV's size compiled in the same rounds, to show
+# (an unchanged re-compile, which must write no page), side by side with the floors (a program that
+# only writes the same bytes into the same files, on one to eight threads, or, for the unchanged
+# re-compile, only opens, reads and compares them) and with Hugo rendering the same chapters; a made-up translation ten times the KJV's size compiled in the same rounds, to show
 # how a compile grows; the peak resident memory of both compiles. Installs what it needs, builds
 # Release with -DQUILLPRESS_BENCH=ON, prepares every input outside the timing, runs hyperfine in
-# alternating rounds and prints the table of docs/speed.md, also written as CSV files.
+# alternating rounds and prints the table of docs/speed.md, also written as CSV files. The load
+# the machine was under (the load average before every round, and the share of the processors'
+# time that went elsewhere during the rounds) is printed with the table: on a shared machine the
+# ratios are only as good as the rounds were quiet.
 #
 # Environment: BENCH_ROUNDS (default 11) rounds of BENCH_RUNS (default 1) runs of every command;
 # BENCH_BUILD (default build-bench) the build folder; BENCH_WORK (default BENCH_BUILD/bench-work)
@@ -132,9 +135,14 @@ for threads in 1 4; do
     "$FLOOR" write "$PACK" "$WORK/check" tmpfile-link "$threads"  # into an empty folder only
     check_same "$WORK/check"
 done
-rm -rf "$WORK/check" && mkdir -p "$WORK/check"
-"$FLOOR" write "$PACK" "$WORK/check" create 4
-check_same "$WORK/check"
+for threads in 2 3 4 8; do
+    rm -rf "$WORK/check" && mkdir -p "$WORK/check"
+    "$FLOOR" write "$PACK" "$WORK/check" create "$threads"
+    check_same "$WORK/check"
+done
+for threads in 1 2 4 8; do  # reads the reference and fails should a file differ
+    "$FLOOR" write "$PACK" "$WORK/reference" read-compare "$threads"
+done
 for way in "" named rename-over; do  # Quillpress's own ways, over the other output
     "$FLOOR" write "$PACK_OTHER" "$WORK/check" tmpfile-exchange
     QUILLPRESS_REPLACE=$way "$CLI" $(compile_args "$WORK/check") >/dev/null
@@ -151,23 +159,29 @@ rm -rf "$RESULTS" "$WORK/empty" "$WORK/replace" "$WORK/changed" "$WORK/same"
 mkdir -p "$RESULTS" "$WORK/empty" "$WORK/changed" "$WORK/same"
 
 # Into an empty folder: each run starts from a folder made empty by its prepare step.
-# "quillpress-cli --version" shows what starting the program costs before any compile. The floor
-# on four threads is the floor of a compile that writes its pages on several.
-# The modern pages are held to the floor that writes their own bytes.
-empty_names=("floor: create" "floor: nameless file, link" "floor: create, 4 threads"
+# "quillpress-cli --version" shows what starting the program costs before any compile. The
+# compile writes its pages on several threads, so it is held to the fastest of the floors
+# creating the files on one to eight threads, each taking the next file; the modern pages to the
+# fastest of the same floors writing their own bytes.
+FLOOR_THREADS=(2 3 4 8)
+empty_names=("floor: create" "floor: nameless file, link"
              "quillpress-cli compile" "quillpress-cli compile, 10x translation" "hugo"
              "quillpress-cli --version" "floor: create, modern pages" "quillpress-cli compile --modern")
 empty_cmds=("$FLOOR write $PACK $WORK/empty/floor create"
             "$FLOOR write $PACK $WORK/empty/floor-nameless tmpfile-link"
-            "$FLOOR write $PACK $WORK/empty/floor-threads create 4"
             "$CLI $(compile_args "$WORK/empty/quillpress")"
             "$CLI $(compile_args "$WORK/empty/quillpress-10x" "$HOST10")"
             "$HUGO $WORK/empty/hugo"
             "$CLI --version"
             "$FLOOR write $PACK_MODERN $WORK/empty/floor-modern create"
             "$CLI $(compile_args "$WORK/empty/quillpress-modern") --modern --no-search")
-empty_folders=(floor floor-nameless floor-threads quillpress quillpress-10x hugo version floor-modern
-               quillpress-modern)
+empty_folders=(floor floor-nameless quillpress quillpress-10x hugo version floor-modern quillpress-modern)
+for threads in "${FLOOR_THREADS[@]}"; do
+    empty_names+=("floor: create, $threads threads" "floor: create, modern pages, $threads threads")
+    empty_cmds+=("$FLOOR write $PACK $WORK/empty/floor-$threads create $threads"
+                 "$FLOOR write $PACK_MODERN $WORK/empty/floor-modern-$threads create $threads")
+    empty_folders+=("floor-$threads" "floor-modern-$threads")
+done
 
 # Into a folder holding the previous output, every page changed: before each run the folder gets
 # the double-spaced output, outside the timing, so that every file is really replaced. The floor's
@@ -189,20 +203,37 @@ changed_cmds+=("$CLI $(compile_args "$WORK/changed/quillpress")"
 for folder in "${changed_folders[@]}"; do mkdir -p "$WORK/changed/$folder"; done
 
 # Into a folder holding the same output: an unchanged re-compile. Each folder keeps what its
-# command's last run wrote (a first fill before the rounds); the floor rewrites the same bytes,
-# Quillpress finds every page the same and leaves it alone.
-same_names=("${floor_names[@]}" "quillpress-cli compile" "hugo")
-same_folders=("${floor_ways[@]}" quillpress hugo)
-same_cmds=()
-for way in "${floor_ways[@]}"; do same_cmds+=("$FLOOR write $PACK $WORK/same/$way $way"); done
-same_cmds+=("$CLI $(compile_args "$WORK/same/quillpress")" "$HUGO $WORK/same/hugo")
+# command's last run wrote (a first fill before the rounds). Quillpress finds every page the same
+# and leaves it alone, so it is held to the floor that does what it must: open, read and compare
+# every file already there, on one to eight threads, the fastest counting. The floors that
+# rewrite the same bytes (truncating in place, or unlinking and creating) are timed beside them,
+# for what a compile that did not compare would pay.
+same_names=("floor: read and compare" "floor: truncate and rewrite" "floor: unlink, create"
+            "quillpress-cli compile" "hugo")
+same_folders=(read-compare create unlink-create quillpress hugo)
+same_cmds=("$FLOOR write $PACK $WORK/same/read-compare read-compare"
+           "$FLOOR write $PACK $WORK/same/create create" "$FLOOR write $PACK $WORK/same/unlink-create unlink-create"
+           "$CLI $(compile_args "$WORK/same/quillpress")" "$HUGO $WORK/same/hugo")
+for threads in "${FLOOR_THREADS[@]}"; do
+    same_names+=("floor: read and compare, $threads threads")
+    same_folders+=("read-compare-$threads")
+    same_cmds+=("$FLOOR write $PACK $WORK/same/read-compare-$threads read-compare $threads")
+done
 for i in "${!same_cmds[@]}"; do  # the previous output of every command
     mkdir -p "$WORK/same/${same_folders[$i]}"
+    [[ ${same_folders[$i]} == read-compare* ]] && cp -a "$WORK/reference/." "$WORK/same/${same_folders[$i]}/"
     ${same_cmds[$i]} >/dev/null
 done
 
+# The machine's load: the load average before every round, and the processors' time of the
+# whole rounds from /proc/stat (busy, and stolen by the host), this benchmark's own included.
+cpu_times() { awk '/^cpu / { print $2 + $3 + $4 + $7 + $8, $9, $2 + $3 + $4 + $5 + $6 + $7 + $8 + $9 }' /proc/stat; }
+: >"$RESULTS/load.tsv"
+read -r busy0 steal0 total0 < <(cpu_times)
+start_seconds=$SECONDS
 echo "== $ROUNDS rounds of $RUNS runs of every command ($PAGES pages, $BYTES bytes)" >&2
 for round in $(seq 1 "$ROUNDS"); do
+    printf 'loadavg\t%s\n' "$(cut -d' ' -f1 /proc/loadavg)" >>"$RESULTS/load.tsv"
     warmup=0
     [[ $round == 1 ]] && warmup=1
     prepares=() names=()
@@ -228,6 +259,11 @@ for round in $(seq 1 "$ROUNDS"); do
     hyperfine -N --style basic --warmup "$warmup" --runs "$RUNS" "${names[@]}" \
         --export-json "$RESULTS/round-$round-same.json" "${same_cmds[@]}" >>"$RESULTS/hyperfine.log"
 done
+read -r busy1 steal1 total1 < <(cpu_times)
+awk -v b=$((busy1 - busy0)) -v s=$((steal1 - steal0)) -v t=$((total1 - total0)) -v n="$(nproc)" \
+    -v secs=$((SECONDS - start_seconds)) \
+    'BEGIN { printf "busy\t%.1f\nsteal\t%.1f\ncores\t%d\nseconds\t%d\n", 100 * b / t, 100 * s / t, n, secs }' \
+    >>"$RESULTS/load.tsv"
 for folder in quillpress quillpress-named quillpress-rename-over; do
     check_same "$WORK/changed/$folder"
 done
