@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -22,12 +23,30 @@
 
 namespace quillpress {
 
+// The names the output folder held when it was claimed, listed beside the compile: a name not
+// among them needs no look, so a compile into a new folder opens no old page. Until the listing
+// is done every name is looked up.
+struct ClaimedNames {
+    // True where the listing is done and `name` was not in it.
+    bool Lacks(const std::string& name) const {
+        return ready.load(std::memory_order_acquire) && !std::binary_search(names.begin(), names.end(), name);
+    }
+
+    std::atomic<bool> ready{false};
+    std::vector<std::string> names;  // sorted; written before `ready`, read after it
+};
+
 // The folder's descriptor stays open while any of its files is being made, so that a file is
 // put in place in the folder it was started in. What the file system turned out not to offer is
 // learnt once and shared by the files, which may be written on several threads.
 struct PosixOutputFiles::Folder {
-    Folder(std::string p, int d, Placement w, PlacingHook h, bool u)
-        : path(std::move(p)), fd(d), placement(w), hook(std::move(h)), unpublished(u) {}
+    Folder(std::string p, int d, Placement w, PlacingHook h, bool u, std::shared_ptr<const ClaimedNames> l)
+        : path(std::move(p)),
+          fd(d),
+          placement(w),
+          hook(std::move(h)),
+          unpublished(u),
+          listing(std::move(l)) {}
     ~Folder() { ::close(fd); }
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
@@ -40,10 +59,11 @@ struct PosixOutputFiles::Folder {
     const int fd;
     const Placement placement;
     const PlacingHook hook;
-    const bool unpublished;             // nobody sees the folder before the compile is over
-    std::atomic<bool> nameless{true};   // false once the file system refused a nameless file
-    std::atomic<bool> exchange{true};   // false once it refused to exchange two names
-    std::atomic<bool> keepAtime{true};  // false once O_NOATIME was refused (not the owner)
+    const bool unpublished;                             // nobody sees the folder before the compile is over
+    const std::shared_ptr<const ClaimedNames> listing;  // what it held when claimed, if listed
+    std::atomic<bool> nameless{true};                   // false once the file system refused a nameless file
+    std::atomic<bool> exchange{true};                   // false once it refused to exchange two names
+    std::atomic<bool> keepAtime{true};                  // false once O_NOATIME was refused (not the owner)
 };
 
 namespace {
@@ -96,6 +116,9 @@ enum class Found { Nothing, Other, Same };
 // `content`. Its size decides only that the two differ; sameness is decided by every byte, read
 // to the file's end (a read that brings less than it asked for, as a regular file's last does).
 Found Compare(PosixOutputFiles::Folder& folder, const std::string& name, std::string_view content) {
+    // A name that was not there when the folder was claimed holds nothing, or a file someone put
+    // there since, which the link of the new file then finds and replaces whole.
+    if (folder.listing && folder.listing->Lacks(name)) return Found::Nothing;
     const int fd = OpenForComparing(folder, name);
     if (fd < 0) return errno == ENOENT ? Found::Nothing : Found::Other;
     struct stat st;
@@ -311,18 +334,27 @@ PosixOutputFiles::PosixOutputFiles(PlacingHook hook)
 
 namespace {
 
-// The temporary files' names in the folder of `folderFd`, as it is listed now.
-std::vector<std::string> TemporaryFilesIn(int folderFd) {
+// The temporary files' names in the folder of `folderFd`, as it is listed now. Every name goes
+// into `listing`, which is marked done, where the folder could be listed.
+std::vector<std::string> TemporaryFilesIn(int folderFd, ClaimedNames* listing) {
     std::vector<std::string> names;
     const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* listing = fd >= 0 ? ::fdopendir(fd) : nullptr;
-    if (!listing) {
+    DIR* folder = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!folder) {
         if (fd >= 0) ::close(fd);
         return names;
     }
-    while (const dirent* entry = ::readdir(listing))
+    std::vector<std::string> all;
+    while (const dirent* entry = ::readdir(folder)) {
         if (IsTemporaryFileName(entry->d_name)) names.emplace_back(entry->d_name);
-    ::closedir(listing);
+        if (listing) all.emplace_back(entry->d_name);
+    }
+    ::closedir(folder);
+    if (listing) {
+        std::sort(all.begin(), all.end());
+        listing->names = std::move(all);
+        listing->ready.store(true, std::memory_order_release);
+    }
     return names;
 }
 
@@ -342,9 +374,12 @@ FolderLock PosixOutputFiles::Claim(const std::string& folder) {
     // folder is let go. A temporary file of this compile may be listed too: by then it has been
     // put in place or removed, and its name is not made again.
     const int fd = lock.descriptor();
+    auto listing = std::make_shared<ClaimedNames>();
     try {
         auto leftovers = std::make_shared<std::future<std::vector<std::string>>>(
-            std::async(std::launch::async, TemporaryFilesIn, fd));
+            std::async(std::launch::async, [fd, listing] { return TemporaryFilesIn(fd, listing.get()); }));
+        m_listed = folder;
+        m_listing = listing;
         lock.BeforeRelease([fd, leftovers] {
             try {
                 RemoveFiles(fd, leftovers->get());
@@ -353,7 +388,7 @@ FolderLock PosixOutputFiles::Claim(const std::string& folder) {
             }
         });
     } catch (const std::system_error&) {
-        RemoveFiles(fd, TemporaryFilesIn(fd));  // no thread to list it on
+        RemoveFiles(fd, TemporaryFilesIn(fd, nullptr));  // no thread to list it on
     }
     return lock;
 }
@@ -372,7 +407,8 @@ std::shared_ptr<PosixOutputFiles::Folder> PosixOutputFiles::OpenFolder(const std
     if (m_folder && m_folder->path == folder) return m_folder;
     const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) throw FailureFromErrno(errno);
-    m_folder = std::make_shared<Folder>(folder, fd, m_placement, m_hook, folder == m_unpublished);
+    m_folder = std::make_shared<Folder>(folder, fd, m_placement, m_hook, folder == m_unpublished,
+                                        folder == m_listed ? m_listing : nullptr);
     return m_folder;
 }
 

@@ -62,6 +62,8 @@ public:
 enum class PlacingStep { Written, Aside, Exchanged, Placed };
 using PlacingHook = std::function<void(PlacingStep)>;
 
+struct ClaimedNames;  // the names a claimed folder held
+
 // The file system's output folder.
 //
 // A file is compared first: when its name holds a regular file (never a link followed) with
@@ -114,6 +116,8 @@ private:
     std::mt19937_64 m_random{std::random_device{}()};  // temporary names nobody can guess ahead
     std::shared_ptr<Folder> m_folder;                  // the folder of the last file created
     std::string m_checkedFolder, m_checkPath;
+    std::string m_listed;                           // the folder last claimed and listed
+    std::shared_ptr<const ClaimedNames> m_listing;  // its names, once listed
 };
 
 // True for a name that stays inside its folder: not empty, ".", "..", and without "/" or NUL.

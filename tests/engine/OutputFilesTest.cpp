@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "EngineFixture.h"
 #include "engine/CleanUp.h"
@@ -213,6 +215,31 @@ TEST(OutputFiles, ClaimLocksTheFolderItselfAcrossProcessesAndRemovesLeftovers) {
     EXPECT_TRUE(files.Claim(out.folder()).held()) << "free again once the first claim is dropped";
     EXPECT_FALSE(FolderLock::Take(out.folder() + "missing/").busy());
     EXPECT_FALSE(FolderLock::Take(out.folder() + "missing/").held());
+}
+
+// A claimed folder is listed beside the compile, and names it did not hold are not looked up
+// again; a file someone puts under such a name meanwhile must still be replaced whole.
+TEST(OutputFiles, ANameTakenAfterTheFolderWasClaimedIsReplacedWholeAndAnOldSamePageLeftAlone) {
+    for (const char* way : kReplaceWays) {
+        SCOPED_TRACE(std::string("way \"") + way + "\"");
+        ReplaceWay chosen(way);
+        TempFolder out;
+        out.Write("same.html", "same");
+        const auto before = IdentityOf(out.path() / "same.html");
+        PosixOutputFiles files;
+        FolderLock lock = files.Claim(out.folder());
+        // Long enough for the listing to be done here; the outcome must not depend on it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        out.Write("late.html", "someone else's");
+        files.Create(out.folder(), "late.html")->Commit("the page");
+        files.Create(out.folder(), "same.html")->Commit("same");
+        files.Create(out.folder(), "new.html")->Commit("new");
+        EXPECT_EQ(ReadFile(out.path() / "late.html"), "the page");
+        EXPECT_EQ(ReadFile(out.path() / "new.html"), "new");
+        EXPECT_TRUE(IdentityOf(out.path() / "same.html") == before);
+        EXPECT_EQ(FolderListing(out.path()),
+                  (std::vector<std::string>{"late.html", "new.html", "same.html"}));
+    }
 }
 
 TEST(OutputFiles, AnUnpublishedFolderGetsItsFilesUnderTheirNamesAndLosesTheDroppedOnes) {
