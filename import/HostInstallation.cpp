@@ -417,7 +417,13 @@ void HostInstallation::CarryOverAndRemoveOld(const std::string& oldFolder) {
                     continue;
                 }
                 carry(inside);
-                if (::rmdir(entry.path().c_str()) != 0) kept = true;
+                // A file whose name was looked up just before the exchange may land meanwhile.
+                bool removed = ::rmdir(entry.path().c_str()) == 0;
+                if (!removed) {
+                    carry(inside);
+                    removed = ::rmdir(entry.path().c_str()) == 0;
+                }
+                kept = kept || !removed;
                 continue;
             }
             struct stat st;
@@ -439,7 +445,10 @@ void HostInstallation::CarryOverAndRemoveOld(const std::string& oldFolder) {
         }
     };
     carry({});
-    if (!kept) ::rmdir(oldFolder.c_str());
+    if (!kept && ::rmdir(oldFolder.c_str()) != 0) {
+        carry({});
+        if (!kept) ::rmdir(oldFolder.c_str());
+    }
 }
 
 }  // namespace quillpress

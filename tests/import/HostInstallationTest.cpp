@@ -7,6 +7,8 @@
 
 #include <csignal>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -287,6 +289,33 @@ TEST_F(HostInstallationTest, KeepsWhatOthersWriteIntoTheHostFolderWhileItImports
     EXPECT_EQ(ReadFile(At("host/notes/last.txt")), "written just before the exchange");
     EXPECT_EQ(ReadFile(At("host/Bible/SMALL.TXT")), "1\t1\t1\t1\tnew\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(root.path()), {}), 1) << "the old copy is gone";
+}
+
+// The same while notes are written all the time, as a note-taking program would.
+TEST_F(HostInstallationTest, LosesNoNoteWrittenWhileImportsRun) {
+    namespace fs = std::filesystem;
+    Put("host/notes/first.txt", "0");
+    std::atomic<bool> stop{false};
+    std::atomic<int> written{0};
+    std::thread writer([&] {
+        for (int n = 0; !stop && n < 100000; ++n) {
+            std::ofstream(At("host/notes/" + std::to_string(n) + ".txt")) << n;
+            written = n + 1;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    for (int i = 0; i < 5; ++i) {
+        HostInstallation installation(At("host"), true);
+        AddEverything(installation);
+        installation.Commit();
+    }
+    stop = true;
+    writer.join();
+    ASSERT_GT(written.load(), 0);
+    int missing = 0;
+    for (int n = 0; n < written; ++n)
+        missing += fs::exists(At("host/notes/" + std::to_string(n) + ".txt")) ? 0 : 1;
+    EXPECT_EQ(missing, 0) << "of " << written;
 }
 
 // A root-run --force import used to give the user's host folder to root.
