@@ -512,6 +512,14 @@ std::string StudyTextHtml(char kind, bool atStart) {
     }
 }
 
+// Whether a paragraph starts after the last word of the verse: it begins with the next one.
+bool EndsWithParagraphMark(std::string_view marked) {
+    const size_t mark = marked.rfind(ParagraphMark);
+    if (mark == std::string_view::npos) return false;
+    return std::all_of(marked.begin() + static_cast<long>(mark), marked.end(),
+                       [](char c) { return c == ' ' || static_cast<unsigned char>(c) < 0x20; });
+}
+
 std::string MarkedVerseText(std::string_view rendered, VerseMarkupState& state) {
     std::string text = IsValidUtf8(rendered) ? std::string(rendered) : Latin1ToUtf8(rendered);
     const std::string lead = TakenTitles(text);
@@ -533,11 +541,20 @@ std::string MarkedVerseText(std::string_view rendered, VerseMarkupState& state) 
         notes.push_back(CollapsedBlanks(WithoutMarkup(text.substr(start + 1, end - start - 1))));
         at = end + 1;
     }
-    const auto events = PlacedMarkup(WithoutMarkup(verse), plain, notes);
+    const std::string marked = WithoutMarkup(verse);
+    const auto events = PlacedMarkup(marked, plain, notes);
     if (!events) return WithEntities(lead + plain);
 
     std::string html = lead;
     html.reserve(lead.size() + plain.size() + 64);
+    // A paragraph whose start came before this verse begins here, with its first words.
+    const bool startsParagraph = state.paragraphPending && !plain.empty();
+    if (!plain.empty()) state.paragraphPending = false;
+    state.paragraphPending = state.paragraphPending || EndsWithParagraphMark(marked);
+    if (startsParagraph && std::none_of(events->begin(), events->end(), [](const MarkupEvent& e) {
+            return e.kind == ParagraphMark && e.at == 0;
+        }))
+        html += StudyTextHtml(ParagraphMark, true);
     int open = state.openSpans;
     if (open > 0) html += "<span class=\"wj\">";
     size_t next = 0;

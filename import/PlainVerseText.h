@@ -91,6 +91,10 @@ struct VerseMarkupState {
     std::map<std::string, std::string> openedIn;  // sID -> the verse whose milestone opened it
     std::set<std::string> closeAtVerseEnd;        // sIDs that end with the verse that opens them
     std::vector<std::string> unclosedQuotes;      // verses whose <q who="Jesus"> element has no </q>
+    // A paragraph that begins with the next verse with text: its start stood at the end of a verse
+    // or in the chapter's heading entry.
+    bool paragraphPending = false;
+    bool readingAside = false;  // an entry read for a look at it: the raw filter leaves it as it is
 };
 
 // Like MarkNotes, but keeps what `markup` asks for: every note that is not a cross-reference

@@ -102,6 +102,15 @@ bool MarkStudyTextTag(std::string_view tag, const VerseMarkup& markup, StudyText
     return true;
 }
 
+bool OpensParagraph(std::string_view rawEntry, const VerseMarkup& markup) {
+    for (size_t at = rawEntry.find('<'); at != std::string_view::npos; at = rawEntry.find('<', at + 1)) {
+        const size_t tagEnd = rawEntry.find('>', at);
+        if (tagEnd == std::string_view::npos) break;
+        if (BreakMarker(rawEntry.substr(at, tagEnd + 1 - at), markup) == ParagraphMark) return true;
+    }
+    return false;
+}
+
 std::string WithPreverseAsStudyText(std::string_view rawEntry, const VerseMarkup& markup) {
     return WithPreverseRegionsAs(rawEntry, [&](std::string_view region) {
         std::string kept;

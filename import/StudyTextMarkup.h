@@ -25,6 +25,10 @@ namespace quillpress {
 // The rest of those regions is dropped, as without the study text.
 std::string WithPreverseAsStudyText(std::string_view rawEntry, const VerseMarkup& markup);
 
+// Whether a paragraph starts in the entry (that `markup` keeps): a chapter's heading entry whose
+// paragraph begins with the chapter's first verse.
+bool OpensParagraph(std::string_view rawEntry, const VerseMarkup& markup);
+
 // The end markers owed to the elements of one entry that the study text keeps, innermost last.
 struct StudyTextElements {
     std::vector<char> hi, transChange, divineName, title;  // 0: the element is left to the renderer

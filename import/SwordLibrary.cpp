@@ -79,6 +79,7 @@ std::string OneLine(std::string text) {
 class NoteMarkFilter : public sword::SWFilter {
 public:
     char processText(sword::SWBuf& text, const sword::SWKey* key, const sword::SWModule* module) override {
+        if (state && state->readingAside) return 0;
         // An entry ends at its first NUL, as SWORD reads it; imp2vs stores one after the text.
         if (damage.empty()) NoteDamage(text.c_str(), key);
         const char* sourceType = module ? module->getConfigEntry("SourceType") : nullptr;
@@ -256,6 +257,19 @@ struct BookReading {
         return chapters;
     }
 
+    // Whether the chapter's heading entry (verse 0) starts the paragraph of its first verse.
+    bool ChapterOpensParagraph() {
+        std::unique_ptr<sword::SWKey> copy(verseKey.clone());
+        auto& heading = static_cast<sword::VerseKey&>(*copy);
+        heading.setIntros(true);
+        heading.setVerse(0);
+        module.setKey(heading);
+        state.readingAside = true;
+        const std::string raw = module.getRawEntry();
+        state.readingAside = false;
+        return OpensParagraph(raw, markup);
+    }
+
     BookChapters ReadOnce(const sword::VersificationMgr::Book& book) {
         BookChapters chapters(book.getChapterMax());
         verseKey.setBookName(book.getOSISName());
@@ -270,6 +284,7 @@ struct BookReading {
             chapters[c - 1].reserve(verses);
             verseKey.setChapter(c);
             state.notesInChapter = 0;
+            if (markup.paragraphs && ChapterOpensParagraph()) state.paragraphPending = true;
             std::unique_ptr<sword::SWKey> previous;
             for (int v = 1; v <= verses; ++v) {
                 verseKey.setVerse(v);

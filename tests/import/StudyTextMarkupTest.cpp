@@ -59,5 +59,19 @@ TEST(StudyText, KeepsWhatEachOptionAsksForAndNothingElse) {
     }
 }
 
+TEST(StudyText, AParagraphThatStartsAfterAVersesWordsBeginsWithTheNextVerse) {
+    VerseMarkup paragraphs;
+    paragraphs.paragraphs = true;
+    VerseMarkupState state;
+    auto verse = [&](const std::string& raw) {
+        return MarkedVerseText(MarkVerseMarkup(WithPreverseAsStudyText(raw, paragraphs), paragraphs, state),
+                               state);
+    };
+    EXPECT_EQ(verse("The end of one. <div sID=\"p1\" type=\"x-p\"/>"), "The end of one.");
+    EXPECT_EQ(verse(""), "") << "an empty verse keeps it for the next one with words";
+    EXPECT_EQ(verse("A new one.<div eID=\"p1\" type=\"x-p\"/>"), "<span class=\"p\"></span>A new one.");
+    EXPECT_EQ(verse("And on."), "And on.");
+}
+
 }  // namespace
 }  // namespace quillpress
