@@ -250,8 +250,8 @@ std::string ModernHeadStart(const CompileOptions& o) {
 
 std::string ModernHeadEnd(const CompileOptions& o) {
     std::string text;
-    if (!o.ModernIcon.empty())
-        text += "<link rel=\"icon\" href=\"" + PercentEncodeName(o.ModernIcon) + "\">" + CRLF;
+    // Unquoted where HTML allows, as the verse anchors: every byte counts on a page of short verses.
+    if (!o.ModernIcon.empty()) text += "<link rel=icon href=" + PercentEncodeName(o.ModernIcon) + ">" + CRLF;
     text += "<link rel=\"stylesheet\" href=\"" + std::string(ModernStyleSheetName) + "\">" + CRLF;
     // With the stylesheet the look is modern.css's alone, as default.css alone decides the legacy one.
     if (!o.UseStyleSheet) text += UserLookStyle(o) + CRLF;
@@ -277,14 +277,13 @@ void AppendModernHead(std::string& text, const ModernHead& head) {
             .append(EscapeHtml(head.canonical))
             .append("\">")
             .append(CRLF);
-    // What a link to the page shows where it is shared.
-    text.append("<meta property=\"og:title\" content=\"").append(EscapeHtml(head.title)).append("\">");
-    text.append(CRLF)
-        .append("<meta property=\"og:description\" content=\"")
-        .append(EscapeHtml(head.description));
+    // What a link to the page shows where it is shared; the names unquoted, as the verse anchors,
+    // since a page of short verses has few bytes to spare.
+    text.append("<meta property=og:title content=\"").append(EscapeHtml(head.title)).append("\">");
+    text.append(CRLF).append("<meta property=og:description content=\"").append(EscapeHtml(head.description));
     text.append("\">").append(CRLF);
     if (!head.canonical.empty())
-        text.append("<meta property=\"og:url\" content=\"")
+        text.append("<meta property=og:url content=\"")
             .append(EscapeHtml(head.canonical))
             .append("\">")
             .append(CRLF);

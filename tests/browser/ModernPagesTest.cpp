@@ -886,10 +886,15 @@ TEST_F(ModernPagesInBrowser, AxeFindsNoViolationInLightAndDarkAtPhoneAndDesktopW
     if (!HavePuppeteer()) GTEST_SKIP() << "no node or puppeteer-core (bash scripts/setup.sh)";
     const fs::path kjv = s_world->SiteFolder("kjv-modern"), rv = s_world->SiteFolder("rv-modern");
     const std::vector<std::string> pages = {
-        testing::FileAddress(kjv / "index.html"),     testing::FileAddress(kjv / "index.html") + "#b19",
-        testing::FileAddress(kjv / "genesis_1.html"), testing::FileAddress(kjv / "psalms_119.html"),
-        testing::FileAddress(kjv / "john_3.html"),    testing::FileAddress(rv / "index.html"),
+        testing::FileAddress(kjv / "index.html"),
+        testing::FileAddress(kjv / "index.html") + "#b19",
+        testing::FileAddress(kjv / "genesis_1.html"),
+        testing::FileAddress(kjv / "psalms_119.html"),
+        testing::FileAddress(kjv / "john_3.html"),
+        testing::FileAddress(rv / "index.html"),
         testing::FileAddress(rv / "juan_3.html"),
+        // Red letters, note markers and the list of notes, opened at a note.
+        testing::FileAddress(s_world->SiteFolder("web-modern") / "john_3.html") + "#fn3",
     };
     std::string list;
     for (const auto& page : pages) list += std::string(list.empty() ? "" : ",") + Json(page);

@@ -164,9 +164,9 @@ TEST(ModernPages, LinkAndCopyTheIconOnlyWhenTheProgramFolderHasOne) {
             EXPECT_EQ(ReadFile(out.path() / "favicon.svg"), "<svg>\r\n</svg>\r\n");
         }
         for (const char* page : {"genesis_1.html", "index.html"})
-            EXPECT_EQ(ReadFile(out.path() / page).find("<link rel=\"icon\" href=\"favicon.svg\">\r\n") !=
-                          std::string::npos,
-                      icon)
+            EXPECT_EQ(
+                ReadFile(out.path() / page).find("<link rel=icon href=favicon.svg>\r\n") != std::string::npos,
+                icon)
                 << page;
     }
 }
@@ -234,10 +234,10 @@ TEST(ModernParts, ListPageLinksEveryEntryInTheModernStyle) {
         "&quot;translations&quot;\">\r\n"
         "<meta name=\"keywords\" content=\"bibles\">\r\n<meta name=\"generator\" content=\"Quillpress "
         "5.0.3\">\r\n<link rel=\"canonical\" href=\"https://example.org/b%20c.html\">\r\n"
-        "<meta property=\"og:title\" content=\"Bibles &amp; more\">\r\n"
-        "<meta property=\"og:description\" content=\"All &quot;translations&quot;\">\r\n"
-        "<meta property=\"og:url\" content=\"https://example.org/b%20c.html\">\r\n"
-        "<link rel=\"icon\" href=\"favicon.svg\">\r\n"
+        "<meta property=og:title content=\"Bibles &amp; more\">\r\n"
+        "<meta property=og:description content=\"All &quot;translations&quot;\">\r\n"
+        "<meta property=og:url content=\"https://example.org/b%20c.html\">\r\n"
+        "<link rel=icon href=favicon.svg>\r\n"
         "<link rel=\"stylesheet\" href=\"modern.css\">\r\n<script src=\"modern.js\" defer></script>\r\n"
         "</head>\r\n<body>\r\n<a class=\"skip\" href=\"#text\">Skip to the text</a>\r\n<main id=\"text\">\r\n"
         "<h1>Our &lt;Bibles&gt;</h1>\r\n<ul class=\"list\">\r\n"
