@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Measures what installing the Debian packages adds to a fresh Debian 12 root, as apt-get
-# counts it, and prints the README's table. Needs root (debootstrap and chroot) and the network.
+# counts it, and prints the README's table; then installs the server's packages in a copy of the
+# root and imports and compiles the KJV there. Needs root (debootstrap, chroot, mount) and the
+# network.
 #
 #   bash scripts/package-size.sh [ROOT]      (JOBS=N: build on N cores, default all)
 #
@@ -73,3 +75,24 @@ measure "apt-get install --no-install-recommends ./$cli ./$sword" --no-install-r
 measure "apt-get install ./$cli ./$desktop" "/debs/$cli" "/debs/$desktop"
 measure "apt-get install --no-install-recommends ./$cli ./$desktop" --no-install-recommends "/debs/$cli" "/debs/$desktop"
 measure "apt-get install ./$cli ./$desktop ./$sword" "/debs/$cli" "/debs/$desktop" "/debs/$sword"
+
+# What the README promises a server: on a copy of the root (the root itself stays untouched), the
+# command-line program and the import alone import the KJV and compile it, with no Qt installed.
+SERVER=$(mktemp -d "${TMPDIR:-/tmp}/quillpress-server.XXXXXX")
+cleanup_server() {
+    umount "$SERVER/root/proc" 2>/dev/null || true
+    rm -rf "$SERVER"
+}
+trap cleanup_server EXIT
+cp -a "$ROOT" "$SERVER/root"
+quietly "$LOGS/package-server-install.log" "installing ./$cli ./$sword in a copy of $ROOT" \
+    chroot "$SERVER/root" env DEBIAN_FRONTEND=noninteractive apt-get install -y "/debs/$cli" "/debs/$sword"
+# The program finds its own folder, and so the import program, through /proc.
+mount -t proc proc "$SERVER/root/proc"
+quietly "$LOGS/package-server-compile.log" "importing the KJV and compiling it there" \
+    chroot "$SERVER/root" env HOME=/root sh -c 'cd /root &&
+        quillpress-cli import-sword KJV --host /root/host --register &&
+        quillpress-cli compile --output /root/site --root index.html'
+pages=$(find "$SERVER/root/root/site" -name '*.html' | wc -l)
+qt=$(chroot "$SERVER/root" dpkg-query -W -f '${Package}\n' | grep -c '^libqt6' || true)
+echo "A server with quillpress-cli and quillpress-sword alone: $pages pages compiled, $qt Qt packages installed."
