@@ -160,7 +160,9 @@ std::string GoToTableText(const CompileOptions& o, const VerseCounts& counts,
             stem = firstPage.substr(0, firstPage.size() - (o.Use83 ? std::string_view("001.htm").size()
                                                                    : std::string_view("1.html").size()));
         }
+        // Each name once: a short name or an abbreviation may be the full name itself ("Juan").
         std::vector<std::string> names = {name, o.BookShortNames[static_cast<size_t>(book)]};
+        if (names[1] == name) names[1].clear();
         if (const auto known = abbreviations.names.find(book); known != abbreviations.names.end())
             for (const std::string& abbreviation : known->second)
                 if (std::find(names.begin(), names.end(), abbreviation) == names.end())
