@@ -466,8 +466,11 @@ std::string MarkVerseMarkup(std::string_view raw, const VerseMarkup& markup, Ver
 }
 
 // Takes the titles and headings out of `text` and gives them as the HTML that starts the verse:
-// each in its own element, its text plain (what notes it holds left out) and escaped.
-std::string TakenTitles(std::string& text) {
+// each in its own element, its text plain and escaped, the notes it holds (when they are kept) in
+// it, lettered before the verse's own.
+std::string TakenTitles(std::string& text, VerseMarkupState& state) {
+    // Stands for a note in a title's words while they are made plain: a character that is no blank.
+    constexpr char NoteInTitle = '\x7f';
     std::string lead;
     for (size_t start = text.find_first_of(std::string{TitleStart, HeadingStart}); start != std::string::npos;
          start = text.find_first_of(std::string{TitleStart, HeadingStart}, start)) {
@@ -475,16 +478,35 @@ std::string TakenTitles(std::string& text) {
         size_t end = text.find(title ? TitleEnd : HeadingEnd, start);
         if (end == std::string::npos) end = text.size();
         std::string words;
+        std::vector<std::string> notes;
         bool inNote = false;
         for (const char c : std::string_view(text).substr(start + 1, end - start - 1)) {
-            if (c == KeptNoteStart || c == KeptNoteEnd) inNote = c == KeptNoteStart;
-            if (!inNote && c != KeptNoteEnd && (static_cast<unsigned char>(c) >= 0x20 || c == ' '))
+            if (c == KeptNoteStart) {
+                inNote = true;
+                notes.emplace_back();
+                words += NoteInTitle;
+            } else if (c == KeptNoteEnd) {
+                inNote = false;
+            } else if (inNote) {
+                notes.back() += c;
+            } else if (static_cast<unsigned char>(c) >= 0x20 || c == ' ' || IsEntityMark(c)) {
                 words += c;
+            }
         }
-        words = PlainWords(words);
-        if (!words.empty())
-            lead += std::string("<span class=\"") + (title ? "title" : "heading") + "\">" +
-                    EscapeMarkup(words) + "</span> ";
+        words = EscapeMarkup(PlainWords(words));
+        std::string html;
+        size_t nextNote = 0;
+        for (const char c : words) {
+            if (c != NoteInTitle) {
+                html += c;
+                continue;
+            }
+            const std::string note = nextNote < notes.size() ? notes[nextNote++] : std::string();
+            html += "<sup class=\"fn\" title=\"" + EscapeMarkup(CollapsedBlanks(WithoutMarkup(note))) +
+                    "\">" + NoteLetter(++state.notesInChapter) + "</sup>";
+        }
+        if (!html.empty())
+            lead += std::string("<span class=\"") + (title ? "title" : "heading") + "\">" + html + "</span> ";
         text.erase(start, std::min(end + 1, text.size()) - start);
     }
     return lead;
@@ -522,7 +544,7 @@ bool EndsWithParagraphMark(std::string_view marked) {
 
 std::string MarkedVerseText(std::string_view rendered, VerseMarkupState& state) {
     std::string text = IsValidUtf8(rendered) ? std::string(rendered) : Latin1ToUtf8(rendered);
-    const std::string lead = TakenTitles(text);
+    const std::string lead = TakenTitles(text, state);
     // The words are the plain import's, whatever the markup does around them.
     std::string plain = PlainWords(AsPlainRendering(text));
     // Each kept note's text is made plain on its own, and leaves one KeptNoteStart in the verse.

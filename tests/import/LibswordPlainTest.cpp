@@ -94,7 +94,7 @@ std::string Letters(const std::string& text) {
 // What --study-text adds, taken out again: the titles and headings with their text, notes with
 // theirs, and every tag it writes.
 std::string WithoutStudyTextMarkup(const std::string& text) {
-    static const std::regex titled("<span class=\"(title|heading)\">[^<]*</span> ");
+    static const std::regex titled("<span class=\"(title|heading)\">.*?</span> ");
     static const std::regex note("<sup class=\"fn\" title=\"[^\"]*\">[a-z]+</sup>");
     static const std::regex tags("<span class=\"(wj|divine-name|p)\">|</span>|<i>|</i>|<br class=\"[pl]\">");
     return std::regex_replace(std::regex_replace(std::regex_replace(text, titled, ""), note, ""), tags, "");

@@ -18,6 +18,8 @@ TEST(StudyText, KeepsWhatEachOptionAsksForAndNothingElse) {
     VerseMarkup titles, headings, paragraphs, italics, divineName;
     titles.titles = headings.headings = paragraphs.paragraphs = italics.italics = divineName.divineName =
         true;
+    VerseMarkup headingsAndNotes = headings;
+    headingsAndNotes.notes = true;
     const std::string psalm =
         "<div type=\"x-milestone\" subType=\"x-preverse\" sID=\"pv1\"/><title canonical=\"true\" "
         "type=\"psalm\">A "
@@ -46,6 +48,9 @@ TEST(StudyText, KeepsWhatEachOptionAsksForAndNothingElse) {
         {"a psalm title is no section heading", psalm, headings, "LORD, how are they many are they."},
         {"a section heading, without the note it holds", section, headings,
          "<span class=\"heading\">The Creation</span> In the beginning God."},
+        {"with notes kept, the note in it", section, headingsAndNotes,
+         "<span class=\"heading\">The Creation<sup class=\"fn\" title=\"a note\">a</sup></span> In the "
+         "beginning God."},
         {"a section heading is no canonical title", section, titles, "In the beginning God."},
         {"paragraph and poetry line starts", psalm, paragraphs,
          "<span class=\"p\"></span>LORD, how are they <br class=\"l\">many are they."},
