@@ -1,7 +1,8 @@
 // The box as a reader uses it, over http (a server on 127.0.0.1) and from file://: a query typed
-// into the box of a chapter page and Enter lead to the search page, whose address holds the query; a result
-// followed leads to its verse. A reference typed into the box still goes to its chapter. A
-// library's top page searches every translation, its results grouped by translation.
+// into the box of a chapter page and Enter lead to the search page, whose address holds the
+// query; a result followed leads to its verse. A reference typed into the box still goes to its
+// chapter. A library's top page searches every translation, its results grouped by translation.
+// The results page passes axe-core, and "More" works from the keyboard.
 "use strict";
 const path = require("path");
 const { makeWorld, launch, serve, fileUrl, results, checker } = require("./site.js");
@@ -68,6 +69,41 @@ async function typeInto(page, selector, text) {
       await page.goto(way.at("library/second/search.html") + "?q=Word");
       check.equal((await results(page)).groups.map((g) => g.links), [["genesis_1.html#v1"]],
         `${way.name}: a translation's own search finds its own verses only`);
+    }
+    // The results as a screen reader and a keyboard meet them: axe-core finds nothing in either
+    // scheme at phone and desktop width, and "More", reached with Tab and pressed with Enter,
+    // shows the next results with the focus on the first of them.
+    const many = makeWorld([{ name: "Many", file: "MANY", chapters: [
+      { book: 1, verses: Array.from({ length: 60 }, (_, i) => `Verse ${i + 1} of the light.`) }] }]);
+    try {
+      many.compile("site", []);
+      const address = fileUrl(path.join(many.root, "site", "search.html")) + "?q=light";
+      for (const scheme of ["light", "dark"])
+        for (const width of [390, 1280]) {
+          await page.setViewport({ width, height: 800 });
+          await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+          await page.goto(address);
+          await results(page);
+          await page.addScriptTag({ path: require.resolve("axe-core/axe.min.js") });
+          const violations = await page.evaluate(async () =>
+            (await window.axe.run(document, { resultTypes: ["violations"] })).violations.map((v) => v.id));
+          check.equal(violations, [], `axe on the results, ${scheme}, ${width} px`);
+        }
+      const before = await page.$$eval("ol.results > li", (items) => items.length);
+      await page.focus("#q");
+      let focused = "";
+      for (let i = 0; i < 80 && focused !== "more"; i++) {
+        await page.keyboard.press("Tab");
+        focused = await page.evaluate(() => document.activeElement.className);
+      }
+      await page.keyboard.press("Enter");
+      await page.waitForFunction(() => !document.querySelector("#search-results [aria-busy]") &&
+        document.querySelectorAll("ol.results > li > a").length === 60);
+      check.equal([before, await page.evaluate(() => document.activeElement.getAttribute("href")),
+        await page.$eval("button.more", (b) => b.hidden)], [50, "genesis_1.html#v51", true],
+        "More shows the last ten and takes the focus to the first of them, then goes");
+    } finally {
+      many.remove();
     }
     check.equal(errors, [], "no script error");
   } finally {
