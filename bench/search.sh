@@ -2,9 +2,10 @@
 # The search benchmark: the KJV compiled as modern pages with and without the search, side by
 # side in alternating rounds (hyperfine), and Pagefind (tests/browser/node, the npm package that
 # ships its binary) indexing the same compiled site; the bytes of both indexes; an unchanged
-# re-compile, which must leave every file of the index untouched; then bench/search_bench.js
-# runs the queries of the set in headless Chromium against a local server: bytes loaded per
-# query, verses (Pagefind: pages) found, time from Enter to the count. Run by scripts/bench.sh
+# re-compile, timed with and without search and checked to leave every file of the index
+# untouched; then bench/search_bench.js runs the queries of the set in headless Chromium against
+# a local server: bytes loaded per query, verses (Pagefind: pages) found, time from Enter to the
+# count and to the results shown. Run by scripts/bench.sh
 # after the KJV's benchmark, or alone once that has built and imported (same environment:
 # BENCH_BUILD, BENCH_WORK, BENCH_ROUNDS, BENCH_RUNS). Writes search.md and search-*.json to
 # the results folder.
@@ -60,6 +61,18 @@ for ((round = 1; round <= ROUNDS; round++)); do
         "$PAGEFIND --site $S/pagefind-site --quiet" >>"$RESULTS/search-hyperfine.log"
 done
 
+# --- the same, into folders holding their own output (an unchanged re-compile) ----------------
+compile "$S/same-with" --search >/dev/null
+compile "$S/same-without" --no-search >/dev/null
+for ((round = 1; round <= ROUNDS; round++)); do
+    hyperfine -N --style basic --runs "$RUNS" \
+        -n "unchanged re-compile --modern --search" -n "unchanged re-compile --modern --no-search" \
+        --export-json "$RESULTS/search-same-round-$round.json" \
+        "$CLI compile --host-path $HOST/ --module-path $HOST/ --bible KJV --language BOOKS_English.txt --root index.html --long-names --modern --search --output $S/same-with" \
+        "$CLI compile --host-path $HOST/ --module-path $HOST/ --bible KJV --language BOOKS_English.txt --root index.html --long-names --modern --no-search --output $S/same-without" \
+        >>"$RESULTS/search-hyperfine.log"
+done
+
 # --- an unchanged re-compile leaves every file untouched --------------------------------------
 stamps() { find "$1" -type f -printf '%P %i %s %T@ %C@\n' | sort; }
 stamps "$S/with" >"$S/before.txt"
@@ -78,8 +91,9 @@ results, rounds = sys.argv[1], int(sys.argv[2])
 page, index, files, searchPage, script, pf, pfFiles, moved = map(int, sys.argv[3:11])
 times = {}
 for r in range(1, rounds + 1):
-    for run in json.load(open(f"{results}/search-round-{r}.json"))["results"]:
-        times.setdefault(run["command"], []).append(statistics.median(run["times"]))
+    for kind in ("round", "same-round"):
+        for run in json.load(open(f"{results}/search-{kind}-{r}.json"))["results"]:
+            times.setdefault(run["command"], []).append(statistics.median(run["times"]))
 med = {k: statistics.median(v) for k, v in times.items()}
 w, wo, p = med["compile --modern --search"], med["compile --modern --no-search"], med["pagefind --site (the compiled site)"]
 ratios = [a / b for a, b in zip(times["compile --modern --search"], times["compile --modern --no-search"])]
@@ -90,6 +104,8 @@ for k, v in times.items():
 print()
 print(f"Compile with search / without: {statistics.median(ratios):.2f} (per-round {min(ratios):.2f}-{max(ratios):.2f}; target at most 1.3).")
 print(f"The search's own time (with less without): {w - wo:.3f} s; Pagefind over the compiled site: {p:.3f} s.")
+same = [a / b for a, b in zip(times["unchanged re-compile --modern --search"], times["unchanged re-compile --modern --no-search"])]
+print(f"Unchanged re-compile with search / without: {statistics.median(same):.2f} (per-round {min(same):.2f}-{max(same):.2f}).")
 print()
 print("| Index | files | bytes | of the pages' bytes |")
 print("|---|---:|---:|---:|")

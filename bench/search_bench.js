@@ -114,7 +114,7 @@ async function pagefind(page, url, query) {
     await measure(browser, quill.url, [], (page, url) => quillpress(page, url, "light"));
     await measure(browser, pf.url, [], (page, url) => pagefind(page, url, "light"));
     for (const query of Queries) {
-      const q = await measure(browser, quill.url, ["search.html", "search.js", "modern.css", "modern.js", "favicon.ico"],
+      const q = await measure(browser, quill.url, ["search.html", "search.js", "modern.css", "modern.js", "favicon.svg", "favicon.ico"],
                               (page, url) => quillpress(page, url, query));
       const p = await measure(browser, pf.url, ["pagefind-bench.html", "pagefind.js", "favicon.ico"],
                               (page, url) => pagefind(page, url, query));

@@ -112,10 +112,11 @@ void ForEachOnThreads(std::size_t count, Each&& each) {
 }
 
 // The text compressed as a raw deflate stream (the browser's DecompressionStream("deflate-raw")
-// reads it), written in base64 so that it can stand in a script's string.
+// reads it), written in base64 so that it can stand in a script's string. The fastest level:
+// zlib's default makes the pieces a tenth smaller in twice the time, and every compile pays it.
 std::string DeflatedBase64(std::string_view text) {
     z_stream stream{};
-    if (deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw Failure(FailureNumber::OutOfMemory);
     std::string packed(deflateBound(&stream, static_cast<uLong>(text.size())), '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
@@ -251,8 +252,10 @@ std::vector<WordEntry> MergeWords(const std::vector<SearchChapter>& chapters,
             places[next[word.word]++] = (firstVerse << 16) + word.place;
         firstVerse += chapter.verses.size();
     }
+    // Each word's strings are its own: the words are written on threads, in runs of 256.
     std::vector<WordEntry> entries(words.size());
-    for (std::size_t w = 0; w < words.size(); ++w) {
+    constexpr std::size_t Run = 256;
+    auto encode = [&](std::size_t w) {
         WordEntry& entry = entries[w];
         entry.word = words[w];
         std::int64_t lastVerse = -1;
@@ -268,7 +271,10 @@ std::vector<WordEntry> MergeWords(const std::vector<SearchChapter>& chapters,
             AppendNumber(entry.places, (position - lastPosition) * 2 + (last ? 1 : 0));
             lastPosition = position;
         }
-    }
+    };
+    ForEachOnThreads((words.size() + Run - 1) / Run, [&](std::size_t run) {
+        for (std::size_t w = run * Run; w < std::min(words.size(), (run + 1) * Run); ++w) encode(w);
+    });
     std::sort(entries.begin(), entries.end(),
               [](const WordEntry& a, const WordEntry& b) { return Utf16Less(a.word, b.word); });
     return entries;
