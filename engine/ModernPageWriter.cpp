@@ -257,7 +257,8 @@ void ModernPageWriter::WriteVerse(std::string_view shortName, std::string_view c
 
 // Each note marker becomes a link to the note's item in the list at the chapter's end, which
 // links back to it: a tap, a click or the keyboard reaches the note where a title alone shows
-// only to a mouse. The title stays for the mouse.
+// only to a mouse. The title stays for the mouse; the roles tell a screen reader that the link
+// is a note's marker, the list the chapter's notes and its links the ways back.
 void ModernPageWriter::AppendWithNoteLinks(std::string& page, std::string_view verseText,
                                            std::string_view verseNumber) {
     for (size_t at = 0; at < verseText.size();) {
@@ -272,9 +273,11 @@ void ModernPageWriter::AppendWithNoteLinks(std::string& page, std::string_view v
         }
         page.append(verseText.substr(at, start - at));
         const std::string number = std::to_string(++m_noteCount);
-        page.append("<a class=\"fn\" id=\"fr").append(number).append("\" href=\"#fn").append(number);
+        page.append("<a class=\"fn\" role=\"doc-noteref\" id=\"fr").append(number).append("\" href=\"#fn");
+        page.append(number);
         page.append("\" title=\"").append(marker.note).append("\">").append(marker.letter).append("</a>");
-        m_notes.append("<li id=\"fn").append(number).append("\"><a href=\"#fr").append(number).append("\">");
+        m_notes.append("<li id=\"fn").append(number).append("\"><a role=\"doc-backlink\" href=\"#fr");
+        m_notes.append(number).append("\">");
         m_notes.append(IsPlainAttributeValue(verseNumber) ? std::string(verseNumber)
                                                           : EscapeHtml(verseNumber));
         m_notes.append(" ").append(marker.letter).append("</a> ");
@@ -287,8 +290,9 @@ void ModernPageWriter::AppendWithNoteLinks(std::string& page, std::string_view v
 // The chapter's notes, at the end of its text, in the order of their markers.
 std::string ModernPageWriter::NotesList() const {
     if (m_noteCount == 0) return {};
-    return "<section class=\"notes\">" + CRLF + "<h2>" + EscapeHtml(m_options.Words.Word("notes")) + "</h2>" +
-           CRLF + "<ol>" + CRLF + m_notes + "</ol>" + CRLF + "</section>" + CRLF;
+    return "<section class=\"notes\" role=\"doc-endnotes\" aria-labelledby=\"notes\">" + CRLF +
+           "<h2 id=\"notes\">" + EscapeHtml(m_options.Words.Word("notes")) + "</h2>" + CRLF + "<ol>" + CRLF +
+           m_notes + "</ol>" + CRLF + "</section>" + CRLF;
 }
 
 void ModernPageWriter::EndPage() {

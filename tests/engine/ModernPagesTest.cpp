@@ -119,21 +119,27 @@ TEST(ModernPages, LinkEachNoteMarkerToItsTextInTheChaptersListAndBack) {
     // marker stays as it is; the list's items name the verse and the letter and link back.
     EXPECT_EQ(MainOf(t.Page("genesis_1.html")),
               "<main id=\"text\">\r\n<h1>Genesis 1</h1>\r\n"
-              "<p id=v1><a href=#v1>1</a> In the<a class=\"fn\" id=\"fr1\" href=\"#fn1\" title=\"Or, "
-              "&quot;at first&quot; <i>\">a</a> beginning <span class=\"wj\">God<a class=\"fn\" id=\"fr2\" "
+              "<p id=v1><a href=#v1>1</a> In the<a class=\"fn\" role=\"doc-noteref\" id=\"fr1\" "
+              "href=\"#fn1\" title=\"Or, "
+              "&quot;at first&quot; <i>\">a</a> beginning <span class=\"wj\">God<a class=\"fn\" "
+              "role=\"doc-noteref\" id=\"fr2\" "
               "href=\"#fn2\" title=\"Heb. Elohim\">b</a></span>.\r\n"
               "<p id=v2><a href=#v2>2</a> And the earth<sup class=\"fn\">c</sup>.\r\n"
-              "<section class=\"notes\">\r\n<h2>Notes</h2>\r\n<ol>\r\n"
-              "<li id=\"fn1\"><a href=\"#fr1\">1 a</a> Or, &quot;at first&quot; &lt;i&gt;</li>\r\n"
-              "<li id=\"fn2\"><a href=\"#fr2\">1 b</a> Heb. Elohim</li>\r\n"
+              "<section class=\"notes\" role=\"doc-endnotes\" aria-labelledby=\"notes\">\r\n<h2 "
+              "id=\"notes\">Notes</h2>\r\n<ol>\r\n"
+              "<li id=\"fn1\"><a role=\"doc-backlink\" href=\"#fr1\">1 a</a> Or, &quot;at first&quot; "
+              "&lt;i&gt;</li>\r\n"
+              "<li id=\"fn2\"><a role=\"doc-backlink\" href=\"#fr2\">1 b</a> Heb. Elohim</li>\r\n"
               "</ol>\r\n</section>\r\n</main>\r\n");
-    EXPECT_EQ(
-        MainOf(t.Page("genesis_2.html")),
-        "<main id=\"text\">\r\n<h1>Genesis 2</h1>\r\n"
-        "<p id=v1><a href=#v1>1</a> Thus<a class=\"fn\" id=\"fr1\" href=\"#fn1\" title=\"or, so\">c</a> "
-        "the heavens.\r\n"
-        "<section class=\"notes\">\r\n<h2>Notes</h2>\r\n<ol>\r\n"
-        "<li id=\"fn1\"><a href=\"#fr1\">1 c</a> or, so</li>\r\n</ol>\r\n</section>\r\n</main>\r\n");
+    EXPECT_EQ(MainOf(t.Page("genesis_2.html")),
+              "<main id=\"text\">\r\n<h1>Genesis 2</h1>\r\n"
+              "<p id=v1><a href=#v1>1</a> Thus<a class=\"fn\" role=\"doc-noteref\" id=\"fr1\" href=\"#fn1\" "
+              "title=\"or, so\">c</a> "
+              "the heavens.\r\n"
+              "<section class=\"notes\" role=\"doc-endnotes\" aria-labelledby=\"notes\">\r\n<h2 "
+              "id=\"notes\">Notes</h2>\r\n<ol>\r\n"
+              "<li id=\"fn1\"><a role=\"doc-backlink\" href=\"#fr1\">1 c</a> or, "
+              "so</li>\r\n</ol>\r\n</section>\r\n</main>\r\n");
     // A chapter without notes has no list.
     EXPECT_EQ(t.Page("exodus_1.html").find("notes"), std::string::npos);
 
