@@ -1,7 +1,10 @@
 #include "import/ImportSwordCommand.h"
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <functional>
 #include <memory>
-#include <optional>
+#include <utility>
 
 #include "errors/Failure.h"
 #include "import/ConfFields.h"
@@ -23,76 +26,119 @@ struct UsageError {
     std::string message;
 };
 
-// The value of "--name VALUE" or "--name=VALUE" at args[i]; moves i past it.
-std::string OptionValue(const std::vector<std::string>& args, size_t& i, const std::string& name,
-                        const std::string& what) {
-    std::string value;
-    if (args[i] == name) {
-        if (i + 1 >= args.size()) throw UsageError{name + " needs " + what};
-        value = args[++i];
-    } else {
-        value = args[i].substr(name.size() + 1);
+// CLI11 reads the arguments; what it does not say in the command's words is said here. An
+// unknown option is kept (allow_extras) and named; a value option's description is what it
+// needs, for the message when the value is missing; two forms that CLI11 would take are refused
+// before it reads: "--flag=VALUE" (CLI11 takes VALUE as the flag's) and "--option=" (CLI11 then
+// takes the next argument as the value). Every option runs its setter as it is read.
+
+void AddValue(CLI::App& command, const std::string& name, const std::string& what, std::string& target,
+              std::function<void(const std::string&)> check = {}) {
+    command
+        .add_option_function<std::string>(
+            name,
+            [name, what, &target, check = std::move(check)](const std::string& value) {
+                if (value.empty()) throw UsageError{name + " needs " + what};
+                if (!target.empty()) throw UsageError{name + " given twice"};
+                if (check) check(value);
+                target = value;
+            },
+            what)
+        ->trigger_on_parse();
+}
+
+void AddFlag(CLI::App& command, const std::string& name, std::function<void()> set) {
+    command.add_flag_callback(name, std::move(set))->trigger_on_parse();
+}
+
+bool OptionsEnded(const CLI::App& command) {
+    const std::vector<std::string> left = command.remaining(false);
+    return std::find(left.begin(), left.end(), "--") != left.end();
+}
+
+void AddOptions(CLI::App& command, ParsedArguments& parsed) {
+    ImportSwordRequest& request = parsed.request;
+    // CLI11 takes "-5" or "---host" for a positional word; before the "--" that ends the options,
+    // this command takes every word that begins with a dash, "-" alone aside, for an option.
+    command.validate_positionals();
+    command.add_option("MODULE", request.modules)->check([&command](const std::string& word) {
+        return word.size() > 1 && word[0] == '-' && !OptionsEnded(command) ? std::string("an option")
+                                                                           : std::string();
+    });
+    AddValue(command, "--host", "a folder", request.hostFolder);
+    AddValue(command, "--from", "a module package or folder", request.from);
+    AddValue(command, "--name", "a display name", request.displayName, [](const std::string& value) {
+        if (std::string fault = DisplayNameFault(value); !fault.empty())
+            throw UsageError{"the name given with --name " + fault};
+    });
+    AddFlag(command, "--have-permission", [&request] { request.havePermission = true; });
+    const std::pair<const char*, bool VerseMarkup::*> markup[] = {
+        {"--red-letters", &VerseMarkup::redLetters}, {"--notes", &VerseMarkup::notes},
+        {"--titles", &VerseMarkup::titles},          {"--headings", &VerseMarkup::headings},
+        {"--paragraphs", &VerseMarkup::paragraphs},  {"--italics", &VerseMarkup::italics},
+        {"--divine-name", &VerseMarkup::divineName},
+    };
+    for (const auto& [name, member] : markup)
+        AddFlag(command, name, [&request, member = member] { request.markup.*member = true; });
+    AddFlag(command, "--study-text",
+            [&request] { request.markup = {true, true, true, true, true, true, true}; });
+    AddFlag(command, "--register", [&parsed] { parsed.registerHost = true; });
+    AddFlag(command, "--force", [&request] { request.force = true; });
+    AddFlag(command, "--help,-h", [&parsed] { parsed.help = true; });
+}
+
+// "--flag=VALUE" and "--option=", up to the "--" that ends the options.
+void RefuseInlineForms(const CLI::App& command, const std::vector<std::string>& args) {
+    for (const auto& arg : args) {
+        if (arg == "--") return;
+        const size_t equals = arg.find('=');
+        if (arg.rfind("--", 0) != 0 || equals == std::string::npos) continue;
+        const CLI::Option* option = command.get_option_no_throw(arg.substr(0, equals));
+        if (!option) continue;
+        if (option->get_items_expected_max() == 0) throw UsageError{"unknown option " + arg};
+        if (equals + 1 == arg.size())
+            throw UsageError{option->get_name() + " needs " + option->get_description()};
     }
-    if (value.empty()) throw UsageError{name + " needs " + what};
-    return value;
+}
+
+// The options CLI11 did not know, in the order written; the "--" that ends the options is not one.
+std::vector<std::string> UnknownOptions(const CLI::App& command) {
+    std::vector<std::string> left = command.remaining(false);
+    left.erase(std::remove(left.begin(), left.end(), "--"), left.end());
+    return left;
+}
+
+// CLI11 reads in order: an unknown option kept before a fault comes first in the line.
+std::vector<std::string> Parse(CLI::App& command, const std::vector<std::string>& args) {
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        command.parse(reversed);
+    } catch (const UsageError&) {
+        if (auto left = UnknownOptions(command); !left.empty()) return left;
+        throw;
+    } catch (const CLI::ArgumentMismatch&) {
+        // Only an option whose value is missing at the end of the line gets here.
+        if (auto left = UnknownOptions(command); !left.empty()) return left;
+        const CLI::Option* option = command.get_option(args.back());
+        throw UsageError{option->get_name() + " needs " + option->get_description()};
+    } catch (const CLI::ParseError& error) {
+        throw UsageError{error.what()};
+    }
+    return UnknownOptions(command);
 }
 
 ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     ParsedArguments parsed;
-    bool hostGiven = false;
-    bool optionsEnded = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            parsed.request.modules.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--host" || arg.rfind("--host=", 0) == 0) {
-            std::string value = OptionValue(args, i, "--host", "a folder");
-            if (hostGiven) throw UsageError{"--host given twice"};
-            parsed.request.hostFolder = value;
-            hostGiven = true;
-        } else if (arg == "--from" || arg.rfind("--from=", 0) == 0) {
-            std::string value = OptionValue(args, i, "--from", "a module package or folder");
-            if (!parsed.request.from.empty()) throw UsageError{"--from given twice"};
-            parsed.request.from = value;
-        } else if (arg == "--name" || arg.rfind("--name=", 0) == 0) {
-            std::string value = OptionValue(args, i, "--name", "a display name");
-            if (!parsed.request.displayName.empty()) throw UsageError{"--name given twice"};
-            if (std::string fault = DisplayNameFault(value); !fault.empty())
-                throw UsageError{"the name given with --name " + fault};
-            parsed.request.displayName = value;
-        } else if (arg == "--have-permission") {
-            parsed.request.havePermission = true;
-        } else if (arg == "--red-letters") {
-            parsed.request.markup.redLetters = true;
-        } else if (arg == "--notes") {
-            parsed.request.markup.notes = true;
-        } else if (arg == "--titles") {
-            parsed.request.markup.titles = true;
-        } else if (arg == "--headings") {
-            parsed.request.markup.headings = true;
-        } else if (arg == "--paragraphs") {
-            parsed.request.markup.paragraphs = true;
-        } else if (arg == "--italics") {
-            parsed.request.markup.italics = true;
-        } else if (arg == "--divine-name") {
-            parsed.request.markup.divineName = true;
-        } else if (arg == "--study-text") {
-            parsed.request.markup = {true, true, true, true, true, true, true};
-        } else if (arg == "--register") {
-            parsed.registerHost = true;
-        } else if (arg == "--force") {
-            parsed.request.force = true;
-        } else if (arg == "--help" || arg == "-h") {
-            parsed.help = true;
-        } else {
-            throw UsageError{"unknown option " + arg};
-        }
-    }
+    CLI::App command("", "import-sword");
+    command.set_help_flag();
+    command.allow_extras();
+    AddOptions(command, parsed);
+    RefuseInlineForms(command, args);
+    if (const auto unknown = Parse(command, args); !unknown.empty())
+        throw UsageError{"unknown option " + unknown.front()};
     if (parsed.help) return parsed;
     if (parsed.request.modules.empty() && parsed.request.from.empty()) throw UsageError{"no MODULE given"};
-    if (!hostGiven) throw UsageError{"--host DIR is missing"};
+    if (parsed.request.hostFolder.empty()) throw UsageError{"--host DIR is missing"};
     if (!parsed.request.displayName.empty() && parsed.request.modules.size() > 1)
         throw UsageError{"--name gives one translation its display name: give one MODULE with it"};
     return parsed;
