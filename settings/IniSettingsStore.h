@@ -6,7 +6,8 @@
 // - Reading never creates anything; a missing file, section or key gives the reader's default.
 //   Section and key names match without regard to ASCII letter case, the first entry winning.
 //   A file that exists but cannot be read (no permission, a folder or a FIFO in its place, ...)
-//   is not taken for an empty one: reading throws the Failure (70, 52, ...).
+//   is not taken for an empty one: reading throws the Failure (70, 52, ...); nor is one in
+//   UTF-16 or with NUL bytes (13). Lines end in LF, CR LF or a CR alone.
 // - The file is read once for as long as it stays the same file with the same size and times:
 //   a run that reads many keys reads and parses it once, and sees another program's write at
 //   its next read after the write.
@@ -45,9 +46,9 @@ public:
     // Deletes the application's settings file.
     void Remove(std::string_view application) override;
 
-    // Opens the application's file now (reading nothing), so that a program can refuse to start
-    // on settings it cannot read: throws the Failure that opening meets. A missing file is no
-    // failure.
+    // Reads the application's file now (the reading later reads use), so that a program can
+    // refuse to start on settings it cannot read: throws the Failure that opening or reading
+    // meets, 13 for a file in UTF-16 or with NUL bytes. A missing file is no failure.
     void CheckReadable(std::string_view application) const;
 
     // How many times a settings file was read and parsed so far.
