@@ -465,53 +465,6 @@ std::string MarkVerseMarkup(std::string_view raw, const VerseMarkup& markup, Ver
     return out;
 }
 
-// Takes the titles and headings out of `text` and gives them as the HTML that starts the verse:
-// each in its own element, its text plain and escaped, the notes it holds (when they are kept) in
-// it, lettered before the verse's own.
-std::string TakenTitles(std::string& text, VerseMarkupState& state) {
-    // Stands for a note in a title's words while they are made plain: a character that is no blank.
-    constexpr char NoteInTitle = '\x7f';
-    std::string lead;
-    for (size_t start = text.find_first_of(std::string{TitleStart, HeadingStart}); start != std::string::npos;
-         start = text.find_first_of(std::string{TitleStart, HeadingStart}, start)) {
-        const bool title = text[start] == TitleStart;
-        size_t end = text.find(title ? TitleEnd : HeadingEnd, start);
-        if (end == std::string::npos) end = text.size();
-        std::string words;
-        std::vector<std::string> notes;
-        bool inNote = false;
-        for (const char c : std::string_view(text).substr(start + 1, end - start - 1)) {
-            if (c == KeptNoteStart) {
-                inNote = true;
-                notes.emplace_back();
-                words += NoteInTitle;
-            } else if (c == KeptNoteEnd) {
-                inNote = false;
-            } else if (inNote) {
-                notes.back() += c;
-            } else if (static_cast<unsigned char>(c) >= 0x20 || c == ' ' || IsEntityMark(c)) {
-                words += c;
-            }
-        }
-        words = EscapeMarkup(PlainWords(words));
-        std::string html;
-        size_t nextNote = 0;
-        for (const char c : words) {
-            if (c != NoteInTitle) {
-                html += c;
-                continue;
-            }
-            const std::string note = nextNote < notes.size() ? notes[nextNote++] : std::string();
-            html += "<sup class=\"fn\" title=\"" + EscapeMarkup(CollapsedBlanks(WithoutMarkup(note))) +
-                    "\">" + NoteLetter(++state.notesInChapter) + "</sup>";
-        }
-        if (!html.empty())
-            lead += std::string("<span class=\"") + (title ? "title" : "heading") + "\">" + html + "</span> ";
-        text.erase(start, std::min(end + 1, text.size()) - start);
-    }
-    return lead;
-}
-
 // The HTML of a study-text event; "" for the words of Jesus and notes, which MarkedVerseText
 // writes itself. `atStart`: the event stands before the verse's first character, where a line
 // begins anyway.
@@ -534,21 +487,18 @@ std::string StudyTextHtml(char kind, bool atStart) {
     }
 }
 
-// Whether a paragraph starts after the last word of the verse: it begins with the next one.
-bool EndsWithParagraphMark(std::string_view marked) {
-    const size_t mark = marked.rfind(ParagraphMark);
-    if (mark == std::string_view::npos) return false;
-    return std::all_of(marked.begin() + static_cast<long>(mark), marked.end(),
-                       [](char c) { return c == ' ' || static_cast<unsigned char>(c) < 0x20; });
-}
-
-std::string MarkedVerseText(std::string_view rendered, VerseMarkupState& state) {
-    std::string text = IsValidUtf8(rendered) ? std::string(rendered) : Latin1ToUtf8(rendered);
-    const std::string lead = TakenTitles(text, state);
-    // The words are the plain import's, whatever the markup does around them.
-    std::string plain = PlainWords(AsPlainRendering(text));
-    // Each kept note's text is made plain on its own, and leaves one KeptNoteStart in the verse.
+// A rendered text (or a title's) as its plain words, the same text with its markers, and the texts
+// of its kept notes, each made plain on its own and standing as one KeptNoteStart in `marked`.
+struct MarkedWords {
+    std::string plain;
+    std::string marked;
     std::vector<std::string> notes;
+};
+
+MarkedWords SplitMarked(const std::string& text) {
+    MarkedWords words;
+    // The words are the plain import's, whatever the markup does around them.
+    words.plain = PlainWords(AsPlainRendering(text));
     std::string verse;
     for (size_t at = 0; at < text.size();) {
         size_t start = text.find(KeptNoteStart, at);
@@ -560,29 +510,23 @@ std::string MarkedVerseText(std::string_view rendered, VerseMarkupState& state) 
         if (end == std::string::npos) end = text.size();
         verse += text.substr(at, start - at);
         verse += KeptNoteStart;
-        notes.push_back(CollapsedBlanks(WithoutMarkup(text.substr(start + 1, end - start - 1))));
+        words.notes.push_back(CollapsedBlanks(WithoutMarkup(text.substr(start + 1, end - start - 1))));
         at = end + 1;
     }
-    const std::string marked = WithoutMarkup(verse);
-    const auto events = PlacedMarkup(marked, plain, notes);
-    if (!events) return WithEntities(lead + plain);
+    words.marked = WithoutMarkup(verse);
+    return words;
+}
 
-    std::string html = lead;
-    html.reserve(lead.size() + plain.size() + 64);
-    // A paragraph whose start came before this verse begins here, with its first words.
-    const bool startsParagraph = state.paragraphPending && !plain.empty();
-    if (!plain.empty()) state.paragraphPending = false;
-    state.paragraphPending = state.paragraphPending || EndsWithParagraphMark(marked);
-    if (startsParagraph && std::none_of(events->begin(), events->end(), [](const MarkupEvent& e) {
-            return e.kind == ParagraphMark && e.at == 0;
-        }))
-        html += StudyTextHtml(ParagraphMark, true);
-    int open = state.openSpans;
+// The plain words with the HTML of their events; `open` counts the words-of-Jesus spans open
+// before them, and after.
+std::string EventsHtml(const std::string& plain, const std::vector<MarkupEvent>& events, int& open,
+                       VerseMarkupState& state) {
+    std::string html;
     if (open > 0) html += "<span class=\"wj\">";
     size_t next = 0;
     for (size_t at = 0; at <= plain.size(); ++at) {
-        for (; next < events->size() && (*events)[next].at == at; ++next) {
-            const MarkupEvent& event = (*events)[next];
+        for (; next < events.size() && events[next].at == at; ++next) {
+            const MarkupEvent& event = events[next];
             if (event.kind == WordsOfJesusStart) {
                 if (open++ == 0) html += "<span class=\"wj\">";
             } else if (event.kind == WordsOfJesusEnd) {
@@ -597,7 +541,57 @@ std::string MarkedVerseText(std::string_view rendered, VerseMarkupState& state) 
         if (at < plain.size()) html += plain[at];
     }
     if (open > 0) html += "</span>";
-    state.openSpans = open;
+    return html;
+}
+
+// Takes the titles and headings out of `text` and gives them as the HTML that starts the verse:
+// each in its own element, its text plain and escaped, the notes it holds (when they are kept) in
+// it, lettered before the verse's own.
+std::string TakenTitles(std::string& text, VerseMarkupState& state) {
+    std::string lead;
+    for (size_t start = text.find_first_of(std::string{TitleStart, HeadingStart}); start != std::string::npos;
+         start = text.find_first_of(std::string{TitleStart, HeadingStart}, start)) {
+        const bool title = text[start] == TitleStart;
+        size_t end = text.find(title ? TitleEnd : HeadingEnd, start);
+        if (end == std::string::npos) end = text.size();
+        const MarkedWords words = SplitMarked(text.substr(start + 1, end - start - 1));
+        const auto events = PlacedMarkup(words.marked, words.plain, words.notes);
+        int open = 0;
+        const std::string html = events ? EventsHtml(words.plain, *events, open, state) : words.plain;
+        if (!words.plain.empty())
+            lead += std::string("<span class=\"") + (title ? "title" : "heading") + "\">" + html + "</span> ";
+        text.erase(start, std::min(end + 1, text.size()) - start);
+    }
+    return lead;
+}
+
+// Whether a paragraph starts after the last word of the verse: it begins with the next one.
+bool EndsWithParagraphMark(std::string_view marked) {
+    const size_t mark = marked.rfind(ParagraphMark);
+    if (mark == std::string_view::npos) return false;
+    return std::all_of(marked.begin() + static_cast<long>(mark), marked.end(),
+                       [](char c) { return c == ' ' || static_cast<unsigned char>(c) < 0x20; });
+}
+
+std::string MarkedVerseText(std::string_view rendered, VerseMarkupState& state) {
+    std::string text = IsValidUtf8(rendered) ? std::string(rendered) : Latin1ToUtf8(rendered);
+    const std::string lead = TakenTitles(text, state);
+    const MarkedWords words = SplitMarked(text);
+    const std::string& plain = words.plain;
+    const auto events = PlacedMarkup(words.marked, plain, words.notes);
+    if (!events) return WithEntities(lead + plain);
+
+    std::string html = lead;
+    html.reserve(lead.size() + plain.size() + 64);
+    // A paragraph whose start came before this verse begins here, with its first words.
+    const bool startsParagraph = state.paragraphPending && !plain.empty();
+    if (!plain.empty()) state.paragraphPending = false;
+    state.paragraphPending = state.paragraphPending || EndsWithParagraphMark(words.marked);
+    if (startsParagraph && std::none_of(events->begin(), events->end(), [](const MarkupEvent& e) {
+            return e.kind == ParagraphMark && e.at == 0;
+        }))
+        html += StudyTextHtml(ParagraphMark, true);
+    html += EventsHtml(plain, *events, state.openSpans, state);
     // A span opened again at a verse's start with nothing of the verse in it says nothing.
     const std::string emptySpan = "<span class=\"wj\"></span>";
     for (size_t at = html.find(emptySpan); at != std::string::npos; at = html.find(emptySpan))

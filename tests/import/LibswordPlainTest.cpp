@@ -91,13 +91,35 @@ std::string Letters(const std::string& text) {
     return out;
 }
 
+// The verse without its titles and headings: each a span that may hold spans of its own, and
+// the blank after it.
+std::string WithoutTitles(std::string text) {
+    for (size_t at = text.find("<span class=\""); at != std::string::npos;
+         at = text.find("<span class=\"", at)) {
+        if (text.compare(at, 20, "<span class=\"title\">") != 0 &&
+            text.compare(at, 22, "<span class=\"heading\">") != 0) {
+            ++at;
+            continue;
+        }
+        size_t end = at + 1;
+        for (int depth = 1; depth > 0 && end != std::string::npos;) {
+            const size_t open = text.find("<span", end), close = text.find("</span>", end);
+            if (close == std::string::npos) return text;
+            depth += open < close ? 1 : -1;
+            end = open < close ? open + 1 : close + 7;
+        }
+        if (end < text.size() && text[end] == ' ') ++end;
+        text.erase(at, end - at);
+    }
+    return text;
+}
+
 // What --study-text adds, taken out again: the titles and headings with their text, notes with
 // theirs, and every tag it writes.
 std::string WithoutStudyTextMarkup(const std::string& text) {
-    static const std::regex titled("<span class=\"(title|heading)\">.*?</span> ");
     static const std::regex note("<sup class=\"fn\" title=\"[^\"]*\">[a-z]+</sup>");
     static const std::regex tags("<span class=\"(wj|divine-name|p)\">|</span>|<i>|</i>|<br class=\"[pl]\">");
-    return std::regex_replace(std::regex_replace(std::regex_replace(text, titled, ""), note, ""), tags, "");
+    return std::regex_replace(std::regex_replace(WithoutTitles(text), note, ""), tags, "");
 }
 
 bool LastOfItsChapter(const VerseTexts& verses, const std::string& verse) {
