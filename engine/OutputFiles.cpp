@@ -31,6 +31,10 @@ struct ClaimedNames {
     bool Lacks(const std::string& name) const {
         return ready.load(std::memory_order_acquire) && !std::binary_search(names.begin(), names.end(), name);
     }
+    // True where the listing is done and `name` was in it.
+    bool Holds(const std::string& name) const {
+        return ready.load(std::memory_order_acquire) && std::binary_search(names.begin(), names.end(), name);
+    }
 
     std::atomic<bool> ready{false};
     std::vector<std::string> names;  // sorted; written before `ready`, read after it
@@ -115,10 +119,12 @@ enum class Found { Nothing, Other, Same };
 // What `name` holds: nothing, anything but `content`, or a regular file holding exactly
 // `content`. Its size decides only that the two differ; sameness is decided by every byte, read
 // to the file's end (a read that brings less than it asked for, as a regular file's last does).
-Found Compare(PosixOutputFiles::Folder& folder, const std::string& name, std::string_view content) {
+// `taken`: the name is known to hold something.
+Found Compare(PosixOutputFiles::Folder& folder, const std::string& name, std::string_view content,
+              bool taken) {
     // A name that was not there when the folder was claimed holds nothing, or a file someone put
     // there since, which the link of the new file then finds and replaces whole.
-    if (folder.listing && folder.listing->Lacks(name)) return Found::Nothing;
+    if (!taken && folder.listing && folder.listing->Lacks(name)) return Found::Nothing;
     const int fd = OpenForComparing(folder, name);
     if (fd < 0) return errno == ENOENT ? Found::Nothing : Found::Other;
     struct stat st;
@@ -170,9 +176,16 @@ public:
     void Write(std::string_view content) override {
         if (m_started) throw Failure(FailureNumber::BadFileName);
         m_started = true;
-        int errnoValue = m_folder->unpublished ? MakeUnderName() : EEXIST;
+        // An unpublished folder filled with an old one's pages first holds most names already:
+        // those go straight to the comparing.
+        bool taken = m_folder->listing && m_folder->listing->Holds(m_target);
+        int errnoValue = EEXIST;
+        if (m_folder->unpublished && !taken) {
+            errnoValue = MakeUnderName();
+            taken = errnoValue == EEXIST;
+        }
         if (errnoValue == EEXIST) {
-            const Found found = Compare(*m_folder, m_target, content);
+            const Found found = Compare(*m_folder, m_target, content, taken);
             if (found == Found::Same) {
                 m_same = m_written = true;
                 return;
@@ -407,8 +420,17 @@ std::shared_ptr<PosixOutputFiles::Folder> PosixOutputFiles::OpenFolder(const std
     if (m_folder && m_folder->path == folder) return m_folder;
     const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) throw FailureFromErrno(errno);
+    std::shared_ptr<ClaimedNames> listing;
+    if (folder == m_unpublished) {
+        // Nobody else writes in it, so what it holds now stays true but for this compile's own
+        // files; listing it costs less than a failed exclusive create for each old page.
+        listing = std::make_shared<ClaimedNames>();
+        TemporaryFilesIn(fd, listing.get());
+    }
     m_folder = std::make_shared<Folder>(folder, fd, m_placement, m_hook, folder == m_unpublished,
-                                        folder == m_listed ? m_listing : nullptr);
+                                        listing              ? listing
+                                        : folder == m_listed ? m_listing
+                                                             : nullptr);
     return m_folder;
 }
 
