@@ -186,10 +186,10 @@ void Compilation::StartWriter() {
             return std::make_unique<ModernPageWriter>(options, f, u, counts, r);
         };
     }
-    const bool searched = options.ModernPages && options.SiteSearch;
-    const unsigned threads = options.PageThreads >= 0 ? static_cast<unsigned>(options.PageThreads)
-                             : searched               ? PageBuilders::DefaultThreads(true)
-                                                      : PageBuilders::DefaultThreads();
+    // The search's words are split on the page threads too; more of them cost a loaded machine
+    // more than they gave (the benchmark's unchanged re-compile: 215 ms with 8, 166 ms with 4).
+    const unsigned threads =
+        options.PageThreads < 0 ? PageBuilders::DefaultThreads() : static_cast<unsigned>(options.PageThreads);
     builders.emplace(threads, options, counts, reporter.context(), makeWriting,
                      options.ModernPages && options.SiteSearch ? &search.words() : nullptr);
 }

@@ -167,9 +167,9 @@ private:
     PageCharset m_charset{m_options.PageCharset, true};
 };
 
-unsigned PageBuilders::DefaultThreads(bool searchIndex) {
+unsigned PageBuilders::DefaultThreads() {
     const unsigned cores = std::thread::hardware_concurrency();
-    return cores <= 1 ? 0 : std::min(cores - 1, searchIndex ? 8u : 4u);
+    return cores <= 1 ? 0 : std::min(cores - 1, 4u);
 }
 
 PageBuilders::PageBuilders(unsigned threads, const CompileOptions& options, const VerseCounts& verseCounts,

@@ -100,9 +100,7 @@ public:
 
     // Enough threads to keep up with the compile reading the text, and a few more for writing:
     // putting pages in place goes one page at a time.
-    // Splitting the words of the pages for a search index doubles the work of building them:
-    // `searchIndex` asks for twice the threads, as the cores allow.
-    static unsigned DefaultThreads(bool searchIndex = false);
+    static unsigned DefaultThreads();
     // Pages handed over and not yet taken back: enough to keep the threads busy, few enough that
     // memory stays small.
     static constexpr std::size_t MostInFlight = 64;
