@@ -2,11 +2,12 @@
 // toolkit; --screenshots renders every window to PNG files instead (for the documentation).
 
 #include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QIcon>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -30,29 +31,67 @@ const char* Usage =
     "  --help                show this text\n"
     "  --version             show the version\n";
 
+// What the command line asks for: the help, the version, screenshots or the program.
+struct Request {
+    enum Kind { Run, Help, Version, Unexpected } kind = Run;
+    std::string screenshots;
+    std::string unexpected;  // the argument that is not the program's
+};
+
+// Read before QApplication exists, since screenshots choose the platform. Qt's own options
+// (-platform, -style ...) are left to QApplication: to this parser they are unknown options, which
+// it passes over. A word after the first positional one is not read as an option.
+Request ReadCommandLine(int argc, char** argv) {
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption screenshots(QStringLiteral("screenshots"), QString(), QStringLiteral("FOLDER"));
+    parser.addOptions({help, version, screenshots});
+    QStringList args;
+    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    parser.parse(args);
+
+    Request request;
+    // The first of --help and --version that was written.
+    for (const QString& name : parser.optionNames()) {
+        if (help.names().contains(name)) request.kind = Request::Help;
+        if (version.names().contains(name)) request.kind = Request::Version;
+        if (request.kind != Request::Run) return request;
+    }
+    const QStringList stray = parser.positionalArguments();
+    // Qt counts a --screenshots that ends the line without its FOLDER, but gives it no value.
+    const bool folderMissing =
+        parser.optionNames().count(QStringLiteral("screenshots")) > parser.values(screenshots).size();
+    if (!stray.isEmpty() || folderMissing) {
+        request.kind = Request::Unexpected;
+        request.unexpected = (stray.isEmpty() ? args.last() : stray.first()).toLocal8Bit().toStdString();
+        return request;
+    }
+    if (parser.isSet(screenshots))
+        request.screenshots = parser.value(screenshots).toLocal8Bit().toStdString();
+    return request;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string screenshots;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
+    const Request request = ReadCommandLine(argc, argv);
+    switch (request.kind) {
+        case Request::Help:
             std::fputs(Usage, stdout);
             return 0;
-        }
-        if (arg == "--version") {
+        case Request::Version:
             std::printf("quillpress %s\n", std::string(quillpress::ProgramVersionText).c_str());
             return 0;
-        }
-        if (arg == "--screenshots" && i + 1 < argc) {
-            screenshots = argv[++i];
-            continue;
-        }
-        // Qt's own options (-platform, -style ...) are left to QApplication.
-        if (arg.rfind('-', 0) == 0 && arg != "--screenshots") continue;
-        std::fprintf(stderr, "quillpress: unexpected argument '%s'\n\n%s", arg.c_str(), Usage);
-        return 2;
+        case Request::Unexpected:
+            std::fprintf(stderr, "quillpress: unexpected argument '%s'\n\n%s", request.unexpected.c_str(),
+                         Usage);
+            return 2;
+        case Request::Run:
+            break;
     }
+    const std::string& screenshots = request.screenshots;
     if (!screenshots.empty() && !std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     QApplication qapp(argc, argv);
