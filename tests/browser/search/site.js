@@ -7,7 +7,18 @@ const http = require("http");
 const os = require("os");
 const path = require("path");
 const { execFileSync } = require("child_process");
-const puppeteer = require("puppeteer-core");
+
+// Without the npm packages (bash scripts/setup.sh installs them) or Chromium the test is skipped:
+// ctest takes status 77 for that.
+const chromium = process.env.QUILLPRESS_CHROMIUM || "/usr/bin/chromium";
+let puppeteer;
+try {
+  puppeteer = require("puppeteer-core");
+  fs.accessSync(chromium, fs.constants.X_OK);
+} catch (e) {
+  console.log("skipped: " + e.message);
+  process.exit(77);
+}
 
 const cli = process.env.QUILLPRESS_CLI;
 const ship = process.env.QUILLPRESS_SHIP_DIR;
@@ -56,7 +67,7 @@ function makeWorld(translations) {
 async function launch() {
   const args = ["--disable-gpu", "--no-first-run"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  return puppeteer.launch({ executablePath: process.env.QUILLPRESS_CHROMIUM || "/usr/bin/chromium", args });
+  return puppeteer.launch({ executablePath: chromium, args });
 }
 
 // Serves `folder` on 127.0.0.1 at a free port; resolves to {url, close()}.
