@@ -35,10 +35,7 @@ std::string Application::Route::InputBox(std::string_view prompt, std::string_vi
     return m_app.m_toolkit.InputBox(prompt, title, proposed);
 }
 
-void Application::Route::StatusText(std::string_view text) {
-    m_app.main.Sb.panels[0] = std::string(text);
-    m_app.m_toolkit.RepaintStatusBar(m_app.main.Sb);
-}
+void Application::Route::StatusText(std::string_view text) { m_app.main.ShowProgress(text); }
 
 void Application::Route::ShowErrorReport(std::string_view reportText) {
     m_app.errorWindow.ShowReport(reportText);

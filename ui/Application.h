@@ -1,6 +1,6 @@
 #pragma once
 
-// The one object that owns a run of the program: the program-wide values, the stores, the
+// The one object that owns a run of the program: the program's state, the stores, the
 // Toolkit, the error reporter, the program folder and configuration, and every window. A front
 // end creates it and calls Start() (the main window's start-up), then delivers the user's
 // events to the windows. ProgramEnd, thrown where the program ends at once (or after the
@@ -11,14 +11,12 @@
 
 #include "errors/ErrorReport.h"
 #include "errors/UserInterface.h"
-#include "library/BookTables.h"
-#include "library/ChapterIndex.h"
-#include "library/HostLibrary.h"
 #include "platform/Version.h"
 #include "settings/SettingsStore.h"
 #include "ui/CustomTextDialog.h"
 #include "ui/Handled.h"
 #include "ui/ProgramConfiguration.h"
+#include "ui/ProgramState.h"
 #include "ui/Toolkit.h"
 #include "ui/frmBackground.h"
 #include "ui/frmEffects.h"
@@ -67,28 +65,8 @@ public:
     std::string ProgramFile(std::string_view name) const { return m_programFolder + "/" + std::string(name); }
     const ProgramConfiguration& configuration() const { return m_configuration; }
 
-    // Program-wide values.
-    std::string OutputFolder;  // ends in "/"
-    // Set by a front end that made OutputFolder where nobody sees it and moves it into place after
-    // the compile (CompileOptions::OutputFolderUnpublished).
-    bool OutputFolderUnpublished = false;
-    int PageThreads = -1;  // CompileOptions::PageThreads
-    // Set by a front end that starts programs side by side over one host.
-    SharedCatalogue* sharedCatalogue = nullptr;
-    ChapterIndexCache chapterIndexCache;  // the selected translation's, read by the window's steps
-    quillpress::HostFolders HostFolders;
-    TranslationCatalogue Catalogue;  // TranslationNames, TranslationFiles
-    BookShortNameTable BookShortNames{};
-    BookChapterTable BookChapters{};
-    quillpress::VerseCounts VerseCounts;
-    std::string LinkAlignment;
-    std::string PageLanguage;
-    std::string PageCharset;
-    std::string EffectsStyle;
-    std::string BodyLinkAttributes;
-    std::string CustomHeaderText;
-    std::string CustomFooterText;
-    std::string StyleSheetLink;
+    // The values of the run that more than one window reads or sets.
+    ProgramState state;
 
 private:
     class Route : public UserInterface {

@@ -40,6 +40,11 @@ void CustomTextDialog::Design() {
 
 std::string CustomTextDialog::FilePath() const { return m_app.ProgramFile(m_kind.fileName); }
 
+const std::string& CustomTextDialog::LoadedText() {
+    Load();
+    return Text1.text;
+}
+
 void CustomTextDialog::Form_Load() {
     Handled(
         m_app.reporter(), m_kind.loadLabel,
@@ -80,12 +85,12 @@ frmCustomHeader::frmCustomHeader(Application& app) : CustomTextDialog(app, Heade
     Design();
     Command1 = {"Done", ""};
 }
-std::string& frmCustomHeader::ProgramWideValue() { return m_app.CustomHeaderText; }
+std::string& frmCustomHeader::ProgramWideValue() { return m_app.state.CustomHeaderText; }
 
 frmCustomizeFooter::frmCustomizeFooter(Application& app) : CustomTextDialog(app, FooterKind) {
     Design();
     cmdDone = {"Done", ""};
 }
-std::string& frmCustomizeFooter::ProgramWideValue() { return m_app.CustomFooterText; }
+std::string& frmCustomizeFooter::ProgramWideValue() { return m_app.state.CustomFooterText; }
 
 }  // namespace quillpress

@@ -36,6 +36,8 @@ public:
 
     // The file's full path in the program folder.
     std::string FilePath() const;
+    // The text the dialog holds, loaded from its file when the dialog is not loaded.
+    const std::string& LoadedText();
 
 protected:
     CustomTextDialog(Application& app, const CustomTextKind& kind);

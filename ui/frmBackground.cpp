@@ -1,5 +1,6 @@
 #include "ui/frmBackground.h"
 
+#include "engine/CompileOptions.h"
 #include "settings/Keys.h"
 #include "ui/Application.h"
 
@@ -50,6 +51,22 @@ void frmBackground::ChooseImage(const std::string& image) {
     Load();
     txtImagepath.text = image;
     cmdClose_Click();
+}
+
+void frmBackground::TypeImageName(const std::string& image) {
+    Load();
+    txtImagepath.text = image;
+}
+
+std::optional<std::string> frmBackground::UseWatermark(bool on) {
+    Load();
+    return ClickUntil(chkWaterMark, on, [this] { chkWaterMark_Click(); });
+}
+
+void frmBackground::FillChoices(CompileOptions& options) {
+    Load();
+    options.WaterMark = chkWaterMark.value == 1;
+    options.BackImage = txtImagepath.text;
 }
 
 void frmBackground::cmdClose_Click() {

@@ -118,7 +118,7 @@ void frmEffects::Effects() {
     if (Contains(cboStyle.text, "Bold")) s += "font-weight: bold ";
     s += "}</style>";
     if (chkRollover.value == 0) s.clear();
-    m_app.EffectsStyle = s;
+    m_app.state.EffectsStyle = s;
 
     std::string attributes;
     if (lblHyperlink.caption != "Default")
@@ -128,7 +128,7 @@ void frmEffects::Effects() {
     if (lblFollowed.caption != "Default")
         attributes += " vlink=" + Q + "#" + ColourText(lblFollowed.backColour) + Q;
     if (!attributes.empty()) attributes = "<body " + attributes;
-    m_app.BodyLinkAttributes = attributes;
+    m_app.state.BodyLinkAttributes = attributes;
 }
 
 void frmEffects::ChooseSwatchColour(ColourSwatch& swatch) {

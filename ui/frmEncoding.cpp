@@ -85,6 +85,12 @@ void frmEncoding::PopCombo() {
         [&] { return path; });
 }
 
+void frmEncoding::RefillLists() {
+    cboLang.Clear();
+    cboCharset.Clear();
+    PopCombo();
+}
+
 void frmEncoding::cboLang_Click() { txtLang.text = cboLang.text; }
 void frmEncoding::cboCharset_Click() { txtCharset.text = cboCharset.text; }
 
@@ -101,10 +107,10 @@ void frmEncoding::Form_Unload() {
     Handled(
         m_app.reporter(), "UnloadEncoding",
         [&] {
-            m_app.PageLanguage = CodeOf(txtLang.text);
-            m_app.PageCharset = CodeOf(txtCharset.text);
+            m_app.state.PageLanguage = CodeOf(txtLang.text);
+            m_app.state.PageCharset = CodeOf(txtCharset.text);
         },
-        [&] { return "Lang: " + m_app.PageLanguage + "\r\nCharset: " + m_app.PageCharset; });
+        [&] { return "Lang: " + m_app.state.PageLanguage + "\r\nCharset: " + m_app.state.PageCharset; });
     Hide();
 }
 
@@ -173,10 +179,7 @@ void frmAddnew::cmdUpdEnc_Click() {
 }
 
 void frmAddnew::cmdCancel_Click() {
-    frmEncoding& encoding = m_app.encoding;
-    encoding.cboLang.Clear();
-    encoding.cboCharset.Clear();
-    encoding.PopCombo();
+    m_app.encoding.RefillLists();
     Hide();
 }
 

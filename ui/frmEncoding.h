@@ -43,6 +43,8 @@ public:
 
     // Fills both lists from enc.txt and lang.txt and sets lists and boxes to the saved entries.
     void PopCombo();
+    // Empties both lists and fills them again from the files (after entries were added).
+    void RefillLists();
 
     std::string EncPath() const;   // enc.txt in the program folder
     std::string LangPath() const;  // lang.txt in the program folder

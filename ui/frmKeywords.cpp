@@ -1,5 +1,6 @@
 #include "ui/frmKeywords.h"
 
+#include "engine/CompileOptions.h"
 #include "engine/Titles.h"
 #include "platform/TextPieces.h"
 #include "settings/Keys.h"
@@ -80,11 +81,19 @@ void frmKeywords::SaveMETA() {
     WriteText(store, keys::Description, txtDescription.text);
 }
 
+void frmKeywords::FillChoices(CompileOptions& options) {
+    Load();
+    options.DescriptionTemplate = txtDescription.text;
+    options.KeywordsTemplate = txtKeyWords.text;
+    options.IndexDescriptionTemplate = txtDescriptionI.text;
+    options.IndexKeywordsTemplate = txtKeywordsI.text;
+}
+
 void frmKeywords::RefreshTitles() {
-    const std::string& bible = m_app.main.txtBibleSel.text;
-    const std::string& book = m_app.main.cboStartBook.text;
+    const std::string& bible = m_app.main.SelectedBibleName();
+    const std::string& book = m_app.main.FirstBookName();
     auto expand = [&](const TextBox& box) {
-        return BuildTitles(box.text, bible, book, "1", m_app.VerseCounts, m_app.reporter());
+        return BuildTitles(box.text, bible, book, "1", m_app.state.VerseCounts, m_app.reporter());
     };
     txtDescriptionOKI.text = expand(txtDescriptionI);
     txtKeywordsOKI.text = expand(txtKeywordsI);

@@ -9,6 +9,8 @@
 
 namespace quillpress {
 
+struct CompileOptions;
+
 class frmKeywords : public Window {
 public:
     explicit frmKeywords(Application& app);
@@ -45,6 +47,8 @@ public:
     void LoadMETA();
     void SaveMETA();
     void RefreshTitles();
+    // The compile's META templates; a dialog closed by its close box is loaded anew.
+    void FillChoices(CompileOptions& options);
 
 protected:
     void Design() override;

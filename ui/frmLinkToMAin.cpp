@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/CompileOptions.h"
 #include "engine/LinkBack.h"
 #include "engine/Titles.h"
 #include "errors/Failure.h"
@@ -98,14 +99,33 @@ void frmLinkToMAin::SetFontSize(std::int16_t Size) {
 void frmLinkToMAin::SetString() {
     const frmMain& main = m_app.main;
     LinkBackInputs inputs;
-    inputs.chkCSS = main.chkCSS.value;
+    inputs.chkCSS = main.StylesheetValue();
     inputs.AlignWord = AlignWord;
-    inputs.RootAddress = main.txthttpRoot.text;
+    inputs.RootAddress = main.RootAddress();
     inputs.LinkBackText = txtLinkToMain.text;
-    inputs.BibleName = main.txtBibleSel.text;
-    inputs.FontName = main.txtSample.FontName;
+    inputs.BibleName = main.SelectedBibleName();
+    inputs.FontName = main.PageFontName();
     inputs.LinkBackSize = cboSize.text;
-    txtBackToString.text = quillpress::SetString(inputs, m_app.VerseCounts, m_app.reporter());
+    txtBackToString.text = quillpress::SetString(inputs, m_app.state.VerseCounts, m_app.reporter());
+}
+
+void frmLinkToMAin::ShowWithSizeList(bool sizeListEnabled) {
+    Load();
+    cboSize.enabled = sizeListEnabled;
+    Show();
+}
+
+std::string frmLinkToMAin::LinkBackHtml() {
+    Load();
+    SetString();
+    return txtBackToString.text;
+}
+
+void frmLinkToMAin::FillChoices(CompileOptions& options) {
+    Load();
+    options.LinkBackText = txtLinkToMain.text;
+    options.AlignWord = AlignWord;
+    options.LinkBackSize = cboSize.text;
 }
 
 void frmLinkToMAin::Align(std::int16_t justification, const char* word) {
@@ -123,8 +143,8 @@ void frmLinkToMAin::cboSize_Click() { SetFontSize(LinkBackSizeOf(cboSize.text));
 
 void frmLinkToMAin::cmdRefresh_Click() {
     const frmMain& main = m_app.main;
-    txtLinkToMainOK.text = BuildTitles(txtLinkToMain.text, main.txtBibleSel.text, main.cboStartBook.text, "1",
-                                       m_app.VerseCounts, m_app.reporter());
+    txtLinkToMainOK.text = BuildTitles(txtLinkToMain.text, main.SelectedBibleName(), main.FirstBookName(),
+                                       "1", m_app.state.VerseCounts, m_app.reporter());
     SetString();
 }
 

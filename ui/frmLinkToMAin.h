@@ -12,6 +12,8 @@
 
 namespace quillpress {
 
+struct CompileOptions;
+
 // The size list's text as a whole number, the way the dialog reads it and the stored
 // "LinkBackSize". Anything else throws Failure 13 (Type mismatch), reported by the handler that
 // converts it.
@@ -51,6 +53,14 @@ public:
     void SetFontSize(std::int16_t Size);
     // Rebuilds txtBackToString from the controls and the main window's current values.
     void SetString();
+
+    // Shows the dialog, its size list enabled or not (the size does not count with a stylesheet).
+    void ShowWithSizeList(bool sizeListEnabled);
+    // The link back as the pages get it, rebuilt from the current values; a dialog closed by
+    // its close box is loaded anew from the settings first.
+    std::string LinkBackHtml();
+    // The compile's link-back choices; a dialog closed by its close box is loaded anew.
+    void FillChoices(CompileOptions& options);
 
 protected:
     void Design() override;

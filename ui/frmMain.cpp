@@ -139,15 +139,15 @@ void frmMain::StartUp() {
 
     Caption = "Lumenstack HTML Bible Compiler Ver " + std::string(ProgramVersionText);
 
-    DiscoverHostFolders(m_app.hostStore(), m_app.HostFolders);
+    DiscoverHostFolders(m_app.hostStore(), m_app.state.HostFolders);
     GetLang();
     cboLang.text = ReadText(store, keys::cboLang);
     std::int16_t which = 1;
     PopulateCombos(which);
 
     txtBibleSel.text = cboBibleName.text;
-    const auto& files = m_app.Catalogue.TranslationFiles;
-    txtFilename.text = TextFilePath(m_app.HostFolders, files.empty() ? std::string() : files.front());
+    const auto& files = m_app.state.Catalogue.TranslationFiles;
+    txtFilename.text = TextFilePath(m_app.state.HostFolders, files.empty() ? std::string() : files.front());
 
     if (ReadText(store, keys::alignmentLR) == "Left") {
         SelectOption(optAlignLeft, {&optAlignLeft, &OptAlignCenter, &OptAlignJust});
@@ -165,10 +165,8 @@ void frmMain::StartUp() {
 
     SetLinkAlignmentFrom(ReadText(store, keys::Index_Alignment));
 
-    m_app.customHeader.Load();
-    m_app.CustomHeaderText = m_app.customHeader.Text1.text;
-    m_app.customFooter.Load();
-    m_app.CustomFooterText = m_app.customFooter.Text1.text;
+    m_app.state.CustomHeaderText = m_app.customHeader.LoadedText();
+    m_app.state.CustomFooterText = m_app.customFooter.LoadedText();
     m_app.background.Load();
 
     if (cboBibleName.items.empty()) throw Failure(380, "Invalid property value");
@@ -191,11 +189,11 @@ void frmMain::StartUp() {
     chkCSS.value = ReadCheckBox(store, keys::chkCSS);
     EnableDisableOptions();
 
-    m_app.StyleSheetLink = MakeStyleSheetLink();
+    m_app.state.StyleSheetLink = MakeStyleSheetLink();
 }
 
 void frmMain::SetLinkAlignmentFrom(const std::string& alignment) {
-    m_app.LinkAlignment = alignment;
+    m_app.state.LinkAlignment = alignment;
     optAlignLeft.value = alignment == "Left";
     OptAlignCenter.value = alignment == "Center";
     OptAlignJust.value = alignment == "Justify";
@@ -231,7 +229,7 @@ void frmMain::SaveDefaults() {
     WriteNumber(store, keys::Use83, chkUse83.value);
     WriteBoolean(store, keys::FontBold, txtSample.FontBold);
     WriteBoolean(store, keys::FontItalic, txtSample.FontItalic);
-    const std::string& alignment = m_app.LinkAlignment;
+    const std::string& alignment = m_app.state.LinkAlignment;
     if (alignment == "Left" || alignment == "Center" || alignment == "Justify")
         WriteText(store, keys::alignmentLR, alignment);
     WriteNumber(store, keys::chkDoubleSpace, chkDoubleSpace.value);
@@ -275,23 +273,26 @@ void frmMain::Drive1_Change() {
 }
 
 void frmMain::Dir1_Change() {
-    m_app.OutputFolder = Dir1.path;
-    if (m_app.OutputFolder.empty() || m_app.OutputFolder.back() != '/') m_app.OutputFolder += "/";
-    txtOutputPath.text = m_app.OutputFolder;
+    m_app.state.OutputFolder = Dir1.path;
+    if (m_app.state.OutputFolder.empty() || m_app.state.OutputFolder.back() != '/')
+        m_app.state.OutputFolder += "/";
+    txtOutputPath.text = m_app.state.OutputFolder;
 }
 
 // ---- translation and book lists ---------------------------------------------------------------
 
 void frmMain::GetLang() {
-    for (const auto& name : quillpress::GetLang(m_app.HostFolders, m_app.reporter())) cboLang.AddItem(name);
+    for (const auto& name : quillpress::GetLang(m_app.state.HostFolders, m_app.reporter()))
+        cboLang.AddItem(name);
 }
 
 void frmMain::PopulateCombos(std::int16_t& Which) {
-    PopulateResult result = quillpress::PopulateCombos(Which, cboLang.text, m_app.HostFolders, m_app.ui(),
-                                                       m_app.reporter(), m_app.sharedCatalogue);
+    PopulateResult result =
+        quillpress::PopulateCombos(Which, cboLang.text, m_app.state.HostFolders, m_app.ui(), m_app.reporter(),
+                                   m_app.state.sharedCatalogue);
     if (result.catalogueRead) {
-        m_app.Catalogue = result.catalogue;
-        const auto& names = m_app.Catalogue.TranslationNames;
+        m_app.state.Catalogue = result.catalogue;
+        const auto& names = m_app.state.Catalogue.TranslationNames;
         if (!names.empty()) cboBibleName.text = names.front();
         for (const auto& name : names) cboBibleName.AddItem(name);
     }
@@ -303,20 +304,21 @@ void frmMain::FillBookLists(const BookNameList& books) {
         cboStartBook.AddItem(name);
         cboEndBook.AddItem(name);
     }
-    for (int book = 1; book < BookTableSize; ++book) m_app.BookShortNames[book] = books.ShortNames[book];
+    for (int book = 1; book < BookTableSize; ++book)
+        m_app.state.BookShortNames[book] = books.ShortNames[book];
     cboStartBook.Select(0);
     // The last book, Revelation in a list of the 66, or the last book that follows it.
     cboEndBook.Select(std::max(65, static_cast<int>(cboEndBook.items.size()) - 1));
-    m_app.VerseCounts.SetBookList(cboStartBook.items);
+    m_app.state.VerseCounts.SetBookList(cboStartBook.items);
 }
 
 // No selection (position -1) is outside the catalogue like any other position past its end.
 size_t frmMain::SelectedPosition() const { return static_cast<size_t>(cboBibleName.listIndex); }
 
 void frmMain::cboBibleName_Click() {
-    const TranslationSelection selection =
-        SelectTranslation(m_app.Catalogue, SelectedPosition(), m_app.HostFolders, m_app.VerseCounts,
-                          m_app.ui(), m_app.reporter(), &m_app.chapterIndexCache);
+    const TranslationSelection selection = SelectTranslation(
+        m_app.state.Catalogue, SelectedPosition(), m_app.state.HostFolders, m_app.state.VerseCounts,
+        m_app.ui(), m_app.reporter(), &m_app.state.chapterIndexCache);
     txtBibleSel.text = selection.txtBibleSel;
     txtFilename.text = selection.txtFilename;
 }
@@ -324,8 +326,8 @@ void frmMain::cboBibleName_Click() {
 void frmMain::cboLang_Click() {
     cboStartBook.Clear();
     cboEndBook.Clear();
-    FillBookLists(
-        ChangeBookLanguage(cboLang.text, m_app.store(), m_app.HostFolders, m_app.ui(), m_app.reporter()));
+    FillBookLists(ChangeBookLanguage(cboLang.text, m_app.store(), m_app.state.HostFolders, m_app.ui(),
+                                     m_app.reporter()));
 }
 
 // ---- check boxes and options ------------------------------------------------------------------
@@ -397,13 +399,13 @@ void frmMain::chkModern_Click() { WriteNumber(m_app.store(), keys::ModernPages, 
 void frmMain::chkSearch_Click() { WriteNumber(m_app.store(), keys::SiteSearch, chkSearch.value); }
 
 void frmMain::optAlignLeft_Click() {
-    if (optAlignLeft.value) m_app.LinkAlignment = "Left";
+    if (optAlignLeft.value) m_app.state.LinkAlignment = "Left";
 }
 void frmMain::OptAlignCenter_Click() {
-    if (OptAlignCenter.value) m_app.LinkAlignment = "Center";
+    if (OptAlignCenter.value) m_app.state.LinkAlignment = "Center";
 }
 void frmMain::OptAlignJust_Click() {
-    if (OptAlignJust.value) m_app.LinkAlignment = "Justify";
+    if (OptAlignJust.value) m_app.state.LinkAlignment = "Justify";
 }
 
 // ---- choices by intent -----------------------------------------------------------------------
@@ -448,10 +450,8 @@ std::optional<std::string> frmMain::UseSearch(bool on) {
 }
 
 std::optional<std::string> frmMain::UseBackgroundImage(bool on, const std::string& image) {
-    frmBackground& background = m_app.background;
     if (on && chkBack.value == 1) {
-        background.Load();
-        background.txtImagepath.text = image;
+        m_app.background.TypeImageName(image);
         return std::nullopt;
     }
     // Ticking the box opens the background dialog: the name is typed there and Close pressed.
@@ -461,19 +461,15 @@ std::optional<std::string> frmMain::UseBackgroundImage(bool on, const std::strin
     return refused;
 }
 
-std::optional<std::string> frmMain::UseWatermark(bool on) {
-    frmBackground& background = m_app.background;
-    background.Load();
-    return ClickUntil(background.chkWaterMark, on, [&background] { background.chkWaterMark_Click(); });
-}
+std::optional<std::string> frmMain::UseWatermark(bool on) { return m_app.background.UseWatermark(on); }
 
 // ---- encoding and sample ----------------------------------------------------------------------
 
 void frmMain::GetEncoding() {
-    m_app.PageCharset = BeforeFirstBlank(ReadText(m_app.store(), keys::Charset));
-    Sb.panels[2] = "Charset: " + m_app.PageCharset;
-    m_app.PageLanguage = BeforeFirstBlank(ReadText(m_app.store(), keys::Lang));
-    Sb.panels[1] = "Language: " + m_app.PageLanguage;
+    m_app.state.PageCharset = BeforeFirstBlank(ReadText(m_app.store(), keys::Charset));
+    Sb.panels[2] = "Charset: " + m_app.state.PageCharset;
+    m_app.state.PageLanguage = BeforeFirstBlank(ReadText(m_app.store(), keys::Lang));
+    Sb.panels[1] = "Language: " + m_app.state.PageLanguage;
     m_app.toolkit().RepaintStatusBar(Sb);
 }
 
@@ -526,11 +522,7 @@ void frmMain::cmdBackColour_Click() {
 
 void frmMain::cmdEffects_Click() { m_app.effects.Show(); }
 
-void frmMain::cmdLinkToMain_Click() {
-    m_app.linkToMain.Load();
-    m_app.linkToMain.cboSize.enabled = chkCSS.value != 1;
-    m_app.linkToMain.Show();
-}
+void frmMain::cmdLinkToMain_Click() { m_app.linkToMain.ShowWithSizeList(chkCSS.value != 1); }
 
 void frmMain::cmdCustomHeader_Click() { m_app.customHeader.Show(); }
 void frmMain::cmdCustomFooter_Click() { m_app.customFooter.Show(); }
@@ -585,6 +577,11 @@ void frmMain::cmdRestoreAll_Click() {
 
 // ---- compile ----------------------------------------------------------------------------------
 
+void frmMain::ShowProgress(std::string_view text) {
+    Sb.panels[0] = std::string(text);
+    m_app.toolkit().RepaintStatusBar(Sb);
+}
+
 void frmMain::cmdCompile_Click() {
     // The progress panel shows this compile's progress alone: what the one before left there goes,
     // also when this one stops at a check or fails before it writes a page.
@@ -608,9 +605,9 @@ void frmMain::FillChoices(CompileOptions& options) {
     options.RootAddress = txthttpRoot.text;
     options.BookNameLanguage = cboLang.text;
     // The stylesheet copy runs before the checks and needs both folders.
-    options.OutputFolder = m_app.OutputFolder;
-    options.OutputFolderUnpublished = m_app.OutputFolderUnpublished;
-    options.PageThreads = m_app.PageThreads;
+    options.OutputFolder = m_app.state.OutputFolder;
+    options.OutputFolderUnpublished = m_app.state.OutputFolderUnpublished;
+    options.PageThreads = m_app.state.PageThreads;
     options.ProgramFolder = m_app.programFolder();
 }
 
@@ -618,28 +615,29 @@ void frmMain::SetFocus(std::string_view control) { m_app.toolkit().SetFocus(*thi
 
 std::string frmMain::RebuildLinkBack() {
     // A link-back dialog closed by its close box is loaded anew from the settings here.
-    m_app.linkToMain.Load();
-    m_app.linkToMain.SetString();
-    return m_app.linkToMain.txtBackToString.text;
+    return m_app.linkToMain.LinkBackHtml();
 }
 
 void frmMain::BooksInChapters() {
-    quillpress::BooksInChapters(m_app.Catalogue, SelectedPosition(), m_app.HostFolders, m_app.BookChapters,
-                                m_app.ui(), m_app.reporter(), &m_app.chapterIndexCache);
+    quillpress::BooksInChapters(m_app.state.Catalogue, SelectedPosition(), m_app.state.HostFolders,
+                                m_app.state.BookChapters, m_app.ui(), m_app.reporter(),
+                                &m_app.state.chapterIndexCache);
 }
 
 void frmMain::FillRest(CompileOptions& options) {
-    options.OutputFolder = m_app.OutputFolder;
+    options.OutputFolder = m_app.state.OutputFolder;
     options.BibleName = txtBibleSel.text;
     options.BibleTextFile = txtFilename.text;
     // An imported translation's licence record gives modern pages their copyright line,
-    const auto& files = m_app.Catalogue.TranslationFiles;
+    const auto& files = m_app.state.Catalogue.TranslationFiles;
     // and its language record their language and direction.
     if (options.ModernPages && cboBibleName.listIndex >= 0 &&
         static_cast<size_t>(cboBibleName.listIndex) < files.size()) {
         const std::string& file = files[static_cast<size_t>(cboBibleName.listIndex)];
-        options.CopyrightNotice = FooterCopyright(ReadTranslationLicence(m_app.HostFolders.ModulePath, file));
-        const TranslationLanguage language = ReadTranslationLanguage(m_app.HostFolders.ModulePath, file);
+        options.CopyrightNotice =
+            FooterCopyright(ReadTranslationLicence(m_app.state.HostFolders.ModulePath, file));
+        const TranslationLanguage language =
+            ReadTranslationLanguage(m_app.state.HostFolders.ModulePath, file);
         options.TranslationLanguage = language.code;
         options.TranslationRightToLeft = language.rightToLeft;
     }
@@ -647,22 +645,23 @@ void frmMain::FillRest(CompileOptions& options) {
     options.StartBookName = cboStartBook.text;
     options.EndBook = cboEndBook.listIndex + 1;
     options.BookList = cboStartBook.items;
-    options.BookShortNames = m_app.BookShortNames;
+    options.BookShortNames = m_app.state.BookShortNames;
     // The pages look books up by number; a translation that holds only some books has them at
     // other positions of the table BooksInChapters makes.
-    const auto& chapterRecords = m_app.VerseCounts.records();
-    options.BookChapters = chapterRecords.empty() ? m_app.BookChapters : ChaptersByBookNumber(chapterRecords);
+    const auto& chapterRecords = m_app.state.VerseCounts.records();
+    options.BookChapters =
+        chapterRecords.empty() ? m_app.state.BookChapters : ChaptersByBookNumber(chapterRecords);
 
     options.FontName = txtSample.FontName;
     options.FontSize = txtSample.FontSize;
     options.FontBold = txtSample.FontBold;
     options.FontItalic = txtSample.FontItalic;
-    options.LinkAlignment = m_app.LinkAlignment;
+    options.LinkAlignment = m_app.state.LinkAlignment;
 
     FillDialogChoices(m_app, options);
     options.ProgramFolder = m_app.programFolder();
 }
 
-const VerseCounts& frmMain::verseCounts() const { return m_app.VerseCounts; }
+const VerseCounts& frmMain::verseCounts() const { return m_app.state.VerseCounts; }
 
 }  // namespace quillpress

@@ -174,6 +174,15 @@ public:
     void Compile() { cmdCompile_Click(); }
     void RestoreAllDefaults() { cmdRestoreAll_Click(); }
 
+    // What the window shows, as the option dialogs read it.
+    const std::string& SelectedBibleName() const { return txtBibleSel.text; }
+    const std::string& FirstBookName() const { return cboStartBook.text; }
+    const std::string& RootAddress() const { return txthttpRoot.text; }
+    int StylesheetValue() const { return chkCSS.value; }  // 0 off, 1 on, 2 grey
+    const std::string& PageFontName() const { return txtSample.FontName; }
+    // Panel 1 of the status bar: a compile's progress and the library's status texts.
+    void ShowProgress(std::string_view text);
+
     // What the last compile ended in (for front ends that report an exit status).
     const CompileResult& lastCompile() const { return m_lastCompile; }
     // True when start-up ended through its error report ("Form Load - MAIN") and so skipped the

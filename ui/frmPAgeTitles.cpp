@@ -1,5 +1,6 @@
 #include "ui/frmPAgeTitles.h"
 
+#include "engine/CompileOptions.h"
 #include "engine/Titles.h"
 #include "platform/TextPieces.h"
 #include "settings/Keys.h"
@@ -52,12 +53,18 @@ void frmPAgeTitles::SaveTitles() {
     WriteText(m_app.store(), keys::PageTitles, txtPageTitles.text);
 }
 
+void frmPAgeTitles::FillChoices(CompileOptions& options) {
+    Load();
+    options.PageTitleTemplate = txtPageTitles.text;
+    options.IndexTitleTemplate = txtIndex_html.text;
+}
+
 void frmPAgeTitles::Preview() {
     const frmMain& main = m_app.main;
-    txtPrevIndex.text = BuildTitles(txtIndex_html.text, main.txtBibleSel.text, main.cboStartBook.text, "1",
-                                    m_app.VerseCounts, m_app.reporter());
-    txtPrevOther.text = BuildTitles(txtPageTitles.text, main.txtBibleSel.text, main.cboStartBook.text, "1",
-                                    m_app.VerseCounts, m_app.reporter());
+    txtPrevIndex.text = BuildTitles(txtIndex_html.text, main.SelectedBibleName(), main.FirstBookName(), "1",
+                                    m_app.state.VerseCounts, m_app.reporter());
+    txtPrevOther.text = BuildTitles(txtPageTitles.text, main.SelectedBibleName(), main.FirstBookName(), "1",
+                                    m_app.state.VerseCounts, m_app.reporter());
 }
 
 void frmPAgeTitles::cmdCheck_Click() {

@@ -9,6 +9,8 @@
 
 namespace quillpress {
 
+struct CompileOptions;
+
 class frmPAgeTitles : public Window {
 public:
     explicit frmPAgeTitles(Application& app);
@@ -34,6 +36,8 @@ public:
 
     void LoadTitles();
     void SaveTitles();
+    // The compile's title templates; a dialog closed by its close box is loaded anew.
+    void FillChoices(CompileOptions& options);
 
 protected:
     void Design() override;

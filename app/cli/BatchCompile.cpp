@@ -246,8 +246,8 @@ public:
     int Run() {
         const int started = StartUp();
         if (started != ExitDone) return started;
-        const std::string output = m_start.app().OutputFolder;
-        m_translations = TranslationsOf(m_start.app().Catalogue, output, IndexFileName(TopRoot()));
+        const std::string output = m_start.app().state.OutputFolder;
+        m_translations = TranslationsOf(m_start.app().state.Catalogue, output, IndexFileName(TopRoot()));
         if (m_translations.empty()) {
             m_startErr << "quillpress-cli: the host's catalogue lists no translation to compile\n"
                        << std::flush;
@@ -269,7 +269,7 @@ private:
     // choices show (the stylesheet's message, say) is shown by each translation instead.
     int StartUp() {
         Application& app = m_start.app();
-        app.sharedCatalogue = &m_catalogue;
+        app.state.sharedCatalogue = &m_catalogue;
         CompileChoices choices = m_choices;
         choices.bible.reset();
         const int status = StatusOfSteps(m_startConsole, m_startErr, [&] {
@@ -300,8 +300,8 @@ private:
         for (size_t i = 0; i < m_translations.size(); ++i) {
             Translation& t = m_translations[i];
             if (!t.refused.empty()) continue;
-            t.pagesCounted =
-                ChaptersOf(m_start.app().HostFolders, m_start.app().Catalogue.TranslationFiles[i], t.name);
+            t.pagesCounted = ChaptersOf(m_start.app().state.HostFolders,
+                                        m_start.app().state.Catalogue.TranslationFiles[i], t.name);
             total += t.pagesCounted;
         }
         m_terminal.SetTotals(total, static_cast<int>(m_translations.size()));
@@ -330,7 +330,7 @@ private:
         m_pageThreads = share.pageThreads;
         std::vector<std::string> stagedNames;
         for (const Translation& t : m_translations) stagedNames.push_back(t.refused.empty() ? t.folder : "");
-        m_staged.emplace(m_start.app().OutputFolder, std::move(stagedNames), share.stagedBatch);
+        m_staged.emplace(m_start.app().state.OutputFolder, std::move(stagedNames), share.stagedBatch);
         ResultLines lines(m_environment.out, m_translations);
         std::atomic<size_t> next{0};
         auto work = [&] {
@@ -349,7 +349,7 @@ private:
 
     // The choices of a translation compiled into `folder`, the hidden one it is built in.
     CompileChoices ChoicesFor(size_t position, const std::string& folder) {
-        const HostFolders& folders = m_start.app().HostFolders;
+        const HostFolders& folders = m_start.app().state.HostFolders;
         const Translation& t = m_translations[position];
         CompileChoices choices = m_choices;
         choices.bible.reset();
@@ -373,7 +373,7 @@ private:
             t.status = ExitStopped;
             return;
         }
-        const std::string output = m_start.app().OutputFolder;
+        const std::string output = m_start.app().state.OutputFolder;
         const std::string folder = output + t.folder + "/";
         int cause = 0;
         StagedFolder staged = m_staged->Take(position, cause);
@@ -399,9 +399,9 @@ private:
             }};
         const CompileChoices choices = ChoicesFor(position, staged.path());
         CliProgram program(choices, environment, console);
-        program.app().OutputFolderUnpublished = true;
-        program.app().PageThreads = m_pageThreads;
-        program.app().sharedCatalogue = &m_catalogue;
+        program.app().state.OutputFolderUnpublished = true;
+        program.app().state.PageThreads = m_pageThreads;
+        program.app().state.sharedCatalogue = &m_catalogue;
         t.status = CompileInProgram(choices, program.app(), console, err);
         CompileResult result = program.app().main.lastCompile();
         if (t.status == ExitDone) {
@@ -472,7 +472,7 @@ private:
 
     int WriteTopPage() {
         std::vector<LibraryEntry> entries;
-        const std::string& modulePath = m_start.app().HostFolders.ModulePath;
+        const std::string& modulePath = m_start.app().state.HostFolders.ModulePath;
         for (const Translation& t : m_translations)
             if (t.listed)
                 entries.push_back(

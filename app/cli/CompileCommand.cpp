@@ -96,11 +96,11 @@ void SelectLanguage(frmMain& main, const std::string& file) {
 // it is not the list in use already: the user picks it as they would in the window.
 void SelectRecordedLanguage(Application& app) {
     frmMain& main = app.main;
-    const auto& files = app.Catalogue.TranslationFiles;
+    const auto& files = app.state.Catalogue.TranslationFiles;
     const int selected = main.cboBibleName.listIndex;
     if (selected < 0 || static_cast<size_t>(selected) >= files.size()) return;
     const TranslationLanguage language =
-        ReadTranslationLanguage(app.HostFolders.ModulePath, files[static_cast<size_t>(selected)]);
+        ReadTranslationLanguage(app.state.HostFolders.ModulePath, files[static_cast<size_t>(selected)]);
     const std::string list = BookNameListOf(language.code);
     if (list.empty() || EqualIgnoringAsciiCase(main.cboLang.text, list)) return;
     const int position = FindItem(main.cboLang.items, list);
@@ -235,7 +235,7 @@ int RunCompileCommand(const CompileChoices& choices, const CliEnvironment& envir
     console.SendToOutput("Compilation Complete " + std::string(ProgramTitle));
     CliProgram program(choices, environment, console);
     Application& app = program.app();
-    console.SetProgressTotal([&app] { return SumOfChapters(app.BookChapters); });
+    console.SetProgressTotal([&app] { return SumOfChapters(app.state.BookChapters); });
     const int status = CompileInProgram(choices, app, console, environment.err);
     if (status == ExitDone) PrintRobotsAdvice(environment.out, app.main.lastCompile());
     return status;

@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     encoding.cmdDone_Click();
     for (size_t i = reportsBefore; i < toolkit.reports.size(); ++i)
         FUZZ_CHECK(toolkit.reportLabels()[i] == "UnloadEncoding");
-    FUZZ_CHECK(app.PageLanguage.find(' ') == std::string::npos);
-    FUZZ_CHECK(app.PageCharset.find(' ') == std::string::npos);
+    FUZZ_CHECK(app.state.PageLanguage.find(' ') == std::string::npos);
+    FUZZ_CHECK(app.state.PageCharset.find(' ') == std::string::npos);
 
     // A record added to a file that was read whole is listed after the lists are refreshed.
     const std::string &name = parts[2], &code = parts[3];

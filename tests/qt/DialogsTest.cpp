@@ -91,7 +91,7 @@ TEST_F(Dialogs, ChoosingAListItemRunsItsHandlerAndTypingOnlyChangesTheText) {
         QTest::mouseClick(Control<QPushButton>(app->encoding, "cmdDone"), Qt::LeftButton);
     });
     QTest::mouseClick(Main<QPushButton>("cmdPageEncoding"), Qt::LeftButton);
-    EXPECT_EQ(app->PageCharset, "utf-8");
+    EXPECT_EQ(app->state.PageCharset, "utf-8");
     EXPECT_EQ(toolkit.WidgetOf(app->main)->findChild<QLabel*>(QStringLiteral("Sb3"))->text(),
               "Charset: utf-8");
 }

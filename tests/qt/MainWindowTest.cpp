@@ -130,7 +130,7 @@ TEST_F(MainWindow, AClickOnAnAlignmentShowsThatButtonAloneSelectedEvenWhenItWasS
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         ClickTheIndicator(Main<QRadioButton>(c.name));
-        EXPECT_EQ(app->LinkAlignment, c.alignment);
+        EXPECT_EQ(app->state.LinkAlignment, c.alignment);
         for (const char* name : group)
             EXPECT_EQ(Main<QRadioButton>(name)->isChecked(), std::string_view(name) == c.name) << name;
     }

@@ -77,8 +77,8 @@ TEST_F(Dialogs, EffectsTextsFollowTheControls) {
         fx.SetDefaultHyperlinkColors(defaults);
         c.change();
         fx.Effects();
-        EXPECT_EQ(a.EffectsStyle, c.style);
-        EXPECT_EQ(a.BodyLinkAttributes, c.attributes);
+        EXPECT_EQ(a.state.EffectsStyle, c.style);
+        EXPECT_EQ(a.state.BodyLinkAttributes, c.attributes);
     }
 }
 
@@ -88,13 +88,13 @@ TEST_F(Dialogs, EffectsCloseSavesAndTheCloseBoxDrops) {
     ui.whenShown("frmEffects", [&](Window&) {
         ui.chooseColour(0x00FF00);
         fx.cmdRollover_Click();  // the rollover colour goes into the style at once
-        EXPECT_NE(a.EffectsStyle.find("#00FF00"), std::string::npos);
+        EXPECT_NE(a.state.EffectsStyle.find("#00FF00"), std::string::npos);
         fx.cboStyle.Select(1);
         fx.closeBox();
     });
     a.main.cmdEffects_Click();
     EXPECT_FALSE(fx.isLoaded());
-    EXPECT_NE(a.EffectsStyle.find("#00FF00"), std::string::npos) << "the texts keep their last value";
+    EXPECT_NE(a.state.EffectsStyle.find("#00FF00"), std::string::npos) << "the texts keep their last value";
     EXPECT_EQ(stored("lblRColor"), "<missing>");
 
     ui.whenShown("frmEffects", [&](Window&) {
@@ -112,8 +112,8 @@ TEST_F(Dialogs, EffectsCloseSavesAndTheCloseBoxDrops) {
     EXPECT_EQ(stored("lblHyperlink"), "65280");
     EXPECT_EQ(stored("chkRollover"), "1");
     EXPECT_EQ(stored("cboFont"), "Default Font");
-    EXPECT_EQ(a.BodyLinkAttributes, "<body link=\"#00FF00\"");
-    EXPECT_NE(a.EffectsStyle.find("font-weight: bold"), std::string::npos);
+    EXPECT_EQ(a.state.BodyLinkAttributes, "<body link=\"#00FF00\"");
+    EXPECT_NE(a.state.EffectsStyle.find("font-weight: bold"), std::string::npos);
 }
 
 TEST_F(Dialogs, EffectsRestoreDefaultsThenCloseBoxLeavesTextsAndSettings) {
@@ -122,7 +122,7 @@ TEST_F(Dialogs, EffectsRestoreDefaultsThenCloseBoxLeavesTextsAndSettings) {
     Application& a = Start();
     frmEffects& fx = a.effects;
     EXPECT_EQ(fx.lblActive.caption, "");
-    const std::string style = a.EffectsStyle, attributes = a.BodyLinkAttributes;
+    const std::string style = a.state.EffectsStyle, attributes = a.state.BodyLinkAttributes;
     EXPECT_EQ(style, "");
     EXPECT_EQ(attributes, "<body  alink=\"#00FF00\"");
 
@@ -135,8 +135,8 @@ TEST_F(Dialogs, EffectsRestoreDefaultsThenCloseBoxLeavesTextsAndSettings) {
     EXPECT_EQ(fx.lblActive.backColour, 255);
     EXPECT_EQ(fx.lblActive.caption, "Default");
     fx.closeBox();
-    EXPECT_EQ(a.EffectsStyle, style);
-    EXPECT_EQ(a.BodyLinkAttributes, attributes);
+    EXPECT_EQ(a.state.EffectsStyle, style);
+    EXPECT_EQ(a.state.BodyLinkAttributes, attributes);
     EXPECT_EQ(stored("lblActive"), "65280");
     EXPECT_EQ(stored("chkRollover"), "0");
 }
@@ -241,9 +241,9 @@ TEST_F(Dialogs, CustomTextRoundTripsThroughItsFile) {
     frmCustomHeader& header = a.customHeader;
     frmCustomizeFooter& footer = a.customFooter;
     EXPECT_EQ(header.Text1.text, "<p>Header</p>");
-    EXPECT_EQ(a.CustomHeaderText, "<p>Header</p>");
+    EXPECT_EQ(a.state.CustomHeaderText, "<p>Header</p>");
     EXPECT_EQ(footer.Text1.text, "");
-    EXPECT_EQ(a.CustomFooterText, "");
+    EXPECT_EQ(a.state.CustomFooterText, "");
     EXPECT_EQ(header.Label1.caption,
               "NOTE:\r\nThe custom header must ONLY include the HTML source between the BODY tags.\r\n"
               "Any other HTML will cause the header to interfere with the rest of the page.");
@@ -265,14 +265,14 @@ TEST_F(Dialogs, CustomTextRoundTripsThroughItsFile) {
     a.main.cmdCustomHeader_Click();
     EXPECT_FALSE(header.isLoaded());
     EXPECT_EQ(programFile("CustomHeader.txt"), "<b>new</b>\r\n");
-    EXPECT_EQ(a.CustomHeaderText, "<p>Header</p>");
+    EXPECT_EQ(a.state.CustomHeaderText, "<p>Header</p>");
 
     ui.whenShown("frmCustomHeader", [&](Window&) {
         EXPECT_EQ(header.Text1.text, "<b>new</b>");
         header.Command1_Click();
     });
     a.main.cmdCustomHeader_Click();
-    EXPECT_EQ(a.CustomHeaderText, "<b>new</b>");
+    EXPECT_EQ(a.state.CustomHeaderText, "<b>new</b>");
 }
 
 TEST_F(Dialogs, CustomTextThatCannotBeSavedIsReported) {
@@ -292,7 +292,7 @@ TEST_F(Dialogs, CustomTextThatCannotBeSavedIsReported) {
     EXPECT_NE(ui.reports[0].find("Extra Info   : \r\nCustomFooter.txt"), std::string::npos);
     EXPECT_TRUE(stillShown) << "after Done the dialog stays open";
     EXPECT_FALSE(footer.isLoaded()) << "after the close box it closes anyway";
-    EXPECT_EQ(a.CustomFooterText, "<p>new</p>");
+    EXPECT_EQ(a.state.CustomFooterText, "<p>new</p>");
 }
 
 // ---- page titles and META tags -----------------------------------------------------------------

@@ -36,8 +36,8 @@ TEST_F(Encoding, LoadsOnFirstShowingWithTheSavedEntries) {
     EXPECT_TRUE(Has(enc.cboCharset, "big5 (Traditional Chinese - Big 5)"));
     EXPECT_TRUE(Has(enc.cboCharset, "utf-8 (Unicode UTF-8)"));
     EXPECT_TRUE(std::is_sorted(enc.cboLang.items.begin(), enc.cboLang.items.end()));
-    EXPECT_EQ(a.PageLanguage, "en-us");
-    EXPECT_EQ(a.PageCharset, "windows-1252");
+    EXPECT_EQ(a.state.PageLanguage, "en-us");
+    EXPECT_EQ(a.state.PageCharset, "windows-1252");
 
     // Done only hides: the next showing keeps the lists as they are.
     const size_t entries = enc.cboLang.items.size();
@@ -65,8 +65,8 @@ TEST_F(Encoding, DoneSavesTheListsWhileThePagesUseTheBoxes) {
     EXPECT_EQ(stored("Charset"), "utf-8 (Unicode UTF-8)");
     EXPECT_EQ(a.main.Sb.panels[1], "Language: de");
     EXPECT_EQ(a.main.Sb.panels[2], "Charset: utf-8");
-    EXPECT_EQ(a.PageLanguage, "fr");
-    EXPECT_EQ(a.PageCharset, "utf-8");
+    EXPECT_EQ(a.state.PageLanguage, "fr");
+    EXPECT_EQ(a.state.PageCharset, "utf-8");
 }
 
 TEST_F(Encoding, CloseStepCodeRule) {
@@ -96,8 +96,8 @@ TEST_F(Encoding, CloseStepCodeRule) {
         enc.txtLang.text = c.lang;
         enc.txtCharset.text = c.charset;
         enc.cmdDone_Click();
-        EXPECT_EQ(a.PageLanguage, c.wantLanguage);
-        EXPECT_EQ(a.PageCharset, c.wantCharset);
+        EXPECT_EQ(a.state.PageLanguage, c.wantLanguage);
+        EXPECT_EQ(a.state.PageCharset, c.wantCharset);
         ASSERT_EQ(ui.reports.size(), c.reportExtra.empty() ? 0u : 1u);
         if (!c.reportExtra.empty()) {
             EXPECT_EQ(ui.reportLabels().front(), "UnloadEncoding");

@@ -40,15 +40,15 @@ TEST_F(MainWindow, FirstRunShowsEveryDefault) {
     EXPECT_EQ(main.cboStartBook.listIndex, 0);
     EXPECT_EQ(main.cboStartBook.text, "Genesis");
     EXPECT_EQ(main.cboEndBook.listIndex, 65);
-    EXPECT_EQ(a.BookChapters[1], 3);
-    EXPECT_EQ(a.BookChapters[3], 1);
+    EXPECT_EQ(a.state.BookChapters[1], 3);
+    EXPECT_EQ(a.state.BookChapters[3], 1);
 
-    EXPECT_EQ(a.OutputFolder, CurrentFolder());
+    EXPECT_EQ(a.state.OutputFolder, CurrentFolder());
     EXPECT_EQ(main.txtOutputPath.text, CurrentFolder());
     EXPECT_EQ(main.Drive1.drive, "/");
     EXPECT_EQ(main.txthttpRoot.text, "txthttpRoot");
 
-    EXPECT_EQ(a.LinkAlignment, "Left");
+    EXPECT_EQ(a.state.LinkAlignment, "Left");
     EXPECT_TRUE(main.optAlignLeft.value);
     EXPECT_FALSE(main.OptAlignCenter.value || main.OptAlignJust.value);
     EXPECT_EQ(main.chkUseNames.value, 1);
@@ -64,7 +64,7 @@ TEST_F(MainWindow, FirstRunShowsEveryDefault) {
     EXPECT_EQ(main.txtSample.text,
               "Sample Text [Font:  Verdana]\r\n[Fontsize:3] [Format: None]\r\n[Foreground:#020280#]\r\n"
               "[Background:#FFFFFF#]");
-    EXPECT_EQ(a.StyleSheetLink, "<link rel=\"STYLESHEET\" type=\"text/css\" href=\"default.css\">");
+    EXPECT_EQ(a.state.StyleSheetLink, "<link rel=\"STYLESHEET\" type=\"text/css\" href=\"default.css\">");
 
     // Every dialog but the encoding dialog is preloaded, so its values exist.
     for (const Window* w : {static_cast<Window*>(&a.effects), static_cast<Window*>(&a.linkToMain),
@@ -75,9 +75,9 @@ TEST_F(MainWindow, FirstRunShowsEveryDefault) {
         EXPECT_FALSE(w->isShown()) << w->name();
     }
     EXPECT_FALSE(a.encoding.isLoaded());
-    EXPECT_EQ(a.EffectsStyle,
+    EXPECT_EQ(a.state.EffectsStyle,
               "<style fprolloverstyle>A:hover {color: #FF0000; text-decoration: none; }</style>");
-    EXPECT_EQ(a.BodyLinkAttributes, "");
+    EXPECT_EQ(a.state.BodyLinkAttributes, "");
 
     // Start-up only reads, but for the link-back size its dialog saves at every load.
     EXPECT_EQ(store.size(), 1u);
@@ -99,7 +99,7 @@ TEST_F(MainWindow, RestoresTheSavedChoices) {
     EXPECT_TRUE(ui.reports.empty());
     EXPECT_TRUE(main.OptAlignJust.value);
     EXPECT_FALSE(main.OptAlignCenter.value);
-    EXPECT_EQ(a.LinkAlignment, "Justify");
+    EXPECT_EQ(a.state.LinkAlignment, "Justify");
     EXPECT_EQ(main.txtSample.text.substr(main.txtSample.text.find("\r\n") + 2, 29),
               "[Fontsize:3] [Format: Bold]\r\n");
     EXPECT_EQ(main.chkBack.value, 1);
@@ -323,10 +323,10 @@ TEST_F(MainWindow, BookNamesAndAlignmentClicks) {
     // Clicking the button that is already selected changes nothing.
     SelectOption(main.optAlignLeft, {&main.optAlignLeft, &main.OptAlignCenter, &main.OptAlignJust});
     main.optAlignLeft_Click();
-    EXPECT_EQ(a.LinkAlignment, "Left");
+    EXPECT_EQ(a.state.LinkAlignment, "Left");
     SelectOption(main.OptAlignJust, {&main.optAlignLeft, &main.OptAlignCenter, &main.OptAlignJust});
     main.OptAlignJust_Click();
-    EXPECT_EQ(a.LinkAlignment, "Justify");
+    EXPECT_EQ(a.state.LinkAlignment, "Justify");
     EXPECT_EQ(stored("Index_Alignment"), "<missing>");
 }
 
@@ -472,16 +472,16 @@ TEST_F(MainWindow, ADriveThatIsNotReadyKeepsTheFolder) {
     main.Drive1_Change();
     EXPECT_EQ(ui.reportLabels(), (std::vector<std::string>{"Drive_Change"}));
     EXPECT_NE(ui.reports[0].find("Drive not Ready or Drive not Available."), std::string::npos);
-    EXPECT_EQ(a.OutputFolder, CurrentFolder());
+    EXPECT_EQ(a.state.OutputFolder, CurrentFolder());
 
     TempFolder out;
     main.Dir1.path = out.path().string();
     main.Dir1_Change();
-    EXPECT_EQ(a.OutputFolder, out.folder());
+    EXPECT_EQ(a.state.OutputFolder, out.folder());
     EXPECT_EQ(main.txtOutputPath.text, out.folder());
     main.Dir1.path = "/";
     main.Dir1_Change();
-    EXPECT_EQ(a.OutputFolder, "/") << "a root gets no second slash";
+    EXPECT_EQ(a.state.OutputFolder, "/") << "a root gets no second slash";
 }
 
 TEST_F(MainWindow, HelpOpensAtTheFocusedControl) {
@@ -509,7 +509,7 @@ TEST_F(MainWindow, RestoreAllWipesReloadsAndEnds) {
     Store(store, "Lang", "de German");
     Store(store, "Font", "Arial");
     Application& a = Start();
-    EXPECT_NE(a.EffectsStyle.find("#00FF00"), std::string::npos);
+    EXPECT_NE(a.state.EffectsStyle.find("#00FF00"), std::string::npos);
     EXPECT_EQ(a.pageTitles.txtPageTitles.text, "My %bible%");
 
     ui.answer("Restore Factory Settings", Answer::Yes);
@@ -522,7 +522,7 @@ TEST_F(MainWindow, RestoreAllWipesReloadsAndEnds) {
     EXPECT_EQ(store.size(), 0u) << "nothing is saved on the way out";
     EXPECT_EQ(ui.lastMessage().title, "Restart Quillpress");
     EXPECT_EQ(ui.lastMessage().text, "Please restart Quillpress to complete.");
-    EXPECT_NE(a.EffectsStyle.find("#FF0000"), std::string::npos);
+    EXPECT_NE(a.state.EffectsStyle.find("#FF0000"), std::string::npos);
     EXPECT_EQ(a.pageTitles.txtPageTitles.text, "FREE Online %bible%. %bk% Chapter %ch%:%vs%.");
     EXPECT_EQ(a.main.txtSample.FontName, "Verdana");
     EXPECT_EQ(a.main.Sb.panels[1], "Language: en-us");

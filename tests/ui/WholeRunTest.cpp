@@ -84,7 +84,7 @@ TEST_F(WholeRun, StartChooseCompileAndCloseWritesEveryKey) {
     EXPECT_TRUE(std::filesystem::exists(site.path() / "default.css"));
     const std::string index = ReadFile(site.path() / "index.html");
     EXPECT_NE(index.find("Tiny English, Revised"), std::string::npos);
-    EXPECT_NE(index.find(a.StyleSheetLink), std::string::npos);
+    EXPECT_NE(index.find(a.state.StyleSheetLink), std::string::npos);
     EXPECT_NE(index.find("<p>Welcome</p>"), std::string::npos);
     EXPECT_FALSE(ui.statusPaints.empty());
     EXPECT_EQ(main.Sb.panels[0], ui.statusPaints.back());
@@ -112,11 +112,11 @@ TEST_F(WholeRun, StartChooseCompileAndCloseWritesEveryKey) {
     Application again(next, store, hostStore, programFolder.path().string());
     again.Start();
     EXPECT_TRUE(next.reports.empty());
-    EXPECT_EQ(again.OutputFolder, site.folder());
+    EXPECT_EQ(again.state.OutputFolder, site.folder());
     EXPECT_EQ(again.main.chkCSS.value, 1);
     EXPECT_FALSE(again.main.txtSample.enabled);
-    EXPECT_EQ(again.CustomHeaderText, "<p>Welcome</p>");
-    EXPECT_EQ(again.BodyLinkAttributes, "<body link=\"#008000\"");
+    EXPECT_EQ(again.state.CustomHeaderText, "<p>Welcome</p>");
+    EXPECT_EQ(again.state.BodyLinkAttributes, "<body link=\"#008000\"");
     EXPECT_EQ(again.main.txthttpRoot.text, "txthttpRoot") << "the root address is never kept";
 }
 
