@@ -28,52 +28,6 @@ std::string FieldText(const std::string& field) {
     return plain ? field : "\"" + field + "\"";
 }
 
-class CatalogueFields {
-public:
-    explicit CatalogueFields(std::string_view content) : m_content(content) {}
-
-    bool AtEnd() {
-        SkipBlanksAndLineEnds();
-        return m_at >= m_content.size();
-    }
-
-    std::string Next() {
-        if (AtEnd()) throw Failure(FailureNumber::InputPastEndOfFile);
-        std::string field;
-        if (m_content[m_at] == '"') {
-            size_t close = m_content.find('"', m_at + 1);
-            size_t end = close == std::string_view::npos ? m_content.size() : close;
-            field = m_content.substr(m_at + 1, end - m_at - 1);
-            m_at = end == m_content.size() ? end : end + 1;
-            while (m_at < m_content.size() && !IsTerminator(m_content[m_at])) ++m_at;  // dropped
-        } else {
-            size_t start = m_at;
-            while (m_at < m_content.size() && !IsTerminator(m_content[m_at])) ++m_at;
-            field = m_content.substr(start, m_at - start);
-        }
-        SkipTerminator();
-        return field;
-    }
-
-private:
-    static bool IsTerminator(char c) { return c == ',' || c == '\r' || c == '\n'; }
-
-    void SkipBlanksAndLineEnds() {
-        while (m_at < m_content.size() &&
-               std::string_view(" \t\r\n").find(m_content[m_at]) != std::string_view::npos)
-            ++m_at;
-    }
-
-    void SkipTerminator() {
-        if (m_at >= m_content.size()) return;
-        if (m_content[m_at] == '\r' && m_at + 1 < m_content.size() && m_content[m_at + 1] == '\n') ++m_at;
-        ++m_at;
-    }
-
-    std::string_view m_content;
-    size_t m_at = 0;
-};
-
 }  // namespace
 
 int ImportedBible::BookCount() const {
@@ -140,20 +94,6 @@ std::string BookNamesContent(const std::vector<ImportedBookName>& names, int fir
         content += LineEnd;
     }
     return content;
-}
-
-std::vector<CatalogueRecord> ParseCatalogue(std::string_view content) {
-    std::vector<CatalogueRecord> records;
-    CatalogueFields fields(content);
-    while (!fields.AtEnd()) {
-        CatalogueRecord record;
-        record.number = fields.Next();
-        record.field2 = fields.Next();
-        record.displayName = fields.Next();
-        record.fileBaseName = fields.Next();
-        records.push_back(std::move(record));
-    }
-    return records;
 }
 
 std::string CatalogueContent(const std::vector<CatalogueRecord>& records) {

@@ -2,13 +2,15 @@
 
 // The contents of the host's files as the import writes them: a translation's text file and
 // chapter index file, the book-name lists and the translation catalogue. Every line ends in
-// CR LF; texts are UTF-8.
+// CR LF; texts are UTF-8. The catalogue is read as the host reads it (ParseCatalogue,
+// library/Catalogue.h).
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "import/ImportedBible.h"
+#include "library/Catalogue.h"
 
 namespace quillpress {
 
@@ -24,20 +26,6 @@ std::string ChapterIndexContent(const ImportedBible& bible);
 // Sysdefs/BOOKS*.txt: one line per book, "<book number> TAB <short name> TAB <full name>", the
 // first book numbered `firstNumber` (67 for the names of the books after Revelation).
 std::string BookNamesContent(const std::vector<ImportedBookName>& names, int firstNumber = 1);
-
-// One record of Sysdefs/Translations.txt. Records that the import did not write are carried as
-// their four field texts, so that rewriting the catalogue keeps them as the host reads them.
-struct CatalogueRecord {
-    std::string number;  // below 1000 for a usable translation
-    std::string field2;  // a signed 16-bit whole number, unused by the host's readers
-    std::string displayName;
-    std::string fileBaseName;
-};
-
-// Reads a catalogue with the host's field rules (fields end at a comma or line end; blanks and
-// line ends before a field are skipped; a field in double quotes may hold commas). Throws
-// Failure 62 when the last record has fewer than four fields.
-std::vector<CatalogueRecord> ParseCatalogue(std::string_view content);
 
 // One line per record: number, field 2, then display name and file base name in double quotes.
 std::string CatalogueContent(const std::vector<CatalogueRecord>& records);

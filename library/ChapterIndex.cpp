@@ -43,6 +43,13 @@ std::uint8_t AsByte(std::string_view field) {
 
 }  // namespace
 
+BookChapterTable ChaptersByBookNumber(const std::vector<VerseCountRecord>& records) {
+    BookChapterTable chapters{};
+    for (const auto& record : records)
+        if (record.Book > 0 && chapters[record.Book] < INT16_MAX) ++chapters[record.Book];
+    return chapters;
+}
+
 bool ChapterIndexCache::Holds(const std::string& path, const FileIdentity& identity) {
     if (path == m_path && identity == m_identity) return true;
     m_verses.reset();

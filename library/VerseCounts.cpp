@@ -1,9 +1,10 @@
+#include "library/VerseCounts.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
 #include "errors/Failure.h"
-#include "library/ChapterIndex.h"
 
 namespace quillpress {
 namespace {
@@ -35,13 +36,6 @@ long ChapterNumberOf(std::string_view chapter) {
 }
 
 }  // namespace
-
-BookChapterTable ChaptersByBookNumber(const std::vector<VerseCountRecord>& records) {
-    BookChapterTable chapters{};
-    for (const auto& record : records)
-        if (record.Book > 0 && chapters[record.Book] < INT16_MAX) ++chapters[record.Book];
-    return chapters;
-}
 
 void VerseCounts::Replace(std::vector<VerseCountRecord> records) {
     m_records = std::move(records);

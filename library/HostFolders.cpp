@@ -1,5 +1,6 @@
+#include "library/HostFolders.h"
+
 #include "errors/Failure.h"
-#include "library/HostLibrary.h"
 #include "settings/Keys.h"
 
 namespace quillpress {
@@ -10,6 +11,10 @@ std::string TextFilePath(const HostFolders& folders, const std::string& fileBase
 
 std::string ChapterIndexPath(const HostFolders& folders, const std::string& fileBaseName) {
     return folders.HostPath + "Index/" + fileBaseName + ".TXT.INDEX";
+}
+
+std::string FurtherBookNamesPath(const HostFolders& folders, const std::string& listName) {
+    return folders.HostPath + "Books/" + listName;
 }
 
 void DiscoverHostFolders(const SettingsStore& hostStore, HostFolders& folders) {
