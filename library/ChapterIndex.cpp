@@ -88,7 +88,7 @@ void ChapterIndexCache::KeepChapters(const std::string& path, const FileIdentity
     m_chapters = std::move(chapters);
 }
 
-void BooksInChapters(const std::string& path, const std::string& bibleDisplayName,
+void BooksInChapters(const std::string& path, const std::string& translationName,
                      BookChapterTable& bookChapters, UserInterface& ui, ErrorReporter& reporter,
                      ChapterIndexCache* cache) {
     if (const std::vector<std::int16_t>* kept = cache ? cache->KeptChapters(path) : nullptr) {
@@ -100,7 +100,7 @@ void BooksInChapters(const std::string& path, const std::string& bibleDisplayNam
                           ".\r\n"
                           "Without this file Quillpress cannot continue.\r\n"
                           "To create this file run Lumenstack on '" +
-                          bibleDisplayName +
+                          translationName +
                           "' first.\r\n"
                           "Quillpress will now close.",
                       "INDEX File Not Found", MessageIcon::Critical, MessageButtons::Ok);

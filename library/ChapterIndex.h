@@ -57,9 +57,9 @@ BookChapterTable ChaptersByBookNumber(const std::vector<VerseCountRecord>& recor
 // are numbers, else as text). A missing file shows "INDEX File Not Found" and throws
 // ProgramEnd; any other failure (a record cut short, a 67th run) is reported
 // ("BooksInChapters", the path) and the positions written so far keep their values.
-// `bibleDisplayName` is the selected translation's display name, for the message.
+// `translationName` is the selected translation's display name, for the message.
 // With a `cache`, a file read whole before and unchanged since is not read again.
-void BooksInChapters(const std::string& path, const std::string& bibleDisplayName,
+void BooksInChapters(const std::string& path, const std::string& translationName,
                      BookChapterTable& bookChapters, UserInterface& ui, ErrorReporter& reporter,
                      ChapterIndexCache* cache = nullptr);
 

@@ -6,7 +6,7 @@
 
 namespace quillpress {
 
-PopulateResult PopulateCombos(std::int16_t which, const std::string& cboLangText, HostFolders& folders,
+PopulateResult PopulateCombos(std::int16_t which, const std::string& bookNameListFile, HostFolders& folders,
                               UserInterface& ui, ErrorReporter& reporter, SharedCatalogue* shared) {
     int failedAttempts = 0;
     for (;;) {
@@ -18,8 +18,8 @@ PopulateResult PopulateCombos(std::int16_t which, const std::string& cboLangText
                 result.catalogue = shared ? shared->Read(path, folders) : ReadCatalogue(path, folders);
                 result.catalogueRead = true;
             }
-            path = folders.SysdefsPath + cboLangText;
-            result.books = ReadBookNameList(folders, cboLangText);
+            path = folders.SysdefsPath + bookNameListFile;
+            result.books = ReadBookNameList(folders, bookNameListFile);
             return result;
         } catch (const Failure& failure) {
             // Ends the program after the fourth failure; otherwise read again with the new folders.
@@ -48,18 +48,18 @@ TranslationSelection SelectTranslation(const TranslationCatalogue& catalogue, si
     if (position >= catalogue.TranslationFiles.size() || position >= catalogue.TranslationNames.size())
         throw Failure(FailureNumber::SubscriptOutOfRange);
     TranslationSelection selection;
-    selection.txtBibleSel = catalogue.TranslationNames[position];
-    selection.txtFilename = TextFilePath(folders, catalogue.TranslationFiles[position]);
+    selection.translationName = catalogue.TranslationNames[position];
+    selection.textFilePath = TextFilePath(folders, catalogue.TranslationFiles[position]);
     LoadVerseCount(ChapterIndexPath(folders, catalogue.TranslationFiles[position]), verseCounts, ui, reporter,
                    cache);
     return selection;
 }
 
-BookNameList ChangeBookLanguage(const std::string& cboLangText, SettingsStore& store, HostFolders& folders,
-                                UserInterface& ui, ErrorReporter& reporter) {
+BookNameList ChangeBookLanguage(const std::string& bookNameListFile, SettingsStore& store,
+                                HostFolders& folders, UserInterface& ui, ErrorReporter& reporter) {
     // Saved before reading, so the choice survives even when reading the list then fails.
-    WriteText(store, keys::cboLang, cboLangText);
-    return PopulateCombos(0, cboLangText, folders, ui, reporter).books;
+    WriteText(store, keys::cboLang, bookNameListFile);
+    return PopulateCombos(0, bookNameListFile, folders, ui, reporter).books;
 }
 
 void BooksInChapters(const TranslationCatalogue& catalogue, size_t selected, const HostFolders& folders,

@@ -22,41 +22,42 @@ namespace quillpress {
 // What PopulateCombos puts into the main window's lists.
 struct PopulateResult {
     bool catalogueRead = false;      // Which was not 0
-    TranslationCatalogue catalogue;  // to append to cboBibleName (its text becomes the first name)
-    BookNameList books;              // to fill cboStartBook and cboEndBook
+    TranslationCatalogue catalogue;  // for the translation list (the first name becomes its text)
+    BookNameList books;              // for the start-book and end-book lists
 };
 
-// Reads the catalogue (when which != 0) and the first 66 lines of the book-name list named by
-// cboLangText (SysdefsPath + that name), then the names of further books that the installation
+// Reads the catalogue (when which != 0) and the first 66 lines of the book-name list whose file
+// name is `bookNameListFile` (SysdefsPath + that name), then the names of further books that the installation
 // keeps for that list (FurtherBookNamesPath; those of "BOOKS.TXT" when the list has none), retrying through
 // ManualPathEntry on any failure (which may change `folders`); throws ProgramEnd after the fourth failure.
 // The catalogue is read with ReadCatalogue, or, with `shared`, taken from there.
-PopulateResult PopulateCombos(std::int16_t which, const std::string& cboLangText, HostFolders& folders,
+PopulateResult PopulateCombos(std::int16_t which, const std::string& bookNameListFile, HostFolders& folders,
                               UserInterface& ui, ErrorReporter& reporter, SharedCatalogue* shared = nullptr);
 
 // The book-name list files "BOOKS_*.txt" of SysdefsPath, names only, sorted. Reports failure
 // 53 ("GetLang") when there is none and returns what it found.
 std::vector<std::string> GetLang(const HostFolders& folders, ErrorReporter& reporter);
 
-// cboBibleName_Click as data: the display name for txtBibleSel and the text file's path for
-// txtFilename of the translation at `position` (the list position in cboBibleName), after
-// loading its verse counts with LoadVerseCount (which may end the program). A position outside
-// the catalogue throws Failure (9, Subscript out of range) to the caller's handler.
+// cboBibleName_Click as data: the display name and the text file's path of the translation at
+// `position` (its position in the translation list), after loading its verse counts with
+// LoadVerseCount (which may end the program). A position outside the catalogue throws Failure
+// (9, Subscript out of range) to the caller's handler.
 struct TranslationSelection {
-    std::string txtBibleSel;
-    std::string txtFilename;
+    std::string translationName;  // the selected translation's display name
+    std::string textFilePath;     // ModulePath + "Bible/" + its file base name + ".TXT"
 };
 TranslationSelection SelectTranslation(const TranslationCatalogue& catalogue, size_t position,
                                        const HostFolders& folders, VerseCounts& verseCounts,
                                        UserInterface& ui, ErrorReporter& reporter,
                                        ChapterIndexCache* cache = nullptr);
 
-// cboLang_Click as data: stores `cboLangText` under "cboLang" at once (a failing write throws
-// Failure to the caller), then reloads the book names from that list (PopulateCombos with 0).
-// The caller empties cboStartBook and cboEndBook, fills them from the result and selects the
-// first and the last book, and hands the new full names to VerseCounts::SetBookList.
-BookNameList ChangeBookLanguage(const std::string& cboLangText, SettingsStore& store, HostFolders& folders,
-                                UserInterface& ui, ErrorReporter& reporter);
+// cboLang_Click as data: stores `bookNameListFile`, the chosen book-name list's file name, under
+// "cboLang" at once (a failing write throws Failure to the caller), then reloads the book names
+// from that list (PopulateCombos with 0). The caller empties the start-book and end-book lists,
+// fills them from the result and selects the first and the last book, and hands the new full
+// names to VerseCounts::SetBookList.
+BookNameList ChangeBookLanguage(const std::string& bookNameListFile, SettingsStore& store,
+                                HostFolders& folders, UserInterface& ui, ErrorReporter& reporter);
 
 // BooksInChapters for the translation at `selected` in the catalogue: the index path is built
 // from its file base name. A position outside the catalogue is reported ("BooksInChapters",

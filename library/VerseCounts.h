@@ -20,7 +20,7 @@ namespace quillpress {
 class VerseCounts {
 public:
     void Replace(std::vector<VerseCountRecord> records);
-    // The full book names of the start-book list (cboStartBook), in list order.
+    // The full book names of the start-book list, in list order.
     void SetBookList(std::vector<std::string> bookList);
 
     const std::vector<VerseCountRecord>& records() const { return m_records; }

@@ -319,8 +319,8 @@ void frmMain::cboBibleName_Click() {
     const TranslationSelection selection = SelectTranslation(
         m_app.state.Catalogue, SelectedPosition(), m_app.state.HostFolders, m_app.state.VerseCounts,
         m_app.ui(), m_app.reporter(), &m_app.state.chapterIndexCache);
-    txtBibleSel.text = selection.txtBibleSel;
-    txtFilename.text = selection.txtFilename;
+    txtBibleSel.text = selection.translationName;
+    txtFilename.text = selection.textFilePath;
 }
 
 void frmMain::cboLang_Click() {

@@ -197,8 +197,8 @@ TEST(SelectionHandlers, ChoosingATranslationLoadsItsVerseCounts) {
     TranslationCatalogue catalogue = PopulateCombos(1, "BOOKS.TXT", folders, ui, reporter).catalogue;
     VerseCounts verseCounts;
     TranslationSelection selection = SelectTranslation(catalogue, 1, folders, verseCounts, ui, reporter);
-    EXPECT_EQ(selection.txtBibleSel, "Second Sample");
-    EXPECT_EQ(selection.txtFilename, folders.ModulePath + "Bible/SECOND.TXT");
+    EXPECT_EQ(selection.translationName, "Second Sample");
+    EXPECT_EQ(selection.textFilePath, folders.ModulePath + "Bible/SECOND.TXT");
     EXPECT_EQ(verseCounts.records().size(), 3u);  // Index/Second.txt.index, found without regard to case
     EXPECT_TRUE(ui.events.empty());
     EXPECT_THROW(SelectTranslation(catalogue, 2, folders, verseCounts, ui, reporter), Failure);
