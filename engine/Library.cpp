@@ -1,5 +1,6 @@
 #include "engine/Library.h"
 
+#include "engine/ModernParts.h"
 #include "engine/PageNames.h"
 #include "platform/TextCase.h"
 
@@ -10,11 +11,6 @@ namespace {
 bool HasScheme(std::string_view address) {
     const size_t colon = address.find(':');
     return colon != std::string_view::npos && colon > 0 && colon < address.find('/');
-}
-
-bool IsUnreserved(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
 }
 
 }  // namespace
@@ -33,9 +29,9 @@ std::string FolderNameProblem(std::string_view folder, std::string_view topPageN
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F) return "holds a control character";
     }
-    static constexpr std::string_view ownFiles[] = {"index.html",  "default.css", "modern.css",
-                                                    "sitemap.xml", "robots.txt",  "search",
-                                                    "search.html", "favicon.svg", "sitemap-top.xml"};
+    static constexpr std::string_view ownFiles[] = {
+        "index.html",  "default.css", "modern.css",      "sitemap.xml", "robots.txt", "search",
+        "search.html", "favicon.svg", "sitemap-top.xml", "modern.js",   "books.js"};
     for (std::string_view own : ownFiles)
         if (folder == own) return "is the name of one of the library's own files";
     if (folder == topPageName) return "is the name of the library's top page";
@@ -43,21 +39,7 @@ std::string FolderNameProblem(std::string_view folder, std::string_view topPageN
     return {};
 }
 
-std::string FolderAddress(std::string_view folder) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string address;
-    for (char c : folder) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (IsUnreserved(byte)) {
-            address += c;
-        } else {
-            address += '%';
-            address += hex[byte >> 4];
-            address += hex[byte & 15];
-        }
-    }
-    return address;
-}
+std::string FolderAddress(std::string_view folder) { return PercentEncodeName(folder); }
 
 std::string TranslationRootAddress(std::string_view rootAddress, std::string_view folder) {
     const bool absolute = HasScheme(rootAddress) || (!rootAddress.empty() && rootAddress.front() == '/');

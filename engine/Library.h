@@ -32,8 +32,9 @@ bool IsSafeFolderName(std::string_view folder);
 // Why `folder` cannot be a translation's folder beside the top page `topPageName`, as words that
 // follow "it": not a safe folder name (above); holding a control character (a line break in a
 // base name would add lines to the files that list addresses); one of the names of the
-// library's own files ("index.html" or the top page's name, the stylesheets, "sitemap.xml",
-// "robots.txt", "search", "search.html"), which its files would take, or theirs it; a name of the
+// library's own files ("index.html" or the top page's name, the stylesheets and scripts, the
+// icon, the sitemaps, "robots.txt", "search", "search.html"), which its files would take, or
+// theirs it; a name of the
 // program's hidden files and folders (".quillpress-"...), which its clean-up removes. Empty when
 // the name is fine.
 std::string FolderNameProblem(std::string_view folder, std::string_view topPageName);
