@@ -981,54 +981,118 @@ TEST_F(ModernPagesInBrowser, NoPageWeighsMoreThan35PercentAboveItsLegacyPage) {
     }
 }
 
+// Draws `page` at `size` ("width,height") into the screenshots folder as `name`, and checks that
+// a PNG of that size came out.
+void SaveScreenshot(const fs::path& page, bool dark, const std::string& name, const std::string& size) {
+    fs::create_directories(QUILLPRESS_SCREENSHOT_DIR);
+    const fs::path file = fs::path(QUILLPRESS_SCREENSHOT_DIR) / name;
+    // Headless Chromium now and then exits at start-up without drawing when many instances
+    // start at once: a second or third try is the same screenshot.
+    fs::remove(file);
+    testing::ProcessRun run;
+    for (int attempt = 1; attempt <= 3 && !fs::exists(file); ++attempt) {
+        fs::remove_all(s_world->temp.path() / ("browser-" + name));
+        run = s_world->Browse(page, dark, name, file, size);
+    }
+    const std::string png = ReadFile(file);
+    ASSERT_GT(png.size(), 24u) << run.err;
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    auto number = [&](size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(png[at])) << 24 |
+               static_cast<unsigned>(static_cast<unsigned char>(png[at + 1])) << 16 |
+               static_cast<unsigned>(static_cast<unsigned char>(png[at + 2])) << 8 |
+               static_cast<unsigned>(static_cast<unsigned char>(png[at + 3]));
+    };
+    EXPECT_EQ(std::to_string(number(16)) + "," + std::to_string(number(20)), size);
+}
+
 TEST_F(ModernPagesInBrowser, ScreenshotsOfAChapterAtPhoneAndDesktopWidth) {
     NeedChromium();
-    fs::create_directories(QUILLPRESS_SCREENSHOT_DIR);
     const struct {
         const char* name;
         const char* site;
         const char* page;
         bool dark;
         const char* size;
-        unsigned width, height;
     } shots[] = {
-        {"modern-phone-light.png", "kjv-modern", "john_3.html", false, "390,844", 390, 844},
-        {"modern-phone-dark.png", "kjv-modern", "john_3.html", true, "390,844", 390, 844},
-        {"modern-desktop-light.png", "kjv-modern", "john_3.html", false, "1280,800", 1280, 800},
-        {"modern-desktop-dark.png", "kjv-modern", "john_3.html", true, "1280,800", 1280, 800},
-        // The Spanish chapter from the import with red letters and notes, and a chapter that has
-        // both, opened at a note's text in its list.
-        {"modern-spanish-phone-light.png", "rv-marked-modern", "juan_3.html", false, "390,844", 390, 844},
-        {"modern-spanish-phone-dark.png", "rv-marked-modern", "juan_3.html", true, "390,844", 390, 844},
-        {"modern-notes-phone-light.png", "web-modern", "john_3.html", false, "390,844", 390, 844},
-        {"modern-notes-phone-dark.png", "web-modern", "john_3.html", true, "390,844", 390, 844},
+        {"modern-phone-light.png", "kjv-modern", "john_3.html", false, "390,844"},
+        {"modern-phone-dark.png", "kjv-modern", "john_3.html", true, "390,844"},
+        {"modern-desktop-light.png", "kjv-modern", "john_3.html", false, "1280,800"},
+        {"modern-desktop-dark.png", "kjv-modern", "john_3.html", true, "1280,800"},
+        // A chapter that has red letters and notes, often side by side.
+        {"modern-notes-phone-light.png", "web-modern", "john_3.html", false, "390,844"},
+        {"modern-notes-phone-dark.png", "web-modern", "john_3.html", true, "390,844"},
         // The index page, its books folded.
-        {"modern-index-phone-light.png", "kjv-modern", "index.html", false, "390,844", 390, 844},
+        {"modern-index-phone-light.png", "kjv-modern", "index.html", false, "390,844"},
     };
     for (const auto& shot : shots) {
         SCOPED_TRACE(shot.name);
-        const fs::path file = fs::path(QUILLPRESS_SCREENSHOT_DIR) / shot.name;
-        // Headless Chromium now and then exits at start-up without drawing when many instances
-        // start at once: a second or third try is the same screenshot.
-        fs::remove(file);
-        testing::ProcessRun run;
-        for (int attempt = 1; attempt <= 3 && !fs::exists(file); ++attempt) {
-            fs::remove_all(s_world->temp.path() / ("browser-" + std::string(shot.name)));
-            run = s_world->Browse(s_world->SiteFolder(shot.site) / shot.page, shot.dark, shot.name, file,
-                                  shot.size);
-        }
-        const std::string png = ReadFile(file);
-        ASSERT_GT(png.size(), 24u) << run.err;
-        EXPECT_EQ(png.substr(1, 3), "PNG");
-        auto number = [&](size_t at) {
-            return static_cast<unsigned>(static_cast<unsigned char>(png[at])) << 24 |
-                   static_cast<unsigned>(static_cast<unsigned char>(png[at + 1])) << 16 |
-                   static_cast<unsigned>(static_cast<unsigned char>(png[at + 2])) << 8 |
-                   static_cast<unsigned>(static_cast<unsigned char>(png[at + 3]));
-        };
-        EXPECT_EQ(number(16), shot.width);
-        EXPECT_EQ(number(20), shot.height);
+        SaveScreenshot(s_world->SiteFolder(shot.site) / shot.page, shot.dark, shot.name, shot.size);
     }
+}
+
+// Debian's Reina-Valera 1909 marks neither notes nor the words of Jesus, so a Spanish chapter
+// that shows both comes from a module of a few of its verses, made here with osis2mod, with
+// notes and the words of Jesus added: one quotation inside its verse, one across four verses,
+// and notes inside and outside them.
+TEST_F(ModernPagesInBrowser, SpanishChapterWithNotesAndRedLettersAtPhoneWidth) {
+    NeedChromium();
+    const std::string osis2mod = testing::FindOnPath("osis2mod");
+    if (osis2mod.empty()) GTEST_SKIP() << "no osis2mod on the PATH (libsword-utils, bash scripts/setup.sh)";
+    const fs::path folder = s_world->temp.path() / "rv-notes";
+    const fs::path library = folder / "library", data = library / "modules/texts/ztext/rvnotas";
+    fs::create_directories(data);
+    WriteText(folder / "rvnotas.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<osis xmlns="http://www.bibletechnologies.net/2003/OSIS/namespace"><osisText osisIDWork="RVNOTAS" osisRefWork="Bible" xml:lang="es"><header><work osisWork="RVNOTAS"/></header>
+<div type="book" osisID="John"><chapter osisID="John.3">
+<verse osisID="John.3.1" sID="John.3.1"/>Y HABÍA un hombre de los Fariseos que se llamaba Nicodemo, príncipe de los Judíos.<verse eID="John.3.1"/>
+<verse osisID="John.3.2" sID="John.3.2"/>Este vino á Jesús de noche, y díjole: Rabbí<note>Que quiere decir, Maestro.</note>, sabemos que has venido de Dios por maestro; porque nadie puede hacer estas señales que tú haces, si no fuere Dios con él.<verse eID="John.3.2"/>
+<verse osisID="John.3.3" sID="John.3.3"/>Respondió Jesús, y díjole: <q who="Jesus">De cierto, de cierto te digo, que el que no naciere otra vez<note>O, de arriba.</note>, no puede ver el reino de Dios.</q><verse eID="John.3.3"/>
+<verse osisID="John.3.4" sID="John.3.4"/>Dícele Nicodemo: ¿Cómo puede el hombre nacer siendo viejo? ¿puede entrar otra vez en el vientre de su madre, y nacer?<verse eID="John.3.4"/>
+<verse osisID="John.3.5" sID="John.3.5"/>Respondió Jesús: <q who="Jesus" sID="q5"/>De cierto, de cierto te digo, que el que no naciere de agua y del Espíritu, no puede entrar en el reino de Dios.<verse eID="John.3.5"/>
+<verse osisID="John.3.6" sID="John.3.6"/>Lo que es nacido de la carne, carne es; y lo que es nacido del Espíritu, espíritu es.<verse eID="John.3.6"/>
+<verse osisID="John.3.7" sID="John.3.7"/>No te maravilles de que te dije: Os es necesario nacer otra vez.<verse eID="John.3.7"/>
+<verse osisID="John.3.8" sID="John.3.8"/>El viento<note>En griego una misma palabra dice viento y espíritu.</note> de donde quiere sopla, y oyes su sonido; mas ni sabes de dónde viene, ni á dónde vaya: así es todo aquel que es nacido del Espíritu.<q eID="q5"/><verse eID="John.3.8"/>
+</chapter></div></osisText></osis>
+)");
+    const ProcessRun made =
+        testing::RunProcess({osis2mod, data.string(), (folder / "rvnotas.xml").string(), "-z"}, {}, folder,
+                            folder / "osis2mod.out", folder / "osis2mod.err");
+    ASSERT_EQ(made.status, 0) << made.out << made.err;
+    WriteText(
+        library / "mods.d/rvnotas.conf",
+        "[RVNOTAS]\nDescription=Reina-Valera 1909, Juan 3:1-8, con notas\nDataPath=./modules/texts/ztext/"
+        "rvnotas/\nModDrv=zText\nBlockType=BOOK\nCompressType=ZIP\nSourceType=OSIS\nEncoding=UTF-8\n"
+        "Lang=es\nGlobalOptionFilter=OSISFootnotes\nGlobalOptionFilter=OSISRedLetterWords\n"
+        "DistributionLicense=Public Domain\n");
+    const std::string host = (folder / "host").string() + "/";
+    const ProcessRun import =
+        s_world->Cli({"import-sword", "--from", library.string(), "--host", host, "--notes", "--red-letters"},
+                     "import-rvnotas");
+    ASSERT_EQ(import.status, 0) << import.err;
+    // No --language: the language the import recorded chooses the Spanish book names.
+    const fs::path site = folder / "site";
+    const ProcessRun compile =
+        s_world->Cli({"compile", "--host-path", host, "--module-path", host, "--bible", "RVNOTAS", "--output",
+                      site.string(), "--modern", "--root", "index.html"},
+                     "compile-rvnotas");
+    ASSERT_EQ(compile.status, 0) << compile.err;
+
+    const std::string html = ReadFile(site / "juan_3.html");
+    for (const char* piece :
+         {"<html lang=\"es\">", "<a class=\"fn\" role=\"doc-noteref\" id=\"fr3\" href=\"#fn3\"",
+          "<section class=\"notes\"", "<li id=\"fn3\"><a role=\"doc-backlink\" href=\"#fr3\">",
+          "<span class=\"wj\">De cierto, de cierto te digo, que el que no naciere otra vez<a "
+          "class=\"fn\"",
+          "<span class=\"wj\">No te maravilles de que te dije: Os es necesario nacer otra "
+          "vez.</span>"})
+        EXPECT_NE(html.find(piece), std::string::npos) << piece;
+    EXPECT_EQ(html.find("<sup class=\"fn\""), std::string::npos) << "a note left as the import's marker";
+
+    for (const bool dark : {false, true})
+        SaveScreenshot(site / "juan_3.html", dark,
+                       std::string("modern-spanish-notes-phone-") + (dark ? "dark" : "light") + ".png",
+                       "390,844");
 }
 
 }  // namespace
