@@ -29,9 +29,6 @@
 
 namespace quillpress {
 
-inline constexpr std::string_view ProgramTitle = "Quillpress";
-inline constexpr const char* HelpPageName = "help.html";
-
 class Application {
 public:
     // `programFolder` holds default.css, lang.txt, enc.txt, CustomHeader.txt, CustomFooter.txt
@@ -62,7 +59,9 @@ public:
     const SettingsStore& hostStore() const { return m_hostStore; }
     const std::string& programFolder() const { return m_programFolder; }
     // A file of the program folder.
-    std::string ProgramFile(std::string_view name) const { return m_programFolder + "/" + std::string(name); }
+    std::string ProgramFile(std::string_view name) const {
+        return quillpress::ProgramFile(m_programFolder, name);
+    }
     const ProgramConfiguration& configuration() const { return m_configuration; }
 
     // The values of the run that more than one window reads or sets.

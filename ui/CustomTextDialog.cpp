@@ -2,8 +2,9 @@
 
 #include "errors/Failure.h"
 #include "platform/FileSystem.h"
-#include "ui/Application.h"
 #include "ui/Handled.h"
+#include "ui/ProgramConfiguration.h"
+#include "ui/ProgramState.h"
 
 namespace quillpress {
 namespace {
@@ -27,8 +28,13 @@ const CustomTextKind FooterKind{
 
 }  // namespace
 
-CustomTextDialog::CustomTextDialog(Application& app, const CustomTextKind& kind)
-    : Window(app, kind.name, kind.caption), m_kind(kind) {}
+CustomTextDialog::CustomTextDialog(Toolkit& toolkit, ErrorReporter& reporter, ProgramState& state,
+                                   std::string programFolder, const CustomTextKind& kind)
+    : Window(toolkit, kind.name, kind.caption),
+      m_kind(kind),
+      m_reporter(reporter),
+      m_state(state),
+      m_programFolder(std::move(programFolder)) {}
 
 void CustomTextDialog::Design() {
     Text1 = {};
@@ -38,7 +44,7 @@ void CustomTextDialog::Design() {
     Label1 = {};
 }
 
-std::string CustomTextDialog::FilePath() const { return m_app.ProgramFile(m_kind.fileName); }
+std::string CustomTextDialog::FilePath() const { return ProgramFile(m_programFolder, m_kind.fileName); }
 
 const std::string& CustomTextDialog::LoadedText() {
     Load();
@@ -47,7 +53,7 @@ const std::string& CustomTextDialog::LoadedText() {
 
 void CustomTextDialog::Form_Load() {
     Handled(
-        m_app.reporter(), m_kind.loadLabel,
+        m_reporter, m_kind.loadLabel,
         [&] {
             const std::string path = FilePath();
             if (FileExists(path)) {
@@ -66,7 +72,7 @@ void CustomTextDialog::Form_Load() {
 
 void CustomTextDialog::Form_Unload() {
     const bool saved = Handled(
-        m_app.reporter(), "Unload_Form",
+        m_reporter, "Unload_Form",
         [&] {
             int errnoValue = 0;
             if (!ReplaceFileContent(FilePath(), Text1.text + "\r\n", errnoValue))
@@ -81,16 +87,20 @@ void CustomTextDialog::Done() {
     Form_Unload();
 }
 
-frmCustomHeader::frmCustomHeader(Application& app) : CustomTextDialog(app, HeaderKind) {
+frmCustomHeader::frmCustomHeader(Toolkit& toolkit, ErrorReporter& reporter, ProgramState& state,
+                                 std::string programFolder)
+    : CustomTextDialog(toolkit, reporter, state, std::move(programFolder), HeaderKind) {
     Design();
     Command1 = {"Done", ""};
 }
-std::string& frmCustomHeader::ProgramWideValue() { return m_app.state.CustomHeaderText; }
+std::string& frmCustomHeader::ProgramWideValue() { return m_state.CustomHeaderText; }
 
-frmCustomizeFooter::frmCustomizeFooter(Application& app) : CustomTextDialog(app, FooterKind) {
+frmCustomizeFooter::frmCustomizeFooter(Toolkit& toolkit, ErrorReporter& reporter, ProgramState& state,
+                                       std::string programFolder)
+    : CustomTextDialog(toolkit, reporter, state, std::move(programFolder), FooterKind) {
     Design();
     cmdDone = {"Done", ""};
 }
-std::string& frmCustomizeFooter::ProgramWideValue() { return m_app.state.CustomFooterText; }
+std::string& frmCustomizeFooter::ProgramWideValue() { return m_state.CustomFooterText; }
 
 }  // namespace quillpress

@@ -15,6 +15,9 @@
 
 namespace quillpress {
 
+class ErrorReporter;
+struct ProgramState;
+
 struct CustomTextKind {
     const char* name;       // "frmCustomHeader"
     const char* caption;    // window caption
@@ -40,18 +43,23 @@ public:
     const std::string& LoadedText();
 
 protected:
-    CustomTextDialog(Application& app, const CustomTextKind& kind);
+    CustomTextDialog(Toolkit& toolkit, ErrorReporter& reporter, ProgramState& state,
+                     std::string programFolder, const CustomTextKind& kind);
     void Design() override;
     // Done: the program-wide value takes the text, then the unload step runs.
     void Done();
     virtual std::string& ProgramWideValue() = 0;
 
     const CustomTextKind& m_kind;
+    ErrorReporter& m_reporter;
+    ProgramState& m_state;
+    std::string m_programFolder;
 };
 
 class frmCustomHeader : public CustomTextDialog {
 public:
-    explicit frmCustomHeader(Application& app);
+    frmCustomHeader(Toolkit& toolkit, ErrorReporter& reporter, ProgramState& state,
+                    std::string programFolder);
     Button Command1;
     void Command1_Click() { Done(); }
 
@@ -61,7 +69,8 @@ protected:
 
 class frmCustomizeFooter : public CustomTextDialog {
 public:
-    explicit frmCustomizeFooter(Application& app);
+    frmCustomizeFooter(Toolkit& toolkit, ErrorReporter& reporter, ProgramState& state,
+                       std::string programFolder);
     Button cmdDone;
     void cmdDone_Click() { Done(); }
 

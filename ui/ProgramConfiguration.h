@@ -4,10 +4,18 @@
 // lines, blank lines and lines starting with "#" ignored. It holds the maker's three addresses.
 
 #include <string>
+#include <string_view>
 
 namespace quillpress {
 
+inline constexpr std::string_view ProgramTitle = "Quillpress";
+inline constexpr const char* HelpPageName = "help.html";
 inline constexpr const char* ConfigurationFileName = "quillpress.conf";
+
+// A file of the program folder (given without a final "/").
+inline std::string ProgramFile(const std::string& programFolder, std::string_view name) {
+    return programFolder + "/" + std::string(name);
+}
 
 struct ProgramConfiguration {
     std::string HomePageAddress;

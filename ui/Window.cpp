@@ -1,11 +1,11 @@
 #include "ui/Window.h"
 
-#include "ui/Application.h"
+#include "ui/Toolkit.h"
 
 namespace quillpress {
 
-Window::Window(Application& app, std::string name, std::string caption)
-    : Caption(caption), m_app(app), m_name(std::move(name)), m_designCaption(std::move(caption)) {}
+Window::Window(Toolkit& toolkit, std::string name, std::string caption)
+    : Caption(caption), m_toolkit(toolkit), m_name(std::move(name)), m_designCaption(std::move(caption)) {}
 
 void Window::Load() {
     if (m_loaded) return;
@@ -24,14 +24,14 @@ void Window::Load() {
 void Window::Show() {
     Load();
     m_shown = true;
-    m_app.toolkit().ShowModal(*this);
+    m_toolkit.ShowModal(*this);
     // A modal showing is over once ShowModal returns, whatever the window did.
     m_shown = false;
 }
 
 void Window::Hide() {
     m_shown = false;
-    m_app.toolkit().Hide(*this);
+    m_toolkit.Hide(*this);
 }
 
 void Window::Unload() {
@@ -39,7 +39,7 @@ void Window::Unload() {
     Form_Unload();
     m_shown = false;
     m_loaded = false;
-    m_app.toolkit().Unload(*this);
+    m_toolkit.Unload(*this);
 }
 
 void Window::closeBox() { Unload(); }

@@ -18,11 +18,11 @@
 
 namespace quillpress {
 
-class Application;
+class Toolkit;
 
 class Window {
 public:
-    Window(Application& app, std::string name, std::string caption);
+    Window(Toolkit& toolkit, std::string name, std::string caption);
     virtual ~Window() = default;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -52,7 +52,7 @@ protected:
     // A window that is shown as the program's main window, not modally.
     void MarkShown() { m_shown = true; }
 
-    Application& m_app;
+    Toolkit& m_toolkit;
 
 private:
     std::string m_name;

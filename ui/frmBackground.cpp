@@ -1,12 +1,14 @@
 #include "ui/frmBackground.h"
 
 #include "engine/CompileOptions.h"
+#include "errors/Failure.h"
 #include "settings/Keys.h"
-#include "ui/Application.h"
+#include "ui/Toolkit.h"
 
 namespace quillpress {
 
-frmBackground::frmBackground(Application& app) : Window(app, "frmBackground", "Use Background Image") {
+frmBackground::frmBackground(Toolkit& toolkit, SettingsStore& store)
+    : Window(toolkit, "frmBackground", "Use Background Image"), m_store(store) {
     Design();
 }
 
@@ -25,14 +27,14 @@ void frmBackground::Form_Load() {
         "However, once compiled, the image file must reside in the same folder as the HTML Pages\r\n"
         "\r\n"
         "Select an image or type it's name in the box below.";
-    chkWaterMark.value = ReadCheckBox(m_app.store(), keys::WaterMark);
-    txtImagepath.text = ReadText(m_app.store(), keys::BackImage);
+    chkWaterMark.value = ReadCheckBox(m_store, keys::WaterMark);
+    txtImagepath.text = ReadText(m_store, keys::BackImage);
 }
 
-void frmBackground::chkWaterMark_Click() { WriteNumber(m_app.store(), keys::WaterMark, chkWaterMark.value); }
+void frmBackground::chkWaterMark_Click() { WriteNumber(m_store, keys::WaterMark, chkWaterMark.value); }
 
 void frmBackground::cmdImageName_Click() {
-    auto chosen = m_app.toolkit().ChooseFileToOpen(
+    auto chosen = m_toolkit.ChooseFileToOpen(
         "*.gif - Compuserve GIF|*.gif| *.bmp - Windows Bitmap| *.bmp | *.* - All Files| *.*", 1);
     if (!chosen) return;
     // The pages name the image relative to their own folder.
@@ -41,7 +43,7 @@ void frmBackground::cmdImageName_Click() {
     if (slash != std::string::npos) name = name.substr(slash + 1);
     txtImagepath.text = name;
     try {
-        WriteText(m_app.store(), keys::BackImage, txtImagepath.text);
+        WriteText(m_store, keys::BackImage, txtImagepath.text);
     } catch (const Failure&) {
         // A name that cannot be stored now is stored by Close.
     }
@@ -70,7 +72,7 @@ void frmBackground::FillChoices(CompileOptions& options) {
 }
 
 void frmBackground::cmdClose_Click() {
-    WriteText(m_app.store(), keys::BackImage, txtImagepath.text);
+    WriteText(m_store, keys::BackImage, txtImagepath.text);
     Hide();
 }
 

@@ -13,10 +13,11 @@
 namespace quillpress {
 
 struct CompileOptions;
+class SettingsStore;
 
 class frmBackground : public Window {
 public:
-    explicit frmBackground(Application& app);
+    frmBackground(Toolkit& toolkit, SettingsStore& store);
 
     Label Label1;
     TextBox txtImagepath;
@@ -40,6 +41,9 @@ public:
 
 protected:
     void Design() override;
+
+private:
+    SettingsStore& m_store;
 };
 
 }  // namespace quillpress

@@ -3,7 +3,8 @@
 #include "engine/CompileOptions.h"
 #include "platform/TextPieces.h"
 #include "settings/Keys.h"
-#include "ui/Application.h"
+#include "ui/ProgramState.h"
+#include "ui/Toolkit.h"
 
 namespace quillpress {
 namespace {
@@ -17,7 +18,8 @@ bool Contains(const std::string& text, const char* word) { return text.find(word
 
 }  // namespace
 
-frmEffects::frmEffects(Application& app) : Window(app, "frmEffects", "Rollover and Hyperlink Effects") {
+frmEffects::frmEffects(Toolkit& toolkit, SettingsStore& store, ProgramState& state)
+    : Window(toolkit, "frmEffects", "Rollover and Hyperlink Effects"), m_store(store), m_state(state) {
     Design();
 }
 
@@ -48,7 +50,7 @@ void frmEffects::Design() {
 }
 
 void frmEffects::Form_Load() {
-    for (const auto& font : m_app.toolkit().ScreenFonts()) cboFont.AddItem(font);
+    for (const auto& font : m_toolkit.ScreenFonts()) cboFont.AddItem(font);
     chkRollover.value = 1;
     std::int16_t ask = 0;
     SetDefaultHyperlinkColors(ask);
@@ -57,7 +59,7 @@ void frmEffects::Form_Load() {
 
 void frmEffects::SetDefaultHyperlinkColors(std::int16_t& ask) {
     if (ask == 0) {
-        const SettingsStore& store = m_app.store();
+        const SettingsStore& store = m_store;
         struct Swatch {
             ColourSwatch& swatch;
             const KeyDefinition& key;
@@ -93,7 +95,7 @@ void frmEffects::SetDefaultHyperlinkColors(std::int16_t& ask) {
 }
 
 void frmEffects::SaveDefaultHyperlinkColors() {
-    SettingsStore& store = m_app.store();
+    SettingsStore& store = m_store;
     WriteNumber(store, keys::lblHyperlink, lblHyperlink.backColour);
     WriteNumber(store, keys::lblActive, lblActive.backColour);
     WriteNumber(store, keys::lblFollowed, lblFollowed.backColour);
@@ -118,7 +120,7 @@ void frmEffects::Effects() {
     if (Contains(cboStyle.text, "Bold")) s += "font-weight: bold ";
     s += "}</style>";
     if (chkRollover.value == 0) s.clear();
-    m_app.state.EffectsStyle = s;
+    m_state.EffectsStyle = s;
 
     std::string attributes;
     if (lblHyperlink.caption != "Default")
@@ -128,12 +130,12 @@ void frmEffects::Effects() {
     if (lblFollowed.caption != "Default")
         attributes += " vlink=" + Q + "#" + ColourText(lblFollowed.backColour) + Q;
     if (!attributes.empty()) attributes = "<body " + attributes;
-    m_app.state.BodyLinkAttributes = attributes;
+    m_state.BodyLinkAttributes = attributes;
 }
 
 void frmEffects::ChooseSwatchColour(ColourSwatch& swatch) {
     ColourValue colour = swatch.backColour;
-    m_app.toolkit().ChooseColour(colour);
+    m_toolkit.ChooseColour(colour);
     swatch.backColour = colour;
     // Even a cancelled choice counts as chosen.
     swatch.caption.clear();
@@ -149,8 +151,8 @@ void frmEffects::cmdRollover_Click() {
 }
 
 void frmEffects::cmdRestoreDefaults_Click() {
-    if (m_app.toolkit().MessageBox("Are you sure?", "Confirm Restore Defaults", MessageIcon::Question,
-                                   MessageButtons::YesNo) == Answer::No)
+    if (m_toolkit.MessageBox("Are you sure?", "Confirm Restore Defaults", MessageIcon::Question,
+                             MessageButtons::YesNo) == Answer::No)
         return;
     std::int16_t ask = 1;
     SetDefaultHyperlinkColors(ask);

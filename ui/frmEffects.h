@@ -1,7 +1,7 @@
 #pragma once
 
 // Hyperlink colours and rollover effects of the plain pages. Builds EffectsStyle and
-// BodyLinkAttributes (program-wide values of Application). Close builds, saves every key and
+// BodyLinkAttributes (values of the ProgramState). Close builds, saves every key and
 // hides; the close box unloads without building or saving (the next use loads anew from the
 // settings).
 
@@ -12,9 +12,12 @@
 
 namespace quillpress {
 
+class SettingsStore;
+struct ProgramState;
+
 class frmEffects : public Window {
 public:
-    explicit frmEffects(Application& app);
+    frmEffects(Toolkit& toolkit, SettingsStore& store, ProgramState& state);
 
     Button cmdHyperlink;
     ColourSwatch lblHyperlink;
@@ -62,6 +65,9 @@ protected:
 
 private:
     void ChooseSwatchColour(ColourSwatch& swatch);
+
+    SettingsStore& m_store;
+    ProgramState& m_state;
 };
 
 }  // namespace quillpress

@@ -5,8 +5,11 @@
 #include "platform/FileSystem.h"
 #include "platform/TextPieces.h"
 #include "settings/Keys.h"
-#include "ui/Application.h"
 #include "ui/Handled.h"
+#include "ui/ProgramConfiguration.h"
+#include "ui/ProgramState.h"
+#include "ui/Toolkit.h"
+#include "ui/frmMain.h"
 
 namespace quillpress {
 
@@ -16,7 +19,15 @@ std::string CodeOf(const std::string& entry) {
     return entry.substr(0, blank);
 }
 
-frmEncoding::frmEncoding(Application& app) : Window(app, "frmEncoding", "Set Page Encoding Options") {
+frmEncoding::frmEncoding(Toolkit& toolkit, SettingsStore& store, ProgramState& state, ErrorReporter& reporter,
+                         std::string programFolder, frmMain& main, frmAddnew& addNew)
+    : Window(toolkit, "frmEncoding", "Set Page Encoding Options"),
+      m_store(store),
+      m_state(state),
+      m_reporter(reporter),
+      m_programFolder(std::move(programFolder)),
+      m_main(main),
+      m_addNew(addNew) {
     Design();
 }
 
@@ -36,8 +47,8 @@ void frmEncoding::Design() {
     cmdDone = {"Done/Close", ""};
 }
 
-std::string frmEncoding::EncPath() const { return m_app.ProgramFile("enc.txt"); }
-std::string frmEncoding::LangPath() const { return m_app.ProgramFile("lang.txt"); }
+std::string frmEncoding::EncPath() const { return ProgramFile(m_programFolder, "enc.txt"); }
+std::string frmEncoding::LangPath() const { return ProgramFile(m_programFolder, "lang.txt"); }
 
 void frmEncoding::Form_Load() {
     Label1.caption =
@@ -59,9 +70,9 @@ void frmEncoding::Form_Load() {
 void frmEncoding::PopCombo() {
     std::string path;
     Handled(
-        m_app.reporter(), "PopulateCharset",
+        m_reporter, "PopulateCharset",
         [&] {
-            const SettingsStore& store = m_app.store();
+            const SettingsStore& store = m_store;
             path = EncPath();
             FieldReader enc = FieldReader::FromFile(path);
             while (!enc.AtEnd()) {
@@ -94,23 +105,23 @@ void frmEncoding::RefillLists() {
 void frmEncoding::cboLang_Click() { txtLang.text = cboLang.text; }
 void frmEncoding::cboCharset_Click() { txtCharset.text = cboCharset.text; }
 
-void frmEncoding::cmdAddNew_Click() { m_app.addNew.Show(); }
+void frmEncoding::cmdAddNew_Click() { m_addNew.Show(); }
 
 void frmEncoding::cmdDone_Click() {
-    WriteText(m_app.store(), keys::Lang, cboLang.text);
-    WriteText(m_app.store(), keys::Charset, cboCharset.text);
-    m_app.main.GetEncoding();
+    WriteText(m_store, keys::Lang, cboLang.text);
+    WriteText(m_store, keys::Charset, cboCharset.text);
+    m_main.GetEncoding();
     Form_Unload();
 }
 
 void frmEncoding::Form_Unload() {
     Handled(
-        m_app.reporter(), "UnloadEncoding",
+        m_reporter, "UnloadEncoding",
         [&] {
-            m_app.state.PageLanguage = CodeOf(txtLang.text);
-            m_app.state.PageCharset = CodeOf(txtCharset.text);
+            m_state.PageLanguage = CodeOf(txtLang.text);
+            m_state.PageCharset = CodeOf(txtCharset.text);
         },
-        [&] { return "Lang: " + m_app.state.PageLanguage + "\r\nCharset: " + m_app.state.PageCharset; });
+        [&] { return "Lang: " + m_state.PageLanguage + "\r\nCharset: " + m_state.PageCharset; });
     Hide();
 }
 
@@ -123,8 +134,11 @@ void frmEncoding::closeBox() {
 
 // ---- frmAddnew --------------------------------------------------------------------------------
 
-frmAddnew::frmAddnew(Application& app)
-    : Window(app, "frmAddnew", "Add new Definitions to " + Q + "lang.txt" + Q + " and " + Q + "enc.txt" + Q) {
+frmAddnew::frmAddnew(Toolkit& toolkit, ErrorReporter& reporter, frmEncoding& encoding)
+    : Window(toolkit, "frmAddnew",
+             "Add new Definitions to " + Q + "lang.txt" + Q + " and " + Q + "enc.txt" + Q),
+      m_reporter(reporter),
+      m_encoding(encoding) {
     Design();
 }
 
@@ -147,39 +161,39 @@ void frmAddnew::Design() {
 void frmAddnew::AppendRecord(const std::string& path, const std::string& field1, const std::string& field2,
                              const TextBox& first, const TextBox& second) {
     if (first.text.empty() || second.text.empty()) {
-        m_app.toolkit().MessageBox("Both fields must have text in them", "Blank Field(s)",
-                                   MessageIcon::Exclamation);
+        m_toolkit.MessageBox("Both fields must have text in them", "Blank Field(s)",
+                             MessageIcon::Exclamation);
         return;
     }
     // The lists quote every field and cannot hold a quote inside one: such a record would
     // garble every entry after it.
     if (field1.find('"') != std::string::npos || field2.find('"') != std::string::npos) {
-        m_app.toolkit().MessageBox("Double quotes cannot be used in these fields", "Invalid Character",
-                                   MessageIcon::Exclamation);
+        m_toolkit.MessageBox("Double quotes cannot be used in these fields", "Invalid Character",
+                             MessageIcon::Exclamation);
         return;
     }
     // A record that cannot be appended is reported instead of being announced as added.
     const bool added = Handled(
-        m_app.reporter(), "AddNewRecord",
+        m_reporter, "AddNewRecord",
         [&] {
             int errnoValue = 0;
             if (!AppendToFile(path, Q + field1 + Q + "," + Q + field2 + Q + "\r\n", errnoValue))
                 throw FailureFromErrno(errnoValue);
         },
         [&] { return path; });
-    if (added) m_app.toolkit().MessageBox("Record Added", "Record Added", MessageIcon::Information);
+    if (added) m_toolkit.MessageBox("Record Added", "Record Added", MessageIcon::Information);
 }
 
 void frmAddnew::cmdUpdLang_Click() {
-    AppendRecord(m_app.encoding.LangPath(), txtLangLang.text, txtLangAbbr.text, txtLangAbbr, txtLangLang);
+    AppendRecord(m_encoding.LangPath(), txtLangLang.text, txtLangAbbr.text, txtLangAbbr, txtLangLang);
 }
 
 void frmAddnew::cmdUpdEnc_Click() {
-    AppendRecord(m_app.encoding.EncPath(), txtEncAbbr.text, txtEncLang.text, txtEncAbbr, txtEncLang);
+    AppendRecord(m_encoding.EncPath(), txtEncAbbr.text, txtEncLang.text, txtEncAbbr, txtEncLang);
 }
 
 void frmAddnew::cmdCancel_Click() {
-    m_app.encoding.RefillLists();
+    m_encoding.RefillLists();
     Hide();
 }
 

@@ -12,13 +12,20 @@
 
 namespace quillpress {
 
+class ErrorReporter;
+class SettingsStore;
+class frmAddnew;
+class frmMain;
+struct ProgramState;
+
 // The code of a list entry: its text before the first blank. An entry without a blank has no
 // code: throws Failure (5, Invalid procedure call or argument).
 std::string CodeOf(const std::string& entry);
 
 class frmEncoding : public Window {
 public:
-    explicit frmEncoding(Application& app);
+    frmEncoding(Toolkit& toolkit, SettingsStore& store, ProgramState& state, ErrorReporter& reporter,
+                std::string programFolder, frmMain& main, frmAddnew& addNew);
 
     Frame Frame1;
     Label Label1;
@@ -53,12 +60,20 @@ protected:
     void Design() override;
     // The close step.
     void Form_Unload() override;
+
+private:
+    SettingsStore& m_store;
+    ProgramState& m_state;
+    ErrorReporter& m_reporter;
+    std::string m_programFolder;
+    frmMain& m_main;  // its status bar shows the saved entries
+    frmAddnew& m_addNew;
 };
 
 // Appends new entries to lang.txt and enc.txt. Close refreshes the encoding dialog's lists.
 class frmAddnew : public Window {
 public:
-    explicit frmAddnew(Application& app);
+    frmAddnew(Toolkit& toolkit, ErrorReporter& reporter, frmEncoding& encoding);
 
     Frame Frame1;
     Label Label4;
@@ -84,6 +99,10 @@ protected:
 private:
     void AppendRecord(const std::string& path, const std::string& field1, const std::string& field2,
                       const TextBox& first, const TextBox& second);
+
+    ErrorReporter& m_reporter;
+    // The dialog that opens this one: its files take the entries and its lists show them.
+    frmEncoding& m_encoding;
 };
 
 }  // namespace quillpress

@@ -1,10 +1,10 @@
 #include "ui/frmErr.h"
 
-#include "ui/Application.h"
+#include "ui/Toolkit.h"
 
 namespace quillpress {
 
-frmErr::frmErr(Application& app) : Window(app, "frmErr", "An Error has ocurred.") { Design(); }
+frmErr::frmErr(Toolkit& toolkit) : Window(toolkit, "frmErr", "An Error has ocurred.") { Design(); }
 
 void frmErr::Design() {
     txtErr = {};
@@ -18,7 +18,7 @@ void frmErr::Form_Load() {
     // The first report of a run is announced; a beep that fails is of no consequence.
     for (int i = 0; i < 2; ++i) {
         try {
-            m_app.toolkit().Beep();
+            m_toolkit.Beep();
         } catch (...) {
         }
     }

@@ -12,7 +12,7 @@ namespace quillpress {
 
 class frmErr : public Window {
 public:
-    explicit frmErr(Application& app);
+    explicit frmErr(Toolkit& toolkit);
 
     TextBox txtErr;  // white text on dark blue, fixed-pitch font; selectable for copying
     Button cmdClose;

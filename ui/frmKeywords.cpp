@@ -4,12 +4,19 @@
 #include "engine/Titles.h"
 #include "platform/TextPieces.h"
 #include "settings/Keys.h"
-#include "ui/Application.h"
 #include "ui/PlaceholderHelp.h"
+#include "ui/ProgramState.h"
+#include "ui/frmMain.h"
 
 namespace quillpress {
 
-frmKeywords::frmKeywords(Application& app) : Window(app, "frmKeywords", "META Description and Keywords") {
+frmKeywords::frmKeywords(Toolkit& toolkit, SettingsStore& store, ProgramState& state, ErrorReporter& reporter,
+                         const frmMain& main)
+    : Window(toolkit, "frmKeywords", "META Description and Keywords"),
+      m_store(store),
+      m_state(state),
+      m_reporter(reporter),
+      m_main(main) {
     Design();
 }
 
@@ -66,7 +73,7 @@ void frmKeywords::Form_Load() {
 }
 
 void frmKeywords::LoadMETA() {
-    const SettingsStore& store = m_app.store();
+    const SettingsStore& store = m_store;
     txtKeywordsI.text = ReadText(store, keys::KeywordsI);
     txtDescriptionI.text = ReadText(store, keys::DescriptionI);
     txtKeyWords.text = ReadText(store, keys::Keywords);
@@ -74,7 +81,7 @@ void frmKeywords::LoadMETA() {
 }
 
 void frmKeywords::SaveMETA() {
-    SettingsStore& store = m_app.store();
+    SettingsStore& store = m_store;
     WriteText(store, keys::KeywordsI, txtKeywordsI.text);
     WriteText(store, keys::DescriptionI, txtDescriptionI.text);
     WriteText(store, keys::Keywords, txtKeyWords.text);
@@ -90,10 +97,10 @@ void frmKeywords::FillChoices(CompileOptions& options) {
 }
 
 void frmKeywords::RefreshTitles() {
-    const std::string& bible = m_app.main.SelectedBibleName();
-    const std::string& book = m_app.main.FirstBookName();
+    const std::string& bible = m_main.SelectedBibleName();
+    const std::string& book = m_main.FirstBookName();
     auto expand = [&](const TextBox& box) {
-        return BuildTitles(box.text, bible, book, "1", m_app.state.VerseCounts, m_app.reporter());
+        return BuildTitles(box.text, bible, book, "1", m_state.VerseCounts, m_reporter);
     };
     txtDescriptionOKI.text = expand(txtDescriptionI);
     txtKeywordsOKI.text = expand(txtKeywordsI);

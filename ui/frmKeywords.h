@@ -10,10 +10,15 @@
 namespace quillpress {
 
 struct CompileOptions;
+class ErrorReporter;
+class SettingsStore;
+class frmMain;
+struct ProgramState;
 
 class frmKeywords : public Window {
 public:
-    explicit frmKeywords(Application& app);
+    frmKeywords(Toolkit& toolkit, SettingsStore& store, ProgramState& state, ErrorReporter& reporter,
+                const frmMain& main);
 
     Frame Frame1;
     Frame Frame4;
@@ -52,6 +57,13 @@ public:
 
 protected:
     void Design() override;
+
+private:
+    SettingsStore& m_store;
+    ProgramState& m_state;
+    ErrorReporter& m_reporter;
+    // The main window's selection, which the previews use.
+    const frmMain& m_main;
 };
 
 }  // namespace quillpress

@@ -7,7 +7,8 @@
 #include "engine/Titles.h"
 #include "errors/Failure.h"
 #include "settings/Keys.h"
-#include "ui/Application.h"
+#include "ui/ProgramState.h"
+#include "ui/frmMain.h"
 
 namespace quillpress {
 
@@ -19,7 +20,13 @@ std::int16_t LinkBackSizeOf(const std::string& text) {
     return value;
 }
 
-frmLinkToMAin::frmLinkToMAin(Application& app) : Window(app, "frmLinkToMAin", "Link Text back to main page") {
+frmLinkToMAin::frmLinkToMAin(Toolkit& toolkit, SettingsStore& store, ProgramState& state,
+                             ErrorReporter& reporter, const frmMain& main)
+    : Window(toolkit, "frmLinkToMAin", "Link Text back to main page"),
+      m_store(store),
+      m_state(state),
+      m_reporter(reporter),
+      m_main(main) {
     Design();
 }
 
@@ -48,7 +55,7 @@ void frmLinkToMAin::Design() {
 }
 
 void frmLinkToMAin::Form_Load() {
-    const SettingsStore& store = m_app.store();
+    const SettingsStore& store = m_store;
     txtLinkToMain.text = ReadText(store, keys::LinkToMain);
     L1.caption =
         "Enter the text which appears on the top of each page as a link \r\n"
@@ -92,12 +99,12 @@ void frmLinkToMAin::SetJustification(std::int16_t Justification) {
 void frmLinkToMAin::SetFontSize(std::int16_t Size) {
     txtLinkToMain.fontSize = static_cast<float>(Size + 8);
     txtLinkToMainOK.fontSize = static_cast<float>(Size + 8);
-    WriteNumber(m_app.store(), keys::LinkBackSize, Size);
+    WriteNumber(m_store, keys::LinkBackSize, Size);
     SetString();
 }
 
 void frmLinkToMAin::SetString() {
-    const frmMain& main = m_app.main;
+    const frmMain& main = m_main;
     LinkBackInputs inputs;
     inputs.chkCSS = main.StylesheetValue();
     inputs.AlignWord = AlignWord;
@@ -106,7 +113,7 @@ void frmLinkToMAin::SetString() {
     inputs.BibleName = main.SelectedBibleName();
     inputs.FontName = main.PageFontName();
     inputs.LinkBackSize = cboSize.text;
-    txtBackToString.text = quillpress::SetString(inputs, m_app.state.VerseCounts, m_app.reporter());
+    txtBackToString.text = quillpress::SetString(inputs, m_state.VerseCounts, m_reporter);
 }
 
 void frmLinkToMAin::ShowWithSizeList(bool sizeListEnabled) {
@@ -130,7 +137,7 @@ void frmLinkToMAin::FillChoices(CompileOptions& options) {
 
 void frmLinkToMAin::Align(std::int16_t justification, const char* word) {
     SetJustification(justification);
-    WriteNumber(m_app.store(), keys::LCR, justification);
+    WriteNumber(m_store, keys::LCR, justification);
     AlignWord = word;
     SetString();
 }
@@ -142,15 +149,15 @@ void frmLinkToMAin::ORight_Click() { Align(3, "right"); }
 void frmLinkToMAin::cboSize_Click() { SetFontSize(LinkBackSizeOf(cboSize.text)); }
 
 void frmLinkToMAin::cmdRefresh_Click() {
-    const frmMain& main = m_app.main;
+    const frmMain& main = m_main;
     txtLinkToMainOK.text = BuildTitles(txtLinkToMain.text, main.SelectedBibleName(), main.FirstBookName(),
-                                       "1", m_app.state.VerseCounts, m_app.reporter());
+                                       "1", m_state.VerseCounts, m_reporter);
     SetString();
 }
 
 void frmLinkToMAin::cmdClose_Click() {
     Hide();
-    WriteText(m_app.store(), keys::LinkToMain, txtLinkToMain.text);
+    WriteText(m_store, keys::LinkToMain, txtLinkToMain.text);
 }
 
 }  // namespace quillpress

@@ -13,6 +13,10 @@
 namespace quillpress {
 
 struct CompileOptions;
+class ErrorReporter;
+class SettingsStore;
+class frmMain;
+struct ProgramState;
 
 // The size list's text as a whole number, the way the dialog reads it and the stored
 // "LinkBackSize". Anything else throws Failure 13 (Type mismatch), reported by the handler that
@@ -21,7 +25,8 @@ std::int16_t LinkBackSizeOf(const std::string& text);
 
 class frmLinkToMAin : public Window {
 public:
-    explicit frmLinkToMAin(Application& app);
+    frmLinkToMAin(Toolkit& toolkit, SettingsStore& store, ProgramState& state, ErrorReporter& reporter,
+                  const frmMain& main);
 
     Label Label1;
     TextBox txtLinkToMain;
@@ -67,6 +72,12 @@ protected:
 
 private:
     void Align(std::int16_t justification, const char* word);
+
+    SettingsStore& m_store;
+    ProgramState& m_state;
+    ErrorReporter& m_reporter;
+    // The main window's selection, which the previews use.
+    const frmMain& m_main;
 };
 
 }  // namespace quillpress

@@ -8,10 +8,20 @@
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
 #include "platform/TextPieces.h"
+#include "platform/Version.h"
 #include "settings/Keys.h"
-#include "ui/Application.h"
+#include "ui/CustomTextDialog.h"
 #include "ui/DialogChoices.h"
 #include "ui/Handled.h"
+#include "ui/ProgramConfiguration.h"
+#include "ui/ProgramState.h"
+#include "ui/Toolkit.h"
+#include "ui/frmBackground.h"
+#include "ui/frmEffects.h"
+#include "ui/frmEncoding.h"
+#include "ui/frmKeywords.h"
+#include "ui/frmLinkToMAin.h"
+#include "ui/frmPAgeTitles.h"
 
 namespace quillpress {
 namespace {
@@ -21,7 +31,20 @@ std::string BeforeFirstBlank(const std::string& text) { return text.substr(0, te
 
 }  // namespace
 
-frmMain::frmMain(Application& app) : Window(app, "frmMain", "") { Design(); }
+frmMain::frmMain(Toolkit& toolkit, SettingsStore& store, const SettingsStore& hostStore, ProgramState& state,
+                 UserInterface& ui, ErrorReporter& reporter, const ProgramConfiguration& configuration,
+                 std::string programFolder, OptionDialogs dialogs)
+    : Window(toolkit, "frmMain", ""),
+      m_store(store),
+      m_hostStore(hostStore),
+      m_state(state),
+      m_ui(ui),
+      m_reporter(reporter),
+      m_configuration(configuration),
+      m_programFolder(std::move(programFolder)),
+      m_dialogs(dialogs) {
+    Design();
+}
 
 void frmMain::Design() {
     Frame1 = {"Bible Selection Information"};
@@ -43,7 +66,7 @@ void frmMain::Design() {
 
     Frame2 = {"Output Path"};
     Drive1 = {};
-    Drive1.drives = m_app.toolkit().MountedRoots();
+    Drive1.drives = m_toolkit.MountedRoots();
     Dir1 = {};
     Label8 = {"Selected Output path"};
     Label7 = {"WARNING: Files in the Output Path will be overwritten."};
@@ -118,16 +141,16 @@ void frmMain::Design() {
 void frmMain::Start() {
     Load();
     MarkShown();
-    m_app.toolkit().ShowMainWindow(*this);
+    m_toolkit.ShowMainWindow(*this);
 }
 
 void frmMain::Form_Load() {
     m_startUpStopped = !Handled(
-        m_app.reporter(), "Form Load - MAIN", [&] { StartUp(); }, [&] { return txtFilename.text; });
+        m_reporter, "Form Load - MAIN", [&] { StartUp(); }, [&] { return txtFilename.text; });
 }
 
 void frmMain::StartUp() {
-    SettingsStore& store = m_app.store();
+    SettingsStore& store = m_store;
 
     chkBack.value = ReadCheckBox(store, keys::chkBack);
     if (chkBack.value == 1) {
@@ -139,15 +162,15 @@ void frmMain::StartUp() {
 
     Caption = "Lumenstack HTML Bible Compiler Ver " + std::string(ProgramVersionText);
 
-    DiscoverHostFolders(m_app.hostStore(), m_app.state.HostFolders);
+    DiscoverHostFolders(m_hostStore, m_state.HostFolders);
     GetLang();
     cboLang.text = ReadText(store, keys::cboLang);
     std::int16_t which = 1;
     PopulateCombos(which);
 
     txtBibleSel.text = cboBibleName.text;
-    const auto& files = m_app.state.Catalogue.TranslationFiles;
-    txtFilename.text = TextFilePath(m_app.state.HostFolders, files.empty() ? std::string() : files.front());
+    const auto& files = m_state.Catalogue.TranslationFiles;
+    txtFilename.text = TextFilePath(m_state.HostFolders, files.empty() ? std::string() : files.front());
 
     if (ReadText(store, keys::alignmentLR) == "Left") {
         SelectOption(optAlignLeft, {&optAlignLeft, &OptAlignCenter, &OptAlignJust});
@@ -165,22 +188,22 @@ void frmMain::StartUp() {
 
     SetLinkAlignmentFrom(ReadText(store, keys::Index_Alignment));
 
-    m_app.state.CustomHeaderText = m_app.customHeader.LoadedText();
-    m_app.state.CustomFooterText = m_app.customFooter.LoadedText();
-    m_app.background.Load();
+    m_state.CustomHeaderText = m_dialogs.customHeader.LoadedText();
+    m_state.CustomFooterText = m_dialogs.customFooter.LoadedText();
+    m_dialogs.background.Load();
 
     if (cboBibleName.items.empty()) throw Failure(380, "Invalid property value");
     cboBibleName.Select(0);
     cboBibleName_Click();
     BooksInChapters();
 
-    m_app.pageTitles.Load();
-    m_app.effects.Load();
-    m_app.keywords.Load();
+    m_dialogs.pageTitles.Load();
+    m_dialogs.effects.Load();
+    m_dialogs.keywords.Load();
 
     GetDefaults();
     GetEncoding();
-    m_app.linkToMain.Load();
+    m_dialogs.linkToMain.Load();
 
     txtSample.FontBold = ReadBoolean(store, keys::FontBold);
     txtSample.FontItalic = ReadBoolean(store, keys::FontItalic);
@@ -189,19 +212,19 @@ void frmMain::StartUp() {
     chkCSS.value = ReadCheckBox(store, keys::chkCSS);
     EnableDisableOptions();
 
-    m_app.state.StyleSheetLink = MakeStyleSheetLink();
+    m_state.StyleSheetLink = MakeStyleSheetLink();
 }
 
 void frmMain::SetLinkAlignmentFrom(const std::string& alignment) {
-    m_app.state.LinkAlignment = alignment;
+    m_state.LinkAlignment = alignment;
     optAlignLeft.value = alignment == "Left";
     OptAlignCenter.value = alignment == "Center";
     OptAlignJust.value = alignment == "Justify";
 }
 
 void frmMain::Form_QueryUnload() {
-    Answer answer = m_app.toolkit().MessageBox(std::string("All settings will be saved.") + CRLF + "OK?",
-                                               "Confirm Exit", MessageIcon::Question, MessageButtons::YesNo);
+    Answer answer = m_toolkit.MessageBox(std::string("All settings will be saved.") + CRLF + "OK?",
+                                         "Confirm Exit", MessageIcon::Question, MessageButtons::YesNo);
     if (answer == Answer::No) return;
     Form_Unload();
 }
@@ -212,7 +235,7 @@ void frmMain::Form_Unload() {
 }
 
 void frmMain::GetDefaults() {
-    SettingsStore& store = m_app.store();
+    SettingsStore& store = m_store;
     txtSample.BackColor = ReadColour(store, keys::BackColor);
     txtSample.ForeColor = ReadColour(store, keys::ForeColor);
     txtSample.FontName = ReadText(store, keys::Font);
@@ -221,7 +244,7 @@ void frmMain::GetDefaults() {
 }
 
 void frmMain::SaveDefaults() {
-    SettingsStore& store = m_app.store();
+    SettingsStore& store = m_store;
     WriteNumber(store, keys::BackColor, txtSample.BackColor);
     WriteNumber(store, keys::ForeColor, txtSample.ForeColor);
     WriteText(store, keys::Font, txtSample.FontName);
@@ -229,7 +252,7 @@ void frmMain::SaveDefaults() {
     WriteNumber(store, keys::Use83, chkUse83.value);
     WriteBoolean(store, keys::FontBold, txtSample.FontBold);
     WriteBoolean(store, keys::FontItalic, txtSample.FontItalic);
-    const std::string& alignment = m_app.state.LinkAlignment;
+    const std::string& alignment = m_state.LinkAlignment;
     if (alignment == "Left" || alignment == "Center" || alignment == "Justify")
         WriteText(store, keys::alignmentLR, alignment);
     WriteNumber(store, keys::chkDoubleSpace, chkDoubleSpace.value);
@@ -261,7 +284,7 @@ void frmMain::SelectFolder(const std::string& stored) {
 
 void frmMain::Drive1_Change() {
     Handled(
-        m_app.reporter(), "Drive_Change",
+        m_reporter, "Drive_Change",
         [&] {
             const std::string& drive = Drive1.drive;
             if (drive.empty() || !FolderExists(drive)) throw Failure(71, "Disk not ready");
@@ -273,26 +296,23 @@ void frmMain::Drive1_Change() {
 }
 
 void frmMain::Dir1_Change() {
-    m_app.state.OutputFolder = Dir1.path;
-    if (m_app.state.OutputFolder.empty() || m_app.state.OutputFolder.back() != '/')
-        m_app.state.OutputFolder += "/";
-    txtOutputPath.text = m_app.state.OutputFolder;
+    m_state.OutputFolder = Dir1.path;
+    if (m_state.OutputFolder.empty() || m_state.OutputFolder.back() != '/') m_state.OutputFolder += "/";
+    txtOutputPath.text = m_state.OutputFolder;
 }
 
 // ---- translation and book lists ---------------------------------------------------------------
 
 void frmMain::GetLang() {
-    for (const auto& name : quillpress::GetLang(m_app.state.HostFolders, m_app.reporter()))
-        cboLang.AddItem(name);
+    for (const auto& name : quillpress::GetLang(m_state.HostFolders, m_reporter)) cboLang.AddItem(name);
 }
 
 void frmMain::PopulateCombos(std::int16_t& Which) {
-    PopulateResult result =
-        quillpress::PopulateCombos(Which, cboLang.text, m_app.state.HostFolders, m_app.ui(), m_app.reporter(),
-                                   m_app.state.sharedCatalogue);
+    PopulateResult result = quillpress::PopulateCombos(Which, cboLang.text, m_state.HostFolders, m_ui,
+                                                       m_reporter, m_state.sharedCatalogue);
     if (result.catalogueRead) {
-        m_app.state.Catalogue = result.catalogue;
-        const auto& names = m_app.state.Catalogue.TranslationNames;
+        m_state.Catalogue = result.catalogue;
+        const auto& names = m_state.Catalogue.TranslationNames;
         if (!names.empty()) cboBibleName.text = names.front();
         for (const auto& name : names) cboBibleName.AddItem(name);
     }
@@ -304,21 +324,20 @@ void frmMain::FillBookLists(const BookNameList& books) {
         cboStartBook.AddItem(name);
         cboEndBook.AddItem(name);
     }
-    for (int book = 1; book < BookTableSize; ++book)
-        m_app.state.BookShortNames[book] = books.ShortNames[book];
+    for (int book = 1; book < BookTableSize; ++book) m_state.BookShortNames[book] = books.ShortNames[book];
     cboStartBook.Select(0);
     // The last book, Revelation in a list of the 66, or the last book that follows it.
     cboEndBook.Select(std::max(65, static_cast<int>(cboEndBook.items.size()) - 1));
-    m_app.state.VerseCounts.SetBookList(cboStartBook.items);
+    m_state.VerseCounts.SetBookList(cboStartBook.items);
 }
 
 // No selection (position -1) is outside the catalogue like any other position past its end.
 size_t frmMain::SelectedPosition() const { return static_cast<size_t>(cboBibleName.listIndex); }
 
 void frmMain::cboBibleName_Click() {
-    const TranslationSelection selection = SelectTranslation(
-        m_app.state.Catalogue, SelectedPosition(), m_app.state.HostFolders, m_app.state.VerseCounts,
-        m_app.ui(), m_app.reporter(), &m_app.state.chapterIndexCache);
+    const TranslationSelection selection =
+        SelectTranslation(m_state.Catalogue, SelectedPosition(), m_state.HostFolders, m_state.VerseCounts,
+                          m_ui, m_reporter, &m_state.chapterIndexCache);
     txtBibleSel.text = selection.translationName;
     txtFilename.text = selection.textFilePath;
 }
@@ -326,8 +345,7 @@ void frmMain::cboBibleName_Click() {
 void frmMain::cboLang_Click() {
     cboStartBook.Clear();
     cboEndBook.Clear();
-    FillBookLists(ChangeBookLanguage(cboLang.text, m_app.store(), m_app.state.HostFolders, m_app.ui(),
-                                     m_app.reporter()));
+    FillBookLists(ChangeBookLanguage(cboLang.text, m_store, m_state.HostFolders, m_ui, m_reporter));
 }
 
 // ---- check boxes and options ------------------------------------------------------------------
@@ -358,7 +376,7 @@ void frmMain::CSSCheck() {
 
 void frmMain::StyleSheetChanged() {
     cmdEffects.enabled = chkCSS.value != 1;
-    WriteNumber(m_app.store(), keys::chkCSS, chkCSS.value);
+    WriteNumber(m_store, keys::chkCSS, chkCSS.value);
     EnableDisableOptions();
 }
 
@@ -366,9 +384,9 @@ void frmMain::chkCSS_Click() {
     // The click has flipped the box once; what follows is what the box's handlers leave behind.
     StyleSheetChanged();
     if (chkCSS.value == 1)
-        m_app.toolkit().MessageBox(std::string("Cascading Style Sheet 'default.css' will be used.") + CRLF +
-                                       "Please customize as required.",
-                                   "CSS file to be used", MessageIcon::Information);
+        m_toolkit.MessageBox(std::string("Cascading Style Sheet 'default.css' will be used.") + CRLF +
+                                 "Please customize as required.",
+                             "CSS file to be used", MessageIcon::Information);
 }
 
 void frmMain::updateCheck() {
@@ -380,32 +398,32 @@ void frmMain::BackgroundChanged() {
     if (chkBack.value == 1) {
         cmdBackColour.enabled = false;
         if (m_backgroundToType)
-            m_app.background.ChooseImage(*m_backgroundToType);
+            m_dialogs.background.ChooseImage(*m_backgroundToType);
         else
-            m_app.background.Show();
+            m_dialogs.background.Show();
     } else {
         cmdBackColour.enabled = true;
     }
-    WriteNumber(m_app.store(), keys::chkBack, chkBack.value);
+    WriteNumber(m_store, keys::chkBack, chkBack.value);
 }
 
 // The click has flipped the box once: turned on, the background dialog is shown once.
 void frmMain::chkBack_Click() { BackgroundChanged(); }
 
-void frmMain::chkUseNames_Click() { WriteNumber(m_app.store(), keys::chkUseNames, chkUseNames.value); }
+void frmMain::chkUseNames_Click() { WriteNumber(m_store, keys::chkUseNames, chkUseNames.value); }
 
-void frmMain::chkModern_Click() { WriteNumber(m_app.store(), keys::ModernPages, chkModern.value); }
+void frmMain::chkModern_Click() { WriteNumber(m_store, keys::ModernPages, chkModern.value); }
 
-void frmMain::chkSearch_Click() { WriteNumber(m_app.store(), keys::SiteSearch, chkSearch.value); }
+void frmMain::chkSearch_Click() { WriteNumber(m_store, keys::SiteSearch, chkSearch.value); }
 
 void frmMain::optAlignLeft_Click() {
-    if (optAlignLeft.value) m_app.state.LinkAlignment = "Left";
+    if (optAlignLeft.value) m_state.LinkAlignment = "Left";
 }
 void frmMain::OptAlignCenter_Click() {
-    if (OptAlignCenter.value) m_app.state.LinkAlignment = "Center";
+    if (OptAlignCenter.value) m_state.LinkAlignment = "Center";
 }
 void frmMain::OptAlignJust_Click() {
-    if (OptAlignJust.value) m_app.state.LinkAlignment = "Justify";
+    if (OptAlignJust.value) m_state.LinkAlignment = "Justify";
 }
 
 // ---- choices by intent -----------------------------------------------------------------------
@@ -451,7 +469,7 @@ std::optional<std::string> frmMain::UseSearch(bool on) {
 
 std::optional<std::string> frmMain::UseBackgroundImage(bool on, const std::string& image) {
     if (on && chkBack.value == 1) {
-        m_app.background.TypeImageName(image);
+        m_dialogs.background.TypeImageName(image);
         return std::nullopt;
     }
     // Ticking the box opens the background dialog: the name is typed there and Close pressed.
@@ -461,16 +479,16 @@ std::optional<std::string> frmMain::UseBackgroundImage(bool on, const std::strin
     return refused;
 }
 
-std::optional<std::string> frmMain::UseWatermark(bool on) { return m_app.background.UseWatermark(on); }
+std::optional<std::string> frmMain::UseWatermark(bool on) { return m_dialogs.background.UseWatermark(on); }
 
 // ---- encoding and sample ----------------------------------------------------------------------
 
 void frmMain::GetEncoding() {
-    m_app.state.PageCharset = BeforeFirstBlank(ReadText(m_app.store(), keys::Charset));
-    Sb.panels[2] = "Charset: " + m_app.state.PageCharset;
-    m_app.state.PageLanguage = BeforeFirstBlank(ReadText(m_app.store(), keys::Lang));
-    Sb.panels[1] = "Language: " + m_app.state.PageLanguage;
-    m_app.toolkit().RepaintStatusBar(Sb);
+    m_state.PageCharset = BeforeFirstBlank(ReadText(m_store, keys::Charset));
+    Sb.panels[2] = "Charset: " + m_state.PageCharset;
+    m_state.PageLanguage = BeforeFirstBlank(ReadText(m_store, keys::Lang));
+    Sb.panels[1] = "Language: " + m_state.PageLanguage;
+    m_toolkit.RepaintStatusBar(Sb);
 }
 
 void frmMain::MakeSampleText() {
@@ -491,10 +509,10 @@ void frmMain::MakeSampleText() {
 
 void frmMain::cmdFont_Click() {
     Handled(
-        m_app.reporter(), "Select Font",
+        m_reporter, "Select Font",
         [&] {
             FontChoice font{txtSample.FontName, txtSample.FontSize, txtSample.FontBold, txtSample.FontItalic};
-            m_app.toolkit().ChooseFont(font);
+            m_toolkit.ChooseFont(font);
             txtSample.FontName = font.name;
             txtSample.FontSize = font.size;
             txtSample.FontBold = font.bold;
@@ -506,37 +524,39 @@ void frmMain::cmdFont_Click() {
 
 void frmMain::cmdForeColour_Click() {
     ColourValue colour = txtSample.ForeColor;
-    m_app.toolkit().ChooseColour(colour);
+    m_toolkit.ChooseColour(colour);
     txtSample.ForeColor = colour;
     MakeSampleText();
 }
 
 void frmMain::cmdBackColour_Click() {
     ColourValue colour = txtSample.BackColor;
-    m_app.toolkit().ChooseColour(colour);
+    m_toolkit.ChooseColour(colour);
     txtSample.BackColor = colour;
     MakeSampleText();
 }
 
 // ---- dialog buttons ---------------------------------------------------------------------------
 
-void frmMain::cmdEffects_Click() { m_app.effects.Show(); }
+void frmMain::cmdEffects_Click() { m_dialogs.effects.Show(); }
 
-void frmMain::cmdLinkToMain_Click() { m_app.linkToMain.ShowWithSizeList(chkCSS.value != 1); }
+void frmMain::cmdLinkToMain_Click() { m_dialogs.linkToMain.ShowWithSizeList(chkCSS.value != 1); }
 
-void frmMain::cmdCustomHeader_Click() { m_app.customHeader.Show(); }
-void frmMain::cmdCustomFooter_Click() { m_app.customFooter.Show(); }
-void frmMain::cmdPageEncoding_Click() { m_app.encoding.Show(); }
-void frmMain::cmdPageTitles_Click() { m_app.pageTitles.Show(); }
-void frmMain::cmdKeyWords_Click() { m_app.keywords.Show(); }
+void frmMain::cmdCustomHeader_Click() { m_dialogs.customHeader.Show(); }
+void frmMain::cmdCustomFooter_Click() { m_dialogs.customFooter.Show(); }
+void frmMain::cmdPageEncoding_Click() { m_dialogs.encoding.Show(); }
+void frmMain::cmdPageTitles_Click() { m_dialogs.pageTitles.Show(); }
+void frmMain::cmdKeyWords_Click() { m_dialogs.keywords.Show(); }
 
-void frmMain::cmdHelp_Click() { m_app.toolkit().OpenHelp(m_app.ProgramFile(HelpPageName), ActiveControl); }
+void frmMain::cmdHelp_Click() {
+    m_toolkit.OpenHelp(ProgramFile(m_programFolder, HelpPageName), ActiveControl);
+}
 
 void frmMain::cmdRestoreAll_Click() {
     const std::string title(ProgramTitle);
     Answer answer =
-        m_app.toolkit().MessageBox(std::string("Are you sure???") + CRLF + "Rerurn all settings to default?",
-                                   "Restore Factory Settings", MessageIcon::Question, MessageButtons::YesNo);
+        m_toolkit.MessageBox(std::string("Are you sure???") + CRLF + "Rerurn all settings to default?",
+                             "Restore Factory Settings", MessageIcon::Question, MessageButtons::YesNo);
     if (answer == Answer::No) return;
     // Each step goes on even when the one before it failed. The reloads only refill windows that
     // the end of the program drops a moment later, so their failures change nothing; a wipe that
@@ -547,15 +567,15 @@ void frmMain::cmdRestoreAll_Click() {
         } catch (const std::exception&) {  // Failure among them
         }
     };
-    if (auto failure = FailureOf([&] { m_app.store().Remove(ProgramApplication); }))
-        m_app.reporter().ReportError(*failure, "cmdRestoreAll_Click", "The settings could not be removed.");
+    if (auto failure = FailureOf([&] { m_store.Remove(ProgramApplication); }))
+        m_reporter.ReportError(*failure, "cmdRestoreAll_Click", "The settings could not be removed.");
     step([&] {
-        m_app.effects.Unload();
-        m_app.effects.Load();
+        m_dialogs.effects.Unload();
+        m_dialogs.effects.Load();
     });
     step([&] {
-        m_app.pageTitles.Unload();
-        m_app.pageTitles.Load();
+        m_dialogs.pageTitles.Unload();
+        m_dialogs.pageTitles.Load();
     });
     step([&] {
         const SampleBox defaults;
@@ -569,8 +589,8 @@ void frmMain::cmdRestoreAll_Click() {
         GetEncoding();
     });
     step([&] {
-        m_app.toolkit().MessageBox("Please restart " + title + " to complete.", "Restart " + title,
-                                   MessageIcon::Information);
+        m_toolkit.MessageBox("Please restart " + title + " to complete.", "Restart " + title,
+                             MessageIcon::Information);
     });
     throw ProgramEnd{0};
 }
@@ -579,7 +599,7 @@ void frmMain::cmdRestoreAll_Click() {
 
 void frmMain::ShowProgress(std::string_view text) {
     Sb.panels[0] = std::string(text);
-    m_app.toolkit().RepaintStatusBar(Sb);
+    m_toolkit.RepaintStatusBar(Sb);
 }
 
 void frmMain::cmdCompile_Click() {
@@ -587,9 +607,9 @@ void frmMain::cmdCompile_Click() {
     // also when this one stops at a check or fails before it writes a page.
     if (!Sb.panels[0].empty()) {
         Sb.panels[0].clear();
-        m_app.toolkit().RepaintStatusBar(Sb);
+        m_toolkit.RepaintStatusBar(Sb);
     }
-    m_lastCompile = RunCompile(*this, m_app.ui(), m_app.reporter());
+    m_lastCompile = RunCompile(*this, m_ui, m_reporter);
 }
 
 void frmMain::FillChoices(CompileOptions& options) {
@@ -605,39 +625,37 @@ void frmMain::FillChoices(CompileOptions& options) {
     options.RootAddress = txthttpRoot.text;
     options.BookNameLanguage = cboLang.text;
     // The stylesheet copy runs before the checks and needs both folders.
-    options.OutputFolder = m_app.state.OutputFolder;
-    options.OutputFolderUnpublished = m_app.state.OutputFolderUnpublished;
-    options.PageThreads = m_app.state.PageThreads;
-    options.ProgramFolder = m_app.programFolder();
+    options.OutputFolder = m_state.OutputFolder;
+    options.OutputFolderUnpublished = m_state.OutputFolderUnpublished;
+    options.PageThreads = m_state.PageThreads;
+    options.ProgramFolder = m_programFolder;
 }
 
-void frmMain::SetFocus(std::string_view control) { m_app.toolkit().SetFocus(*this, control); }
+void frmMain::SetFocus(std::string_view control) { m_toolkit.SetFocus(*this, control); }
 
 std::string frmMain::RebuildLinkBack() {
     // A link-back dialog closed by its close box is loaded anew from the settings here.
-    return m_app.linkToMain.LinkBackHtml();
+    return m_dialogs.linkToMain.LinkBackHtml();
 }
 
 void frmMain::BooksInChapters() {
-    quillpress::BooksInChapters(m_app.state.Catalogue, SelectedPosition(), m_app.state.HostFolders,
-                                m_app.state.BookChapters, m_app.ui(), m_app.reporter(),
-                                &m_app.state.chapterIndexCache);
+    quillpress::BooksInChapters(m_state.Catalogue, SelectedPosition(), m_state.HostFolders,
+                                m_state.BookChapters, m_ui, m_reporter, &m_state.chapterIndexCache);
 }
 
 void frmMain::FillRest(CompileOptions& options) {
-    options.OutputFolder = m_app.state.OutputFolder;
+    options.OutputFolder = m_state.OutputFolder;
     options.BibleName = txtBibleSel.text;
     options.BibleTextFile = txtFilename.text;
     // An imported translation's licence record gives modern pages their copyright line,
-    const auto& files = m_app.state.Catalogue.TranslationFiles;
+    const auto& files = m_state.Catalogue.TranslationFiles;
     // and its language record their language and direction.
     if (options.ModernPages && cboBibleName.listIndex >= 0 &&
         static_cast<size_t>(cboBibleName.listIndex) < files.size()) {
         const std::string& file = files[static_cast<size_t>(cboBibleName.listIndex)];
         options.CopyrightNotice =
-            FooterCopyright(ReadTranslationLicence(m_app.state.HostFolders.ModulePath, file));
-        const TranslationLanguage language =
-            ReadTranslationLanguage(m_app.state.HostFolders.ModulePath, file);
+            FooterCopyright(ReadTranslationLicence(m_state.HostFolders.ModulePath, file));
+        const TranslationLanguage language = ReadTranslationLanguage(m_state.HostFolders.ModulePath, file);
         options.TranslationLanguage = language.code;
         options.TranslationRightToLeft = language.rightToLeft;
     }
@@ -645,23 +663,23 @@ void frmMain::FillRest(CompileOptions& options) {
     options.StartBookName = cboStartBook.text;
     options.EndBook = cboEndBook.listIndex + 1;
     options.BookList = cboStartBook.items;
-    options.BookShortNames = m_app.state.BookShortNames;
+    options.BookShortNames = m_state.BookShortNames;
     // The pages look books up by number; a translation that holds only some books has them at
     // other positions of the table BooksInChapters makes.
-    const auto& chapterRecords = m_app.state.VerseCounts.records();
+    const auto& chapterRecords = m_state.VerseCounts.records();
     options.BookChapters =
-        chapterRecords.empty() ? m_app.state.BookChapters : ChaptersByBookNumber(chapterRecords);
+        chapterRecords.empty() ? m_state.BookChapters : ChaptersByBookNumber(chapterRecords);
 
     options.FontName = txtSample.FontName;
     options.FontSize = txtSample.FontSize;
     options.FontBold = txtSample.FontBold;
     options.FontItalic = txtSample.FontItalic;
-    options.LinkAlignment = m_app.state.LinkAlignment;
+    options.LinkAlignment = m_state.LinkAlignment;
 
-    FillDialogChoices(m_app, options);
-    options.ProgramFolder = m_app.programFolder();
+    FillDialogChoices(m_dialogs, m_state, m_configuration, options);
+    options.ProgramFolder = m_programFolder;
 }
 
-const VerseCounts& frmMain::verseCounts() const { return m_app.state.VerseCounts; }
+const VerseCounts& frmMain::verseCounts() const { return m_state.VerseCounts; }
 
 }  // namespace quillpress

@@ -21,13 +21,24 @@
 #include "engine/CompileDriver.h"
 #include "library/HostLibrary.h"
 #include "ui/Controls.h"
+#include "ui/DialogChoices.h"
 #include "ui/Window.h"
 
 namespace quillpress {
 
+class ErrorReporter;
+class SettingsStore;
+class UserInterface;
+struct ProgramConfiguration;
+struct ProgramState;
+
 class frmMain : public Window, public CompileFrontEnd {
 public:
-    explicit frmMain(Application& app);
+    // `ui` and `reporter` are what the library and the engine talk to; `dialogs` are the windows
+    // the buttons open (they may be built after this one: they are used from Form_Load on).
+    frmMain(Toolkit& toolkit, SettingsStore& store, const SettingsStore& hostStore, ProgramState& state,
+            UserInterface& ui, ErrorReporter& reporter, const ProgramConfiguration& configuration,
+            std::string programFolder, OptionDialogs dialogs);
 
     // Bible selection.
     Frame Frame1;
@@ -216,6 +227,15 @@ private:
     // What follows a change of chkCSS or chkBack, however it was changed.
     void StyleSheetChanged();
     void BackgroundChanged();
+
+    SettingsStore& m_store;
+    const SettingsStore& m_hostStore;
+    ProgramState& m_state;
+    UserInterface& m_ui;
+    ErrorReporter& m_reporter;
+    const ProgramConfiguration& m_configuration;
+    std::string m_programFolder;
+    OptionDialogs m_dialogs;
 
     CompileResult m_lastCompile;
     bool m_startUpStopped = false;

@@ -4,12 +4,19 @@
 #include "engine/Titles.h"
 #include "platform/TextPieces.h"
 #include "settings/Keys.h"
-#include "ui/Application.h"
 #include "ui/PlaceholderHelp.h"
+#include "ui/ProgramState.h"
+#include "ui/frmMain.h"
 
 namespace quillpress {
 
-frmPAgeTitles::frmPAgeTitles(Application& app) : Window(app, "frmPAgeTitles", "Page Titles Setup") {
+frmPAgeTitles::frmPAgeTitles(Toolkit& toolkit, SettingsStore& store, ProgramState& state,
+                             ErrorReporter& reporter, const frmMain& main)
+    : Window(toolkit, "frmPAgeTitles", "Page Titles Setup"),
+      m_store(store),
+      m_state(state),
+      m_reporter(reporter),
+      m_main(main) {
     Design();
 }
 
@@ -44,13 +51,13 @@ void frmPAgeTitles::Form_Load() {
 }
 
 void frmPAgeTitles::LoadTitles() {
-    txtIndex_html.text = ReadText(m_app.store(), keys::index_html);
-    txtPageTitles.text = ReadText(m_app.store(), keys::PageTitles);
+    txtIndex_html.text = ReadText(m_store, keys::index_html);
+    txtPageTitles.text = ReadText(m_store, keys::PageTitles);
 }
 
 void frmPAgeTitles::SaveTitles() {
-    WriteText(m_app.store(), keys::index_html, txtIndex_html.text);
-    WriteText(m_app.store(), keys::PageTitles, txtPageTitles.text);
+    WriteText(m_store, keys::index_html, txtIndex_html.text);
+    WriteText(m_store, keys::PageTitles, txtPageTitles.text);
 }
 
 void frmPAgeTitles::FillChoices(CompileOptions& options) {
@@ -60,11 +67,11 @@ void frmPAgeTitles::FillChoices(CompileOptions& options) {
 }
 
 void frmPAgeTitles::Preview() {
-    const frmMain& main = m_app.main;
+    const frmMain& main = m_main;
     txtPrevIndex.text = BuildTitles(txtIndex_html.text, main.SelectedBibleName(), main.FirstBookName(), "1",
-                                    m_app.state.VerseCounts, m_app.reporter());
+                                    m_state.VerseCounts, m_reporter);
     txtPrevOther.text = BuildTitles(txtPageTitles.text, main.SelectedBibleName(), main.FirstBookName(), "1",
-                                    m_app.state.VerseCounts, m_app.reporter());
+                                    m_state.VerseCounts, m_reporter);
 }
 
 void frmPAgeTitles::cmdCheck_Click() {

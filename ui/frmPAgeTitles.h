@@ -10,10 +10,15 @@
 namespace quillpress {
 
 struct CompileOptions;
+class ErrorReporter;
+class SettingsStore;
+class frmMain;
+struct ProgramState;
 
 class frmPAgeTitles : public Window {
 public:
-    explicit frmPAgeTitles(Application& app);
+    frmPAgeTitles(Toolkit& toolkit, SettingsStore& store, ProgramState& state, ErrorReporter& reporter,
+                  const frmMain& main);
 
     Frame Frame1;
     Label Label2;
@@ -44,6 +49,12 @@ protected:
 
 private:
     void Preview();
+
+    SettingsStore& m_store;
+    ProgramState& m_state;
+    ErrorReporter& m_reporter;
+    // The main window's selection, which the previews use.
+    const frmMain& m_main;
 };
 
 }  // namespace quillpress
