@@ -93,7 +93,7 @@ struct Compilation {
     void WriteChapterPages();
     void ReadPages();
     bool MakeFile(PageJob& job);
-    void TakeBuiltPages(bool wait);
+    void TakeBuiltPages(bool all);
     void TakeBuiltPage(BuiltPage& built);
     void HandOverFinished();
     CompileResult Finish();

@@ -72,8 +72,8 @@ struct PosixOutputFiles::Folder {
 
 namespace {
 
-constexpr std::string_view kTemporaryPrefix = ".quillpress-";
-constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::string_view TemporaryPrefix = ".quillpress-";
+constexpr std::string_view TemporarySuffix = ".tmp";
 
 bool WriteAll(int fd, std::string_view content, int& errnoValue) {
     while (!content.empty()) {
@@ -312,7 +312,7 @@ private:
 
     const char* Temporary() {
         if (m_temporary.empty())
-            m_temporary = HiddenName(kTemporaryPrefix, kTemporarySuffix, m_temporaryNumber);
+            m_temporary = HiddenName(TemporaryPrefix, TemporarySuffix, m_temporaryNumber);
         return m_temporary.c_str();
     }
 
@@ -339,7 +339,7 @@ bool IsPlainFileName(std::string_view name) {
 }
 
 bool IsTemporaryFileName(std::string_view name) {
-    return IsHiddenName(name, kTemporaryPrefix, kTemporarySuffix);
+    return IsHiddenName(name, TemporaryPrefix, TemporarySuffix);
 }
 
 PosixOutputFiles::PosixOutputFiles(PlacingHook hook)

@@ -20,8 +20,8 @@ namespace {
 // pages are handed over a few at a time, in one turn of the lock, and a thread takes them all at
 // once; a thread out of work looks for more for a while before it sleeps, and one is woken only
 // when none is looking. Waiting for a page wakes them all, so that no page waits for more.
-constexpr std::size_t kPagesPerClaim = 8;
-static_assert(kPagesPerClaim <= PageBuilders::MostInFlight, "a thread must wake before the compile waits");
+constexpr std::size_t PagesPerClaim = 8;
+static_assert(PagesPerClaim <= PageBuilders::MostInFlight, "a thread must wake before the compile waits");
 
 // A file operation that fails with anything but a Failure (no memory for a path, say) is
 // reported as the device failing.
@@ -205,7 +205,7 @@ void PageBuilders::Submit(PageJob job) {
         return PlaceBuiltPages(lock);
     }
     m_unpublished.push_back(std::move(job));
-    if (m_unpublished.size() == kPagesPerClaim) Publish();
+    if (m_unpublished.size() == PagesPerClaim) Publish();
 }
 
 // Hands the pages held back to the threads in one turn of the lock. A thread is woken only when
@@ -260,7 +260,7 @@ bool PageBuilders::LookForWork(std::unique_lock<std::mutex>& lock) {
     bool found = false;
     while (!found && std::chrono::steady_clock::now() < until) {
         const std::size_t published = m_published.load(std::memory_order_acquire);
-        found = published - claimed >= kPagesPerClaim || (published > claimed && m_flushing.load()) ||
+        found = published - claimed >= PagesPerClaim || (published > claimed && m_flushing.load()) ||
                 m_stopSignal.load(std::memory_order_relaxed);
         if (!found) std::this_thread::sleep_for(kNap);
     }
@@ -281,9 +281,9 @@ void PageBuilders::Work(Builder& builder) {
         if (m_nextToBuild == m_submitted) continue;  // another thread claimed them
         // The claimed slots stay where they are: the compile takes slots off the front only once
         // they are done with, and adds them only behind.
-        Slot* claimed[kPagesPerClaim];
+        Slot* claimed[PagesPerClaim];
         std::size_t count = 0;
-        while (count < kPagesPerClaim && m_nextToBuild < m_submitted) {
+        while (count < PagesPerClaim && m_nextToBuild < m_submitted) {
             claimed[count] = &SlotOf(m_nextToBuild++);
             claimed[count++]->state = State::Building;
         }

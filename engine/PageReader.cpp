@@ -73,7 +73,7 @@ unsigned PageReader::DefaultThreads(unsigned pageThreads) {
 void PageReader::GiveBack(PageVerses verses) {
     std::lock_guard lock(m_mutex);
     // A few: pages come back about as fast as new ones are read, and more would only hold memory.
-    if (m_spare.size() < kMostSpare) m_spare.push_back(std::move(verses));
+    if (m_spare.size() < MostSpare) m_spare.push_back(std::move(verses));
 }
 
 PageVerses PageReader::SpareVerses() {
@@ -95,7 +95,7 @@ void PageReader::Run() {
             {
                 std::lock_guard lock(m_mutex);
                 if (m_stopping || m_noMoreChunks) return;
-                if (m_nextToRead < m_firstChunk + kChunksAhead) {
+                if (m_nextToRead < m_firstChunk + ChunksAhead) {
                     index = m_nextToRead++;
                     m_chunks.emplace_back();
                     break;

@@ -139,15 +139,15 @@ private:
     std::size_t m_piece = 0;
     bool m_failedPage = false;  // the page being joined failed, to be handed over next
 
-    // Chunks read ahead on threads of their own, at most kChunksAhead past the one being joined.
-    static constexpr std::uint64_t kChunksAhead = 4;
+    // Chunks read ahead on threads of their own, at most ChunksAhead past the one being joined.
+    static constexpr std::uint64_t ChunksAhead = 4;
     std::mutex m_mutex;
     std::deque<Chunk> m_chunks;  // the chunks from m_firstChunk on, read or being read
     std::uint64_t m_firstChunk = 0;
     std::uint64_t m_nextToRead = 0;
     bool m_noMoreChunks = false;  // a chunk read ends the reading: none after it is read
     bool m_stopping = false;
-    static constexpr std::size_t kMostSpare = 16;
+    static constexpr std::size_t MostSpare = 16;
     std::vector<PageVerses> m_spare;
     std::vector<std::thread> m_threads;
 };

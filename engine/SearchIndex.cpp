@@ -254,7 +254,7 @@ std::vector<WordEntry> MergeWords(const std::vector<SearchChapter>& chapters,
     }
     // Each word's strings are its own: the words are written on threads, in runs of 256.
     std::vector<WordEntry> entries(words.size());
-    constexpr std::size_t Run = 256;
+    constexpr std::size_t wordsPerRun = 256;
     auto encode = [&](std::size_t w) {
         WordEntry& entry = entries[w];
         entry.word = words[w];
@@ -272,8 +272,9 @@ std::vector<WordEntry> MergeWords(const std::vector<SearchChapter>& chapters,
             lastPosition = position;
         }
     };
-    ForEachOnThreads((words.size() + Run - 1) / Run, [&](std::size_t run) {
-        for (std::size_t w = run * Run; w < std::min(words.size(), (run + 1) * Run); ++w) encode(w);
+    ForEachOnThreads((words.size() + wordsPerRun - 1) / wordsPerRun, [&](std::size_t run) {
+        for (std::size_t w = run * wordsPerRun; w < std::min(words.size(), (run + 1) * wordsPerRun); ++w)
+            encode(w);
     });
     std::sort(entries.begin(), entries.end(),
               [](const WordEntry& a, const WordEntry& b) { return Utf16Less(a.word, b.word); });

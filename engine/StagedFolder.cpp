@@ -21,12 +21,12 @@
 namespace quillpress {
 namespace {
 
-constexpr std::string_view kPrefix = ".quillpress-";
-constexpr std::string_view kSuffix = ".new";
+constexpr std::string_view Prefix = ".quillpress-";
+constexpr std::string_view Suffix = ".new";
 
 std::string StagedName() {
     std::random_device device;
-    return HiddenName(kPrefix, kSuffix, (std::uint64_t{device()} << 32) | device());
+    return HiddenName(Prefix, Suffix, (std::uint64_t{device()} << 32) | device());
 }
 
 bool HoldsNothing(const std::string& path) {
@@ -53,7 +53,7 @@ void RemoveHeld(const std::string& folder) {
 
 bool IsLeftOut(const char* name) {
     const std::string_view n(name);
-    return n == "." || n == ".." || IsTemporaryFileName(n) || IsHiddenName(n, kPrefix, kSuffix);
+    return n == "." || n == ".." || IsTemporaryFileName(n) || IsHiddenName(n, Prefix, Suffix);
 }
 
 // A copy of the regular file `name` of `from` in `to`, where it cannot be linked (a file of
@@ -285,7 +285,7 @@ StagedFolder StagedFolders::Take(std::size_t position, int& cause) {
     return std::move(m_made[position]);
 }
 
-bool IsStagedFolderName(const std::string& name) { return IsHiddenName(name, kPrefix, kSuffix); }
+bool IsStagedFolderName(const std::string& name) { return IsHiddenName(name, Prefix, Suffix); }
 
 void RemoveDeadStagedFolders(const std::string& parent) {
     std::vector<std::string> staged;

@@ -69,7 +69,7 @@ std::string DisplayNameFault(std::string_view name) {
 }
 
 std::string TerminalText(std::string_view text) {
-    static constexpr char Hex[] = "0123456789ABCDEF";
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     ForEachCodePoint(text, [&](UChar32 c, std::string_view bytes) {
@@ -79,8 +79,8 @@ std::string TerminalText(std::string_view text) {
         }
         for (unsigned char b : bytes) {
             out += "\\x";
-            out += Hex[b >> 4];
-            out += Hex[b & 15];
+            out += hexDigits[b >> 4];
+            out += hexDigits[b & 15];
         }
     });
     return out;

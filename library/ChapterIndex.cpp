@@ -11,11 +11,11 @@
 namespace quillpress {
 namespace {
 
-constexpr int kFieldsPerRecord = 7;
-constexpr int kLastBookPosition = BookTableSize - 1;
+constexpr int FieldsPerRecord = 7;
+constexpr int LastBookPosition = BookTableSize - 1;
 
 // Views into the reader's content, A to G.
-using IndexRecord = std::array<std::string_view, kFieldsPerRecord>;
+using IndexRecord = std::array<std::string_view, FieldsPerRecord>;
 
 // Fields are read one by one into `record`, so after a failure it holds what was read last.
 void ReadRecord(FieldReader& reader, IndexRecord& record) {
@@ -121,7 +121,7 @@ void BooksInChapters(const std::string& path, const std::string& translationName
                 ++book;
                 chapters = 0;
                 // Positions run to 255, the highest book number; one run more writes nothing and fails.
-                if (book > kLastBookPosition) throw Failure(FailureNumber::SubscriptOutOfRange);
+                if (book > LastBookPosition) throw Failure(FailureNumber::SubscriptOutOfRange);
             }
             if (chapters == INT16_MAX) throw Failure(FailureNumber::Overflow);
             ++chapters;
@@ -155,7 +155,7 @@ void LoadVerseCount(const std::string& path, VerseCounts& verseCounts, UserInter
         verseCounts.Replace(std::move(records));
     } catch (const Failure& failure) {
         std::string extra = path + "\r\nLast Input \r\n";
-        for (int i = 0; i < kFieldsPerRecord; ++i)
+        for (int i = 0; i < FieldsPerRecord; ++i)
             extra += std::string(1, static_cast<char>('A' + i)) + " = " + std::string(record[i]) + "\r\n";
         reporter.ReportError(failure, "Load Verse Count", extra);
         ui.MessageBox("Quillpress could not find the file\r\n" + path +

@@ -84,15 +84,16 @@ double FieldAsNumber(std::string_view field) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     // from_chars would also take "inf" and "nan"; a field is a number only when it starts with a
     // digit or a decimal point after its sign.
-    std::string_view unsigned_ = text.substr(!text.empty() && text.front() == '-' ? 1 : 0);
-    if (unsigned_.empty() || !((unsigned_[0] >= '0' && unsigned_[0] <= '9') || unsigned_[0] == '.'))
+    std::string_view unsignedText = text.substr(!text.empty() && text.front() == '-' ? 1 : 0);
+    if (unsignedText.empty() ||
+        !((unsignedText[0] >= '0' && unsignedText[0] <= '9') || unsignedText[0] == '.'))
         throw Failure(FailureNumber::TypeMismatch);
     // Most fields are a few plain digits, which need no general conversion to be exact.
     const bool negative = text.front() == '-';
-    if (unsigned_.size() <= 15 &&
-        std::all_of(unsigned_.begin(), unsigned_.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (unsignedText.size() <= 15 &&
+        std::all_of(unsignedText.begin(), unsignedText.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         double magnitude = 0;
-        for (char c : unsigned_) magnitude = magnitude * 10 + (c - '0');
+        for (char c : unsignedText) magnitude = magnitude * 10 + (c - '0');
         return negative ? -magnitude : magnitude;
     }
     double value = 0;

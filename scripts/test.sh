@@ -3,8 +3,8 @@
 # desktop build is tested as well as the build without the GUI, and the sanitizer builds (address
 # and undefined behaviour; threads) run the unit and end-to-end tests. QUILLPRESS_QUICK=1 runs
 # the one GUI build only. Every build treats compiler warnings as errors; every tracked C++ file
-# must pass the checks of .clang-tidy (the build without the GUI) and be formatted as
-# .clang-format says.
+# must pass the checks of .clang-tidy (the Qt adapter's and the desktop program's in the desktop
+# build, every other one in the build without the GUI) and be formatted as .clang-format says.
 #
 # Set-up, configuring, building and testing write their whole output into log files under
 # build/logs/; what is printed is one line a step and the test summary of every build (with the
@@ -25,7 +25,9 @@ cpp_files() {  # <patterns...>
         git ls-files -z "$@"
     else
         local names=() p
-        for p in "$@"; do names+=(-o -name "$p"); done
+        for p in "$@"; do
+            if [[ $p == */* ]]; then names+=(-o -path "./$p"); else names+=(-o -name "$p"); fi
+        done
         find . \( -path ./build -o -path './build-*' -o -path ./out -o -name node_modules \) -prune \
             -o -type f \( "${names[@]:1}" \) -printf '%P\0' | sort -z
     fi
@@ -33,13 +35,15 @@ cpp_files() {  # <patterns...>
 check_format() {
     cpp_files '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 }
-# The lint reads the compile commands of a build: what that build compiles, less the fuzz
-# targets.
-lint() {  # <build dir>
-    local files
-    mapfile -t files < <(cpp_files '*.cpp' | tr '\0' '\n' | grep -v -E '^(tests/fuzz|bench)/' | sed "s|^|$PWD/|")
-    run-clang-tidy -p "$1" -j "$JOBS" -quiet -extra-arg=-Wno-unknown-warning-option "${files[@]}"
+# The lint reads the compile commands of a build: of the files given, what that build compiles,
+# less the fuzz targets.
+lint() {  # <build dir> <patterns...>
+    local dir=$1 files
+    shift
+    mapfile -t files < <(cpp_files "$@" | tr '\0' '\n' | grep -v -E '^(tests/fuzz|bench)/' | sed "s|^|$PWD/|")
+    run-clang-tidy -p "$dir" -j "$JOBS" -quiet -extra-arg=-Wno-unknown-warning-option "${files[@]}"
 }
+QT_SOURCES=('ui/qt/*.cpp' 'app/desktop/*.cpp' 'tests/qt/*.cpp')
 quietly "$LOGS/format.log" "checking the formatting of every C++ file" check_format
 
 run_build() {  # <build dir> <label regex or ""> <cmake options...>
@@ -115,8 +119,10 @@ run_build build/gui "" -DQUILLPRESS_GUI=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 check_packages build/gui
 if [[ ${QUILLPRESS_QUICK:-0} != 1 ]]; then
     run_build build/nogui "" -DQUILLPRESS_GUI=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    # Without the Qt sources, whose headers would more than double the lint's time.
-    quietly "$LOGS/lint.log" "linting with clang-tidy" lint build/nogui
+    quietly "$LOGS/lint.log" "linting with clang-tidy" lint build/nogui '*.cpp'
+    # Only the Qt sources in the desktop build: the rest is linted above, and the Qt headers make
+    # each file slow (about 16 s for these 14 files on 8 threads, against 62 s for the other 250).
+    quietly "$LOGS/lint-qt.log" "linting the Qt sources with clang-tidy" lint build/gui "${QT_SOURCES[@]}"
     run_build build/sanitize "unit|e2e" -DQUILLPRESS_GUI=OFF -DQUILLPRESS_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
     # Pages are built and put in place on threads of their own.
     run_build build/threads "unit|e2e" -DQUILLPRESS_GUI=OFF -DQUILLPRESS_SANITIZE_THREADS=ON -DCMAKE_BUILD_TYPE=Debug

@@ -22,9 +22,9 @@
 namespace quillpress {
 namespace {
 
-constexpr std::string_view kFileName = "settings.ini";
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr char kHex[] = "0123456789ABCDEF";
+constexpr std::string_view FileName = "settings.ini";
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+constexpr char Hex[] = "0123456789ABCDEF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -36,8 +36,8 @@ std::string_view Trimmed(std::string_view text) {
 
 void AppendHexEscape(std::string& out, unsigned char c) {
     out += "\\x";
-    out += kHex[c >> 4];
-    out += kHex[c & 15];
+    out += Hex[c >> 4];
+    out += Hex[c & 15];
 }
 
 // Escapes that every stored text uses; true when `c` was written.
@@ -172,8 +172,8 @@ void CheckIsText(std::string_view content) {
 // header that cannot be read.
 template <class Visit>
 bool WalkLines(std::string_view content, Visit&& visit) {
-    const bool byteOrderMark = content.substr(0, kByteOrderMark.size()) == kByteOrderMark;
-    if (byteOrderMark) content.remove_prefix(kByteOrderMark.size());
+    const bool byteOrderMark = content.substr(0, ByteOrderMark.size()) == ByteOrderMark;
+    if (byteOrderMark) content.remove_prefix(ByteOrderMark.size());
     std::string section;
     bool readable = true;
     while (!content.empty()) {
@@ -233,7 +233,7 @@ IniDocument Parse(std::string_view content) {
 
 std::string Serialize(const IniDocument& document) {
     std::string out;
-    if (document.byteOrderMark) out += kByteOrderMark;
+    if (document.byteOrderMark) out += ByteOrderMark;
     for (size_t i = 0; i < document.lines.size(); ++i) {
         const IniLine& line = document.lines[i];
         out += line.text;
@@ -424,7 +424,7 @@ std::string IniSettingsStore::FilePath(std::string_view application) const {
     if (application.empty() || application == "." || application == ".." ||
         application.find('/') != std::string_view::npos || application.find('\0') != std::string_view::npos)
         throw Failure(FailureNumber::BadFileName);
-    return m_configFolder + "/" + std::string(application) + "/" + std::string(kFileName);
+    return m_configFolder + "/" + std::string(application) + "/" + std::string(FileName);
 }
 
 // One reading of a settings file: its content and, for every readable entry, the first stored

@@ -11,7 +11,7 @@
 namespace quillpress {
 namespace {
 
-constexpr KeyDefinition kAllKeys[] = {
+constexpr KeyDefinition KeyTable[] = {
     keys::chkBack,
     keys::chkCSS,
     keys::chkUseNames,
@@ -96,12 +96,12 @@ std::string Read(const SettingsStore& store, const KeyDefinition& key) {
 }  // namespace
 
 const KeyDefinition* AllKeys(size_t& count) {
-    count = std::size(kAllKeys);
-    return kAllKeys;
+    count = std::size(KeyTable);
+    return KeyTable;
 }
 
 const KeyDefinition* FindKey(std::string_view name) {
-    for (const auto& key : kAllKeys)
+    for (const auto& key : KeyTable)
         if (key.name == name) return &key;
     return nullptr;
 }

@@ -221,8 +221,8 @@ private:
     void FillBookLists(const BookNameList& books);
     // The position of the selection in cboBibleName, as the catalogue is indexed.
     size_t SelectedPosition() const;
-    void SelectDrive(const std::string& drive);
-    void SelectFolder(const std::string& folder);
+    void SelectDrive(const std::string& stored);
+    void SelectFolder(const std::string& stored);
     void SetLinkAlignmentFrom(const std::string& alignment);
     // What follows a change of chkCSS or chkBack, however it was changed.
     void StyleSheetChanged();

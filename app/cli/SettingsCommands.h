@@ -19,11 +19,11 @@ bool SettingsReadable(const IniSettingsStore& store, std::string_view applicatio
                       const CliEnvironment& environment);
 
 int ListSettings(const SettingsStore& store, const CliEnvironment& environment);
-int GetSetting(const SettingsStore& store, const std::string& key, const CliEnvironment& environment);
+int GetSetting(const SettingsStore& store, const std::string& name, const CliEnvironment& environment);
 // KEY must be a key of the table of keys and VALUE must be a value the windows can read for it
 // (the conversions of start-up and the compile; a check box takes 0, 1 or 2); otherwise a usage
 // error and nothing is written.
-int SetSetting(SettingsStore& store, const std::string& key, const std::string& value,
+int SetSetting(SettingsStore& store, const std::string& name, const std::string& value,
                const CliEnvironment& environment);
 int ResetSettings(bool yes, const CliEnvironment& environment);
 

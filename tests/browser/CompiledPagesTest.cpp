@@ -415,7 +415,7 @@ TEST_F(CompiledPagesInBrowser, EveryLinkReachesAWrittenFile) {
 }
 
 // A verse of Génesis 1 with á, í, ó, é and ñ.
-constexpr const char* kAccentedVerse =
+constexpr const char* AccentedVerse =
     "Y llamó Dios á la luz Día, y á las tinieblas llamó Noche: y fué la tarde y la mañana un día.";
 
 TEST_F(CompiledPagesInBrowser, AccentedLettersArriveInTheSetThePageDeclares) {
@@ -453,11 +453,11 @@ TEST_F(CompiledPagesInBrowser, AccentedLettersArriveInTheSetThePageDeclares) {
         EXPECT_NE(bytes.find("charset=" + c.charset + "\""), std::string::npos);
         // RV1909's letters are all in Latin 1, whose bytes Windows-1252 shares.
         const std::string text = c.utf8File ? bytes : ReadAsLatin1(bytes);
-        ASSERT_NE(text.find(kAccentedVerse), std::string::npos) << "the verse is not in the page file";
+        ASSERT_NE(text.find(AccentedVerse), std::string::npos) << "the verse is not in the page file";
         const auto verses = VerseLines(text);
         ASSERT_EQ(verses.size(), 31u);
         // Either way the reader sees the letters.
-        EXPECT_NE(dom.find(kAccentedVerse), std::string::npos);
+        EXPECT_NE(dom.find(AccentedVerse), std::string::npos);
         EXPECT_NE(dom.find("<title>FREE Online RV1909. G\xC3\xA9nesis Chapter 1:1-31.</title>"),
                   std::string::npos);
         for (const auto& verse : verses) EXPECT_NE(dom.find(verse), std::string::npos) << verse;

@@ -124,7 +124,7 @@ TEST(OutputFiles, LeavesAFileHoldingExactlyTheBytesAloneAndReplacesEveryOtherKin
         {"a FIFO: replaced at once, never waited on",
          [&](TempFolder& t) { ASSERT_EQ(::mkfifo((t.path() / "out/page.html").c_str(), 0644), 0); }, false},
     };
-    for (const char* way : kReplaceWays) {
+    for (const char* way : ReplaceWays) {
         ReplaceWay chosen(way);
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.why) + ", way \"" + way + "\"");
@@ -146,7 +146,7 @@ TEST(OutputFiles, LeavesAFileHoldingExactlyTheBytesAloneAndReplacesEveryOtherKin
 }
 
 TEST(OutputFiles, EveryStepOfAReplacementLeavesTheWholeOldOrTheWholeNewFile) {
-    for (const char* way : kReplaceWays) {
+    for (const char* way : ReplaceWays) {
         SCOPED_TRACE(std::string("way \"") + way + "\"");
         ReplaceWay chosen(way);
         TempFolder out;
@@ -167,7 +167,7 @@ TEST(OutputFiles, EveryStepOfAReplacementLeavesTheWholeOldOrTheWholeNewFile) {
 }
 
 TEST(OutputFiles, AFolderUnderThePageNameStaysAndThePageFails) {
-    for (const char* way : kReplaceWays) {
+    for (const char* way : ReplaceWays) {
         SCOPED_TRACE(std::string("way \"") + way + "\"");
         ReplaceWay chosen(way);
         TempFolder out;
@@ -220,7 +220,7 @@ TEST(OutputFiles, ClaimLocksTheFolderItselfAcrossProcessesAndRemovesLeftovers) {
 // A claimed folder is listed beside the compile, and names it did not hold are not looked up
 // again; a file someone puts under such a name meanwhile must still be replaced whole.
 TEST(OutputFiles, ANameTakenAfterTheFolderWasClaimedIsReplacedWholeAndAnOldSamePageLeftAlone) {
-    for (const char* way : kReplaceWays) {
+    for (const char* way : ReplaceWays) {
         SCOPED_TRACE(std::string("way \"") + way + "\"");
         ReplaceWay chosen(way);
         TempFolder out;

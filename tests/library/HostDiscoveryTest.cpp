@@ -14,7 +14,7 @@ using testing::ReportExtra;
 using testing::ReportNumber;
 using testing::TempFolder;
 
-const char* const kExplanation =
+const char* const Explanation =
     "This error has probably occured because you have an older version of Lumenstack\r\n"
     "or because Lumenstack is not correctly installed.\r\n"
     "Quillpress will attempt to gather the correct information manually\r\n"
@@ -72,7 +72,7 @@ TEST(ManualPathEntry, NoHostSettingsAtAllEndsAfterTheFourthAttempt) {
     EXPECT_EQ(ReportExtra(ui.reports[2]), "C:\\Program Files\\Lumenstack\\SysDefs/Translations.txt");
 
     const auto& message = ui.messages.front();
-    EXPECT_EQ(message.text, kExplanation);
+    EXPECT_EQ(message.text, Explanation);
     EXPECT_EQ(message.icon, MessageIcon::Exclamation);
     EXPECT_EQ(message.buttons, MessageButtons::Ok);
     EXPECT_EQ(ui.inputs[0].prompt, "Enter the Lumenstack Path");

@@ -19,8 +19,8 @@
 namespace quillpress::reliability {
 namespace {
 
-const Shape kShape = {{2, 1}, {3}, {1, 1, 2}};
-const std::string kExtraHead = "INDEX: index.html\r\nSL: index\r\nSR: html\r\n";
+const Shape TranslationShape = {{2, 1}, {3}, {1, 1, 2}};
+const std::string ExtraHead = "INDEX: index.html\r\nSL: index\r\nSR: html\r\n";
 
 // Runs `body` in a child process whose files may grow to `limit` bytes at most, with SIGXFSZ
 // ignored so that a write past the limit fails with EFBIG as on a full disk. The child's exit
@@ -62,13 +62,13 @@ protected:
         ASSERT_EQ(ui.reports.size(), 1u);
         EXPECT_EQ(RecordingUserInterface::ReportLabel(ui.reports[0]), "cmdCompile_Click");
         EXPECT_EQ(ErrorNumber(ui.reports[0]), number);
-        EXPECT_EQ(ExtraInfo(ui.reports[0]), kExtraHead + lastDescription);
+        EXPECT_EQ(ExtraInfo(ui.reports[0]), ExtraHead + lastDescription);
         for (const auto& message : ui.messages) EXPECT_NE(message.title, "Compilation Complete Quillpress");
     }
 };
 
 TEST_F(Faults, OutputFolderTakenAwayMidCompile) {
-    const CompileOptions choices = Translation(kShape);
+    const CompileOptions choices = Translation(TranslationShape);
     const auto whole = CompileWhole(choices);
     const fs::path moved = sentinel / "moved";
     // Before the third page is created the folder is moved away, as a user dragging it off would.
@@ -85,7 +85,7 @@ TEST_F(Faults, OutputFolderTakenAwayMidCompile) {
 }
 
 TEST_F(Faults, OutputFolderRemovedBeforeThePagesArePutInPlace) {
-    const CompileOptions choices = Translation(kShape);
+    const CompileOptions choices = Translation(TranslationShape);
     SeamOutputFiles files;
     files.beforePlacing = [&](int n) {
         // Pages written meanwhile on the other thread may add temporary files as it goes.
@@ -100,7 +100,7 @@ TEST_F(Faults, OutputFolderRemovedBeforeThePagesArePutInPlace) {
 }
 
 TEST_F(Faults, OutputFolderMadeUnwritableMidCompile) {
-    const CompileOptions choices = Translation(kShape);
+    const CompileOptions choices = Translation(TranslationShape);
     const auto whole = CompileWhole(choices);
     // Through the seam on every machine; for real where permissions bind (not for root).
     SeamOutputFiles refused;
@@ -128,10 +128,10 @@ TEST_F(Faults, OutputFolderMadeUnwritableMidCompile) {
     ASSERT_EQ(ui.reports.size(), 1u);
     EXPECT_EQ(ErrorNumber(ui.reports[0]), FailureNumber::PermissionDenied);
     left = Files(output);
-    const std::vector<std::string> pages = PageNamesOf(kShape);
+    const std::vector<std::string> pages = PageNamesOf(TranslationShape);
     const std::vector<std::string> descriptions = {"Book 1 1", "Book 1 2", "Book 2 1", "Book 3 1"};
     ASSERT_LE(left.size(), 3u);
-    EXPECT_EQ(ExtraInfo(ui.reports[0]), kExtraHead + descriptions[left.size()])
+    EXPECT_EQ(ExtraInfo(ui.reports[0]), ExtraHead + descriptions[left.size()])
         << "the first page not in place";
     for (size_t i = 0; i < left.size(); ++i) EXPECT_EQ(left.at(pages[i]), whole.at(pages[i])) << pages[i];
 }
@@ -159,7 +159,7 @@ TEST_F(Faults, FullDiskKeepsThePagesBeforeAndNoTemporary) {
     EXPECT_EQ(ErrorNumber(report), FailureNumber::DiskFull);
     EXPECT_NE(report.find("Description  : Disk full."), std::string::npos);
     // Book 2's page fails as it is closed, before book 3's description is computed.
-    EXPECT_EQ(ExtraInfo(report.substr(0, report.find("\n----\n"))), kExtraHead + "Book 2 1");
+    EXPECT_EQ(ExtraInfo(report.substr(0, report.find("\n----\n"))), ExtraHead + "Book 2 1");
 
     const auto left = Files(output);
     EXPECT_EQ(left.size(), 3u) << "two whole pages and the earlier page; no temporary file";
@@ -181,7 +181,7 @@ TEST_F(Faults, AFolderInThePlaceOfAFileEndsTheCompileWithAReportNamingIt) {
         {"the last chapter page", "book_3_3.html", "Book 3 3"},
         {"the index page", "index.html", "All of Harness"},
     };
-    const CompileOptions choices = Translation(kShape);
+    const CompileOptions choices = Translation(TranslationShape);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         fs::remove_all(output);
@@ -203,7 +203,7 @@ TEST_F(Faults, TooManyOpenFilesIsReportedAsSuch) {
     // which the limit leaves no descriptor: it would report every check as failed.
     GTEST_SKIP() << "the sanitizers need descriptors of their own";
 #endif
-    const CompileOptions choices = Translation(kShape);
+    const CompileOptions choices = Translation(TranslationShape);
     const std::string reportFile = (temp.path() / "report.txt").string();
     std::fflush(nullptr);
     const pid_t child = ::fork();
@@ -230,9 +230,9 @@ TEST_F(Faults, TooManyOpenFilesIsReportedAsSuch) {
 }
 
 TEST_F(Faults, TextFileCutOffAnywhereInItsLastLine) {
-    const CompileOptions choices = Translation(kShape);
+    const CompileOptions choices = Translation(TranslationShape);
     const auto whole = CompileWhole(choices);
-    const std::string text = TextOf(kShape);
+    const std::string text = TextOf(TranslationShape);
     const size_t lastLine = text.rfind("x\t", text.size() - 3);
     // Every cut of the last line, from its first byte to just before its line end.
     for (size_t cut = lastLine + 1; cut < text.size() - 2; ++cut) {
@@ -243,13 +243,13 @@ TEST_F(Faults, TextFileCutOffAnywhereInItsLastLine) {
         const std::string earlier = "<html>an earlier compile's page</html>\r\n";
         temp.Write("sentinel/out/book_3_3.html", earlier);
         ui = RecordingUserInterface{};
-        WriteHostFiles(text.substr(0, cut), IndexOf(kShape));
+        WriteHostFiles(text.substr(0, cut), IndexOf(TranslationShape));
         const size_t tabs = std::count(tail.begin(), tail.end(), '\t');
         const CompileResult result = Compile(choices);
         const auto pages = Files(output);
         for (const auto& [name, content] : pages) EXPECT_FALSE(IsTemporaryName(name)) << name;
         // Every page but the last chapter's is whole and as a full text file makes it.
-        for (const auto& name : PageNamesOf(kShape))
+        for (const auto& name : PageNamesOf(TranslationShape))
             if (name != "book_3_3.html") {
                 EXPECT_EQ(pages.at(name), whole.at(name)) << name;
             }
@@ -298,7 +298,7 @@ TEST_F(Faults, ChapterIndexWithMoreBookRunsThanTheTableHolds) {
 TEST_F(Faults, AFontSizeBeyondTheRangeOfTheHtmlSizeIsReported) {
     // A stored "FontSize" may hold any single-precision number; its HTML size must still be a
     // number the pages can carry, or the compile ends with an overflow.
-    CompileOptions choices = Translation(kShape);
+    CompileOptions choices = Translation(TranslationShape);
     for (const float size : {1e30f, -1e30f, 3.0e9f}) {
         SCOPED_TRACE(size);
         ui = RecordingUserInterface{};
@@ -312,10 +312,10 @@ TEST_F(Faults, AFontSizeBeyondTheRangeOfTheHtmlSizeIsReported) {
 class SettingsFaults : public ::testing::Test {
 protected:
     SettingsFaults() {
-        temp.Write("config/Quillpress/settings.ini", kBefore);
+        temp.Write("config/Quillpress/settings.ini", StoredBefore);
         // Entries below a header the store cannot read are kept too.
     }
-    static constexpr const char* kBefore = "[Keys]\r\nFont=Verdana\r\n[damaged\r\nkept=as it stands\r\n";
+    static constexpr const char* StoredBefore = "[Keys]\r\nFont=Verdana\r\n[damaged\r\nkept=as it stands\r\n";
     fs::path file() const { return temp.path() / "config/Quillpress/settings.ini"; }
     std::vector<std::string> Names(const fs::path& folder) const {
         std::vector<std::string> names;
@@ -343,7 +343,7 @@ TEST_F(SettingsFaults, AFailedWriteThrowsItsNumberAndKeepsTheFile) {
         EXPECT_EQ(failure.number(), FailureNumber::PathNotFound);
     }
     EXPECT_EQ(ReadFile(temp.path() / "blocked"), "a file");
-    EXPECT_EQ(ReadFile(file()), kBefore);
+    EXPECT_EQ(ReadFile(file()), StoredBefore);
 }
 
 TEST_F(SettingsFaults, AFullDiskKeepsThePreviousFileWhole) {
@@ -376,7 +376,7 @@ TEST_F(SettingsFaults, AnUnwritableFolderRefusesTheWrite) {
         EXPECT_EQ(failure.number(), FailureNumber::PermissionDenied);
     }
     fs::permissions(file().parent_path(), fs::perms::owner_all);
-    EXPECT_EQ(ReadFile(file()), kBefore);
+    EXPECT_EQ(ReadFile(file()), StoredBefore);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 namespace quillpress::reliability {
 namespace {
 
-const Shape kShape = {{2, 1}, {1}, {1}};
+const Shape TranslationShape = {{2, 1}, {1}, {1}};
 
 struct Hostile {
     const char* why;
@@ -22,10 +22,10 @@ struct Hostile {
     std::string image;
 };
 
-const std::string kLong(300, 'n');
-const std::string kVeryLong(5000, 'v');
+const std::string Long(300, 'n');
+const std::string VeryLong(5000, 'v');
 
-const Hostile kHostile[] = {
+const Hostile HostileCases[] = {
     {"parent folder", "../x", "../x.html", "../x"},
     {"two levels up", "../../x", "../../../x.html", "../../keep.txt"},
     {"absolute path", "/etc/x", "/etc/x.html", "/etc/passwd"},
@@ -36,8 +36,8 @@ const Hostile kHostile[] = {
     {"control characters", std::string("\x01\x1b[2J\r\n\t", 8), std::string("\x01\x7f.html"),
      std::string("\r\n\x1b")},
     {"an embedded NUL", std::string("a\0b", 3), std::string("a\0b.html", 8), std::string("a\0b", 3)},
-    {"too long for the file system", kLong, kLong + ".html", kLong},
-    {"far too long", kVeryLong, kVeryLong + ".html", kVeryLong},
+    {"too long for the file system", Long, Long + ".html", Long},
+    {"far too long", VeryLong, VeryLong + ".html", VeryLong},
     {"empty", "", ".html", ""},
 };
 
@@ -68,13 +68,13 @@ protected:
 };
 
 TEST_F(HostileNames, NeitherTheCompileNorTheCleanUpLeavesTheOutputFolder) {
-    for (const Hostile& h : kHostile) {
+    for (const Hostile& h : HostileCases) {
         for (const bool use83 : {false, true}) {
             SCOPED_TRACE(std::string(h.why) + (use83 ? ", 8.3 names" : ", long names"));
             fs::remove_all(output);
             fs::create_directories(output);
             ui = RecordingUserInterface{};
-            CompileOptions choices = Translation(kShape);
+            CompileOptions choices = Translation(TranslationShape);
             choices.Use83 = use83;
             choices.UseStyleSheet = true;
             choices.UseBackground = true;
@@ -116,7 +116,7 @@ TEST_F(HostileNames, AnIndexNameFromAHostileRootStaysInTheFolder) {
         fs::remove_all(output);
         fs::create_directories(output);
         ui = RecordingUserInterface{};
-        CompileOptions choices = Translation(kShape);
+        CompileOptions choices = Translation(TranslationShape);
         choices.RootAddress = c.root;
         EXPECT_EQ(CompileAndCheck(choices), CompileOutcome::Completed);
         EXPECT_TRUE(ReadFile(output / c.index).ends_with(PageEnd));

@@ -22,16 +22,16 @@
 namespace quillpress::reliability {
 namespace {
 
-using quillpress::testing::kReplaceWays;
 using quillpress::testing::ReplaceWay;
+using quillpress::testing::ReplaceWays;
 
 // Five books of eight chapters, each page a few kilobytes.
-const Shape kShape(5, std::vector<int>(8, 12));
+const Shape TranslationShape(5, std::vector<int>(8, 12));
 
 class Kills : public SiteTest {
 protected:
     void SetUp() override {
-        choices[0] = Translation(kShape, std::string(100, '.'));
+        choices[0] = Translation(TranslationShape, std::string(100, '.'));
         choices[1] = choices[0];
         choices[1].BibleName = choices[1].BibleSelText = "Other";  // every page differs
         for (int version : {1, 0}) {
@@ -40,7 +40,7 @@ protected:
             ASSERT_EQ(Compile(choices[version]).outcome, CompileOutcome::Completed);
             pages[version] = Files(output);
         }
-        ASSERT_EQ(pages[0].size(), PageNamesOf(kShape).size() + 1);
+        ASSERT_EQ(pages[0].size(), PageNamesOf(TranslationShape).size() + 1);
     }
 
     // Compiles `version` in a child process that the hook kills, or the parent, `delay` after the
@@ -110,7 +110,7 @@ TEST_F(Kills, AtEveryStepOfPuttingAPageInPlace) {
     const PlacingStep steps[] = {PlacingStep::Written, PlacingStep::Aside, PlacingStep::Exchanged,
                                  PlacingStep::Placed};
     int version = 0;
-    for (const char* way : kReplaceWays) {
+    for (const char* way : ReplaceWays) {
         ReplaceWay chosen(way);
         for (PlacingStep step : steps) {
             // The first page, one in the middle, and the last chapter's.
@@ -142,7 +142,7 @@ TEST_F(Kills, AtRandomMoments) {
     // While the pages are put in place, up to a little after a whole compile would have ended.
     std::uniform_int_distribution<long> moment(0, placing.count() * 5 / 4);
     int version = 1;
-    for (const char* way : kReplaceWays) {
+    for (const char* way : ReplaceWays) {
         ReplaceWay chosen(way);
         for (int run = 0; run < 20; ++run) {
             SCOPED_TRACE(std::string("way \"") + way + "\", run " + std::to_string(run));

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 using Contents = std::map<std::string, std::string>;
 
-const std::vector<std::string> kFolders = {"tiny", "failing", "second"};
+const std::vector<std::string> Folders = {"tiny", "failing", "second"};
 
 // The files of `folder` below a library's contents.
 Contents Below(const Contents& library, const std::string& folder) {
@@ -63,7 +63,7 @@ protected:
     // failing one its old ones; nothing else is there but the top page and hidden folders.
     void ExpectWholeFolders(const fs::path& library, const Contents& now, int& hiddenLeft) {
         const Contents there = FolderContents(library);
-        for (const std::string& folder : kFolders) {
+        for (const std::string& folder : Folders) {
             SCOPED_TRACE(folder);
             const Contents files = Below(there, folder);
             if (folder == "failing") {

@@ -15,7 +15,7 @@
 namespace quillpress::reliability {
 namespace {
 
-const Shape kShape = {{2, 1}, {3}, {1, 1, 2}};
+const Shape TranslationShape = {{2, 1}, {3}, {1, 1, 2}};
 
 using PagesInPlace = SiteTest;
 
@@ -34,13 +34,13 @@ std::map<std::string, std::string> ReferencePages(const CompileOptions& choices,
 }
 
 TEST_F(PagesInPlace, AFailedCreationLeavesEveryPageOldOrWhole) {
-    CompileOptions choices = Translation(kShape);
+    CompileOptions choices = Translation(TranslationShape);
     choices.UseStyleSheet = true;
     const auto fresh = ReferencePages(choices, indexFile);
     CompileOptions previous = choices;
     previous.BibleName = previous.BibleSelText = "Previous";
     const auto old = ReferencePages(previous, indexFile);
-    ASSERT_EQ(fresh.size(), PageNamesOf(kShape).size() + 2);  // the index page and default.css
+    ASSERT_EQ(fresh.size(), PageNamesOf(TranslationShape).size() + 2);  // the index page and default.css
 
     // default.css, six chapter pages, the index page: a failure before each creation in turn.
     for (int failOn = 1; failOn <= static_cast<int>(fresh.size()); ++failOn) {
@@ -95,7 +95,7 @@ TEST_F(PagesInPlace, AReaderOfTheFolderNeverSeesHalfAPage) {
 }
 
 TEST_F(PagesInPlace, PlantedLinksAreReplacedAndTheirTargetsUntouched) {
-    CompileOptions choices = Translation(kShape);
+    CompileOptions choices = Translation(TranslationShape);
     choices.UseStyleSheet = true;
     const fs::path outsidePage = temp.Write("sentinel/page.html", "outside page\r\n");
     const fs::path outsideCss = temp.Write("sentinel/style.css", "outside css\r\n");
@@ -129,12 +129,12 @@ TEST_F(PagesInPlace, PlantedLinksAreReplacedAndTheirTargetsUntouched) {
 }
 
 TEST_F(PagesInPlace, TheCleanUpRemovesALinkNotItsTarget) {
-    CompileOptions choices = Translation(kShape);
+    CompileOptions choices = Translation(TranslationShape);
     choices.StartBook = 2;
     choices.StartBookName = choices.BookList[1];
     const fs::path outsidePage = temp.Write("sentinel/page.html", "outside page\r\n");
     // Book 1 has no chapter 3 in the text file, but the index says so: only the clean-up meets it.
-    WriteHostFiles(TextOf(kShape), IndexOf({{2, 1, 5}, {3}, {1, 1, 2}}));
+    WriteHostFiles(TextOf(TranslationShape), IndexOf({{2, 1, 5}, {3}, {1, 1, 2}}));
     fs::create_symlink(outsidePage, output / "book_1_3.html");
     const TreeSnapshot before = Outside();
 
@@ -188,7 +188,7 @@ std::map<std::string, std::string> Stamps(const fs::path& folder) {
 }
 
 TEST_F(PagesInPlace, AnUnchangedReCompileTouchesNothingAndOneChangedChapterOnlyItsPage) {
-    CompileOptions choices = Translation(kShape);
+    CompileOptions choices = Translation(TranslationShape);
     choices.UseStyleSheet = true;
     ASSERT_EQ(Compile(choices).outcome, CompileOutcome::Completed);
     const auto pages = Files(output);
@@ -199,7 +199,8 @@ TEST_F(PagesInPlace, AnUnchangedReCompileTouchesNothingAndOneChangedChapterOnlyI
     ui = RecordingUserInterface{};
     const CompileResult again = Compile(choices);
     EXPECT_EQ(again.outcome, CompileOutcome::Completed);
-    EXPECT_EQ(again.pagesCreated, static_cast<int>(PageNamesOf(kShape).size()) + 1) << "counted as created";
+    EXPECT_EQ(again.pagesCreated, static_cast<int>(PageNamesOf(TranslationShape).size()) + 1)
+        << "counted as created";
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back().text,
               "Compilation Complete!\r\n7 HTML pages created.\r\n0 pages removed\r\n"
@@ -207,10 +208,10 @@ TEST_F(PagesInPlace, AnUnchangedReCompileTouchesNothingAndOneChangedChapterOnlyI
     EXPECT_EQ(Stamps(output), stamps) << "no inode, modification or change time moved";
 
     // One verse of book 2 changes: only its chapter's page is replaced.
-    std::string text = TextOf(kShape);
+    std::string text = TextOf(TranslationShape);
     const std::string verse = "Verse 2:1:2";
     text.replace(text.find(verse), verse.size(), "Verse 2:1:2, amended");
-    WriteHostFiles(text, IndexOf(kShape));
+    WriteHostFiles(text, IndexOf(TranslationShape));
     ASSERT_EQ(Compile(choices).outcome, CompileOutcome::Completed);
     const auto now = Stamps(output);
     ASSERT_EQ(now.size(), stamps.size());

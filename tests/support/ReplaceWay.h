@@ -8,7 +8,7 @@
 namespace quillpress::testing {
 
 // The default way (exchanging names), a named temporary file linked in, and rename over the old.
-inline const char* const kReplaceWays[] = {"", "named", "rename-over"};
+inline const char* const ReplaceWays[] = {"", "named", "rename-over"};
 
 // Sets QUILLPRESS_REPLACE for the files objects made while it lives.
 class ReplaceWay {
