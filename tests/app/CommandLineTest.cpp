@@ -162,5 +162,40 @@ TEST(ReadCommandLine, NamesTheBadArgument) {
     }
 }
 
+// The parser's own conventions must not leak into the command line: "--" and "++" are plain
+// words here, a flag takes no "=VALUE", "--option=" is no way to take the next word, and a line
+// with two faults names the first.
+TEST(ReadCommandLine, NamesWhatTheParserWouldTakeOtherwise) {
+    struct Case {
+        const char* why;
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"the end of the options is no word of compile", {"compile", "--", "site"}, "unknown option \"--\""},
+        {"nor is the end of a subcommand", {"compile", "++"}, "unexpected argument \"++\""},
+        {"a flag with an empty value", {"compile", "--css="}, "option --css takes no value: \"--css=\""},
+        {"an empty value does not take the next word",
+         {"compile", "--output=", "--css"},
+         "option --output needs a value that is not empty"},
+        {"reset's flag with a value", {"reset", "--yes=1"}, "unexpected argument \"--yes=1\""},
+        {"the first of two faults", {"compile", "--colour", "--jobs", "0"}, "unknown option \"--colour\""},
+        {"likewise before a missing value", {"compile", "site", "--root"}, "unexpected argument \"site\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        try {
+            ReadCommandLine(c.args);
+            ADD_FAILURE() << "accepted";
+        } catch (const UsageError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+    const CommandLine set = ReadCommandLine({"settings", "set", "LinkToMain", "--> back"});
+    EXPECT_EQ(set.value, "--> back") << "a value may begin with dashes";
+    EXPECT_EQ(ReadCommandLine({"compile", "--root", "--", "--output", "-x"}).choices.output, "-x")
+        << "a value is the next word, whatever it looks like";
+}
+
 }  // namespace
 }  // namespace quillpress

@@ -413,6 +413,37 @@ TEST_F(ImportSwordCommand, NamesTheBadArgumentOfAUsageError) {
     EXPECT_TRUE(TreeOf(hosts.path()).empty());
 }
 
+// The parser's own conventions must not leak into the command: these forms mean something else
+// to it, and the command names each as it always has.
+TEST_F(ImportSwordCommand, NamesWhatTheParserWouldTakeOtherwise) {
+    struct Case {
+        const char* why;
+        std::vector<std::string> args;
+        std::string firstLine;
+    };
+    const Case cases[] = {
+        {"a flag with a value, which the parser would take as the flag's",
+         {"TINY", "--host", "x", "--force=yes"},
+         "import-sword: unknown option --force=yes"},
+        {"a word like a negative number, which the parser would take for a module",
+         {"-5", "--host", "x"},
+         "import-sword: unknown option -5"},
+        {"three dashes, likewise", {"TINY", "---host", "x"}, "import-sword: unknown option ---host"},
+        {"the first fault of the line is named",
+         {"--bogus", "--host", "TINY", "--host", "x"},
+         "import-sword: unknown option --bogus"},
+        {"after --, a word with a dash is a module, so only the folder is missing",
+         {"--", "-TINY"},
+         "import-sword: --host DIR is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CommandRun run = Import(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, c.firstLine + "\n" + ImportSwordUsage() + "\n");
+    }
+}
+
 TEST_F(ImportSwordCommand, HelpShowsTheUsageAndImportsNothing) {
     CommandRun run = Import({"TINY", "--host", Host(), "--help"});
     EXPECT_EQ(run.status, 0);
