@@ -121,7 +121,7 @@ if [[ ${QUILLPRESS_QUICK:-0} != 1 ]]; then
     run_build build/nogui "" -DQUILLPRESS_GUI=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
     quietly "$LOGS/lint.log" "linting with clang-tidy" lint build/nogui '*.cpp'
     # Only the Qt sources in the desktop build: the rest is linted above, and the Qt headers make
-    # each file slow (about 16 s for these 14 files on 8 threads, against 62 s for the other 250).
+    # each file slow (about 16 s for these 14 files on 8 threads, against 68 s for the other 250).
     quietly "$LOGS/lint-qt.log" "linting the Qt sources with clang-tidy" lint build/gui "${QT_SOURCES[@]}"
     run_build build/sanitize "unit|e2e" -DQUILLPRESS_GUI=OFF -DQUILLPRESS_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
     # Pages are built and put in place on threads of their own.
