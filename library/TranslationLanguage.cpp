@@ -1,8 +1,8 @@
 #include "library/TranslationLanguage.h"
 
-#include <sys/stat.h>
 #include <unicode/uloc.h>
 
+#include "library/RecordFile.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCase.h"
 
@@ -15,13 +15,6 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-std::string OneLine(std::string_view value) {
-    std::string out(value);
-    for (char& c : out)
-        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
-    return out;
-}
-
 }  // namespace
 
 std::string TranslationLanguagePath(std::string_view fileBaseName) {
@@ -29,37 +22,25 @@ std::string TranslationLanguagePath(std::string_view fileBaseName) {
 }
 
 std::string TranslationLanguageContent(const TranslationLanguage& language) {
-    std::string content = "Lang=" + OneLine(language.code) + "\r\n";
+    std::string content = "Lang=" + RecordValue(language.code) + "\r\n";
     if (language.rightToLeft) content += "Direction=RtoL\r\n";
     return content;
 }
 
 TranslationLanguage ParseTranslationLanguage(std::string_view content) {
     TranslationLanguage language;
-    while (!content.empty()) {
-        const size_t end = content.find('\n');
-        std::string_view line = content.substr(0, end);
-        content = end == std::string_view::npos ? std::string_view{} : content.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const size_t equals = line.find('=');
-        if (equals == std::string_view::npos) continue;
-        const std::string_view key = Trimmed(line.substr(0, equals));
-        const std::string_view value = Trimmed(line.substr(equals + 1));
+    ForEachRecordLine(content, [&](std::string_view key, std::string_view value) {
+        key = Trimmed(key);
+        value = Trimmed(value);
         if (key == "Lang") language.code = std::string(value);
         if (key == "Direction") language.rightToLeft = EqualIgnoringAsciiCase(value, "RtoL");
-    }
+    });
     return language;
 }
 
 TranslationLanguage ReadTranslationLanguage(const std::string& modulePath, std::string_view fileBaseName) {
-    const std::string path = ResolveHostPath(modulePath + TranslationLanguagePath(fileBaseName));
-    // Only a file: anything else in its place (a FIFO would block the read) is no record.
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    std::string content;
-    int ignored = 0;
-    if (!ReadWholeFile(path, content, ignored)) return {};
-    return ParseTranslationLanguage(content);
+    const auto content = ReadRecordFile(ResolveHostPath(modulePath + TranslationLanguagePath(fileBaseName)));
+    return content ? ParseTranslationLanguage(*content) : TranslationLanguage{};
 }
 
 std::string BookNameListOf(std::string_view languageCode) {

@@ -1,9 +1,8 @@
 #include "library/TranslationLicence.h"
 
-#include <sys/stat.h>
-
 #include <utility>
 
+#include "library/RecordFile.h"
 #include "platform/FileSystem.h"
 
 namespace quillpress {
@@ -16,13 +15,6 @@ const std::pair<const char*, std::string TranslationLicence::*> Fields[] = {
     {"CopyrightNotes", &TranslationLicence::copyrightNotes},
 };
 
-std::string OneLine(std::string_view value) {
-    std::string out(value);
-    for (char& c : out)
-        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
-    return out;
-}
-
 }  // namespace
 
 std::string TranslationLicencePath(std::string_view fileBaseName) {
@@ -32,34 +24,22 @@ std::string TranslationLicencePath(std::string_view fileBaseName) {
 std::string TranslationLicenceContent(const TranslationLicence& licence) {
     std::string content;
     for (const auto& [key, field] : Fields)
-        content += std::string(key) + "=" + OneLine(licence.*field) + "\r\n";
+        content += std::string(key) + "=" + RecordValue(licence.*field) + "\r\n";
     return content;
 }
 
 TranslationLicence ParseTranslationLicence(std::string_view content) {
     TranslationLicence licence;
-    while (!content.empty()) {
-        size_t end = content.find('\n');
-        std::string_view line = content.substr(0, end);
-        content = end == std::string_view::npos ? std::string_view{} : content.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        size_t equals = line.find('=');
-        if (equals == std::string_view::npos) continue;
-        for (const auto& [key, field] : Fields)
-            if (line.substr(0, equals) == key) licence.*field = std::string(line.substr(equals + 1));
-    }
+    ForEachRecordLine(content, [&](std::string_view key, std::string_view value) {
+        for (const auto& [name, field] : Fields)
+            if (key == name) licence.*field = std::string(value);
+    });
     return licence;
 }
 
 TranslationLicence ReadTranslationLicence(const std::string& modulePath, std::string_view fileBaseName) {
-    const std::string path = ResolveHostPath(modulePath + TranslationLicencePath(fileBaseName));
-    // Only a file: anything else in its place (a FIFO would block the read) is no record.
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    std::string content;
-    int ignored = 0;
-    if (!ReadWholeFile(path, content, ignored)) return {};
-    return ParseTranslationLicence(content);
+    const auto content = ReadRecordFile(ResolveHostPath(modulePath + TranslationLicencePath(fileBaseName)));
+    return content ? ParseTranslationLicence(*content) : TranslationLicence{};
 }
 
 std::string FooterCopyright(const TranslationLicence& licence) {
