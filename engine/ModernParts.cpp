@@ -144,24 +144,31 @@ std::string EscapeHtml(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// `c` as "%XX".
+void AppendPercentEscaped(std::string& out, unsigned char c) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    out += '%';
+    out += digits[c >> 4];
+    out += digits[c & 15];
+}
+
+}  // namespace
+
 std::string PercentEncodeName(std::string_view name) {
-    static const char digits[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(name.size());
     for (unsigned char c : name) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~')
             out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
+        else
+            AppendPercentEscaped(out, c);
     }
     return out;
 }
 
 std::string WebAddress(std::string_view typed) {
-    static const char digits[] = "0123456789ABCDEF";
     auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
     std::string out;
     out.reserve(typed.size());
@@ -171,13 +178,10 @@ std::string WebAddress(std::string_view typed) {
         const bool allowed =
             c > ' ' && c < 0x7F &&
             std::string_view("\"<>\\^`{|}").find(static_cast<char>(c)) == std::string_view::npos;
-        if (escape || (allowed && c != '%')) {
+        if (escape || (allowed && c != '%'))
             out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
+        else
+            AppendPercentEscaped(out, c);
     }
     return out;
 }
