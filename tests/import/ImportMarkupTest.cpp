@@ -26,23 +26,11 @@ using testing::TabFields;
 
 constexpr const char* DebianLibrary = "/usr/share/sword";
 
-// Verse text by "book chapter verse", e.g. "43 3 16".
-using VerseTexts = std::map<std::string, std::string>;
+using testing::VerseTexts;
 
 VerseTexts ImportModule(const std::string& module, const std::vector<std::string>& flags,
                         const testing::TempFolder& folder) {
-    MemorySettingsStore settings;
-    ImportSwordEnvironment environment{DebianLibrary, &settings};
-    std::vector<std::string> args{module, "--host", folder.folder() + "host"};
-    args.insert(args.end(), flags.begin(), flags.end());
-    std::ostringstream out, err;
-    EXPECT_EQ(RunImportSwordCommand(args, out, err, environment), 0) << err.str();
-    VerseTexts verses;
-    for (const auto& line : CrLfLines(ReadFile(folder.path() / "host/Bible" / (module + ".TXT")))) {
-        auto f = TabFields(line);
-        verses[f[1] + " " + f[2] + " " + f[3]] = f[4];
-    }
-    return verses;
+    return testing::ImportDebianModule(module, flags, folder);
 }
 
 class ImportMarkup : public ::testing::Test {

@@ -1,11 +1,20 @@
 #pragma once
 
-// Functions shared by the import tests: splitting the host's CR LF files and listing folders.
+// Functions shared by the import tests: splitting the host's CR LF files, listing folders and
+// importing one of Debian's modules.
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "import/ImportSwordCommand.h"
+#include "settings/MemorySettingsStore.h"
+#include "support/TempFolder.h"
 
 namespace quillpress::testing {
 
@@ -44,6 +53,27 @@ inline std::set<std::string> TreeOf(const std::filesystem::path& folder) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
         entries.insert(std::filesystem::relative(entry.path(), folder).string());
     return entries;
+}
+
+// Verse text by "book chapter verse" (the host's book number), e.g. "43 3 16".
+using VerseTexts = std::map<std::string, std::string>;
+
+// Imports `module` of Debian's SWORD library with `flags` into `folder`'s "host" and gives its
+// verses, as the text file holds them.
+inline VerseTexts ImportDebianModule(const std::string& module, const std::vector<std::string>& flags,
+                                     const TempFolder& folder) {
+    MemorySettingsStore settings;
+    ImportSwordEnvironment environment{"/usr/share/sword", &settings};
+    std::vector<std::string> args{module, "--host", folder.folder() + "host"};
+    args.insert(args.end(), flags.begin(), flags.end());
+    std::ostringstream out, err;
+    EXPECT_EQ(RunImportSwordCommand(args, out, err, environment), 0) << err.str();
+    VerseTexts verses;
+    for (const auto& line : CrLfLines(ReadFile(folder.path() / "host/Bible" / (module + ".TXT")))) {
+        auto f = TabFields(line);
+        verses[f[1] + " " + f[2] + " " + f[3]] = f[4];
+    }
+    return verses;
 }
 
 }  // namespace quillpress::testing
