@@ -218,13 +218,18 @@ std::uint32_t WordTable::Number(const std::string& folded) {
     return found->second;
 }
 
-WordSplitter::WordSplitter(WordTable& table) : m_icu(std::make_unique<Icu>()), m_table(table) {
+void PrepareWordSplitting() {
     UErrorCode status = U_ZERO_ERROR;
-    // ICU makes its normalizers once, at their first use, synchronised in a way the thread checks
-    // cannot see. Splitters are made on the thread that then starts the page threads, so taking
-    // them here makes them before any of those threads folds a word.
     icu::Normalizer2::getNFDInstance(status);
     icu::Normalizer2::getNFCInstance(status);
+    const std::unique_ptr<icu::BreakIterator> words(
+        icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
+}
+
+// Splitters are made on the thread that then starts the page threads.
+WordSplitter::WordSplitter(WordTable& table) : m_icu(std::make_unique<Icu>()), m_table(table) {
+    PrepareWordSplitting();
+    UErrorCode status = U_ZERO_ERROR;
     m_icu->words.reset(icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
     if (U_FAILURE(status) || !m_icu->words) throw Failure(FailureNumber::InvalidCall);
 }

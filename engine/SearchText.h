@@ -51,6 +51,11 @@ private:
 // ideograph is a word, blanks and punctuation between them are not. Made for one thread; it
 // keeps the number of every word it met, as written, so a text's repeated words are folded and
 // looked up in the shared table once.
+// Makes what ICU needs to split and fold words (its normalizers, its word-break rules), which ICU
+// makes once, at first use, synchronised in a way the thread checks cannot see. Called on a
+// thread before it starts threads that split words, it makes them before any of those does.
+void PrepareWordSplitting();
+
 class WordSplitter {
 public:
     explicit WordSplitter(WordTable& table);

@@ -21,6 +21,7 @@
 #include "engine/Library.h"
 #include "engine/PageBuilders.h"
 #include "engine/PageNames.h"
+#include "engine/SearchText.h"
 #include "engine/StagedFolder.h"
 #include "library/ChapterIndex.h"
 #include "library/TranslationLicence.h"
@@ -342,6 +343,7 @@ private:
         };
         std::vector<std::thread> pool;
         const unsigned threads = share.translations;
+        if (threads > 1) PrepareWordSplitting();
         for (unsigned n = 1; n < threads; ++n) pool.emplace_back(work);
         work();
         for (std::thread& thread : pool) thread.join();
