@@ -18,7 +18,7 @@
 #include "engine/PageWriter.h"
 #include "engine/Titles.h"
 #include "errors/ErrorReport.h"
-#include "library/ChapterIndex.h"
+#include "host/ChapterIndex.h"
 #include "settings/IniSettingsStore.h"
 #include "settings/Keys.h"
 #include "support/CompileChoices.h"

@@ -15,7 +15,7 @@
 #include "engine/SiteFiles.h"
 #include "errors/ErrorReport.h"
 #include "errors/UserInterface.h"
-#include "library/ChapterIndex.h"
+#include "host/ChapterIndex.h"
 
 namespace quillpress {
 

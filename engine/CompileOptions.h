@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/PageWords.h"
-#include "library/BookTables.h"
+#include "host/BookTables.h"
 
 namespace quillpress {
 

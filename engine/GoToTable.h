@@ -17,7 +17,7 @@
 #include "engine/CompileOptions.h"
 #include "engine/ModernParts.h"
 #include "engine/OutputFiles.h"
-#include "library/ChapterIndex.h"
+#include "host/ChapterIndex.h"
 
 namespace quillpress {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "errors/ErrorReport.h"
-#include "library/ChapterIndex.h"
+#include "host/ChapterIndex.h"
 
 namespace quillpress {
 

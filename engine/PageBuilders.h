@@ -35,7 +35,7 @@
 #include "errors/ErrorReport.h"
 #include "errors/Failure.h"
 #include "errors/UserInterface.h"
-#include "library/ChapterIndex.h"
+#include "host/ChapterIndex.h"
 
 namespace quillpress {
 

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "engine/PageParts.h"
-#include "library/ChapterIndex.h"
+#include "host/ChapterIndex.h"
 
 namespace quillpress {
 namespace {

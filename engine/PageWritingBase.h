@@ -10,7 +10,7 @@
 #include "engine/PageWriting.h"
 #include "errors/ErrorReport.h"
 #include "errors/UserInterface.h"
-#include "library/ChapterIndex.h"
+#include "host/ChapterIndex.h"
 
 namespace quillpress {
 

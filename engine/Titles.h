@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "errors/ErrorReport.h"
-#include "library/ChapterIndex.h"
+#include "host/ChapterIndex.h"
 
 namespace quillpress {
 

@@ -3,14 +3,14 @@
 // The contents of the host's files as the import writes them: a translation's text file and
 // chapter index file, the book-name lists and the translation catalogue. Every line ends in
 // CR LF; texts are UTF-8. The catalogue is read as the host reads it (ParseCatalogue,
-// library/Catalogue.h).
+// host/Catalogue.h).
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/Catalogue.h"
 #include "import/ImportedBible.h"
-#include "library/Catalogue.h"
 
 namespace quillpress {
 

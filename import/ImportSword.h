@@ -2,7 +2,7 @@
 
 // Imports SWORD Bible modules into a host installation whose host folder is also its module
 // folder: Sysdefs/Translations.txt, the book-name lists, and for every module Bible/<name>.TXT,
-// Index/<name>.TXT.INDEX and its licence record (library/TranslationLicence.h), where <name> is
+// Index/<name>.TXT.INDEX and its licence record (host/TranslationLicence.h), where <name> is
 // the module's name (characters other than letters, digits, "_" and "-" become "_"). A
 // translation is shown under the module's abbreviation, or under its module name when it has
 // none or another translation already shows that name.
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "host/TranslationLanguage.h"
+#include "host/TranslationLicence.h"
 #include "import/HostInstallation.h"
 #include "import/PlainVerseText.h"
-#include "library/TranslationLanguage.h"
-#include "library/TranslationLicence.h"
 
 namespace quillpress {
 

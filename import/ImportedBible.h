@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "library/BookTables.h"
+#include "host/BookTables.h"
 
 namespace quillpress {
 
@@ -40,7 +40,7 @@ struct ImportedBookName {
 };
 
 // One book-name list of the host: its file name in Sysdefs/ and the names of books 1 to 66, and
-// the names of the books from 67 on, kept apart (library/HostLibrary.h, FurtherBookNamesPath).
+// the names of the books from 67 on, kept apart (host/HostFolders.h, FurtherBookNamesPath).
 struct BookNameFile {
     std::string fileName;  // "BOOKS.TXT", "BOOKS_Spanish.txt", ...
     std::vector<ImportedBookName> names;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "host/TranslationLanguage.h"
+#include "host/TranslationLicence.h"
 #include "import/ImportedBible.h"
 #include "import/PlainVerseText.h"
-#include "library/TranslationLanguage.h"
-#include "library/TranslationLicence.h"
 
 namespace quillpress {
 

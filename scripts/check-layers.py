@@ -14,15 +14,15 @@ BELOW = {
     "platform": [],
     "errors": ["platform"],
     "settings": ["errors", "platform"],
-    "library": ["settings", "errors", "platform"],
+    "host": ["settings", "errors", "platform"],
     # The engine never reads the settings store: it is given CompileOptions.
-    "engine": ["library", "errors", "platform"],
-    "import": ["library", "settings", "errors", "platform"],
-    "ui": ["engine", "library", "settings", "errors", "platform"],
-    "ui/console": ["ui", "engine", "library", "settings", "errors", "platform"],
-    "ui/qt": ["ui", "engine", "library", "settings", "errors", "platform"],
-    "app/cli": ["ui/console", "ui", "import", "engine", "library", "settings", "errors", "platform"],
-    "app/desktop": ["ui/qt", "ui", "engine", "library", "settings", "errors", "platform"],
+    "engine": ["host", "errors", "platform"],
+    "import": ["host", "settings", "errors", "platform"],
+    "ui": ["engine", "host", "settings", "errors", "platform"],
+    "ui/console": ["ui", "engine", "host", "settings", "errors", "platform"],
+    "ui/qt": ["ui", "engine", "host", "settings", "errors", "platform"],
+    "app/cli": ["ui/console", "ui", "import", "engine", "host", "settings", "errors", "platform"],
+    "app/desktop": ["ui/qt", "ui", "engine", "host", "settings", "errors", "platform"],
 }
 # Longest first, so that "ui/qt/View.h" is ui/qt and not ui.
 FOLDERS = sorted(BELOW, key=len, reverse=True)

@@ -20,7 +20,7 @@
 //   symbolic link in place of the file is followed and stays a link.
 // - A write that fails throws Failure (70 Permission denied, 61 Disk full, 75 ...) and leaves
 //   the previous file as it was; so does a write when the existing file cannot be read.
-// - Values are escaped so that any byte string round-trips (docs/library.md).
+// - Values are escaped so that any byte string round-trips (docs/host.md).
 
 #include <map>
 #include <memory>

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "library/BookTables.h"
-#include "library/ChapterIndex.h"
-#include "library/HostLibrary.h"
+#include "host/BookTables.h"
+#include "host/ChapterIndex.h"
+#include "host/HostLists.h"
 
 namespace quillpress {
 

@@ -1,7 +1,7 @@
 #include "ui/frmEncoding.h"
 
 #include "errors/Failure.h"
-#include "library/FieldReader.h"
+#include "host/FieldReader.h"
 #include "platform/FileSystem.h"
 #include "platform/TextPieces.h"
 #include "settings/Keys.h"

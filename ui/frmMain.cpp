@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/CompileOptions.h"
-#include "library/TranslationLanguage.h"
-#include "library/TranslationLicence.h"
+#include "host/TranslationLanguage.h"
+#include "host/TranslationLicence.h"
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
 #include "platform/TextPieces.h"

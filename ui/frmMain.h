@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/CompileDriver.h"
-#include "library/HostLibrary.h"
+#include "host/HostLists.h"
 #include "ui/Controls.h"
 #include "ui/DialogChoices.h"
 #include "ui/Window.h"

@@ -23,8 +23,8 @@
 #include "engine/PageNames.h"
 #include "engine/SearchText.h"
 #include "engine/StagedFolder.h"
-#include "library/ChapterIndex.h"
-#include "library/TranslationLicence.h"
+#include "host/ChapterIndex.h"
+#include "host/TranslationLicence.h"
 #include "ui/console/ConsoleToolkit.h"
 #include "ui/console/ProgressLine.h"
 

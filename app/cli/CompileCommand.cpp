@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "errors/Failure.h"
-#include "library/TranslationLanguage.h"
+#include "host/TranslationLanguage.h"
 #include "platform/TextCase.h"
 #include "ui/console/ConsoleToolkit.h"
 

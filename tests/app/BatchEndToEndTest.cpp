@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "engine/StagedFolder.h"
-#include "library/TranslationLicence.h"
+#include "host/TranslationLicence.h"
 #include "tests/app/CliFixture.h"
 
 namespace quillpress::testing {

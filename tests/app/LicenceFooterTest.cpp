@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "library/TranslationLicence.h"
+#include "host/TranslationLicence.h"
 #include "tests/app/CliFixture.h"
 
 namespace quillpress::testing {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "library/TranslationLanguage.h"
+#include "host/TranslationLanguage.h"
 #include "tests/app/CliFixture.h"
 
 namespace quillpress::testing {

@@ -17,7 +17,7 @@
 #include "engine/OutputFiles.h"
 #include "errors/ErrorReport.h"
 #include "errors/Failure.h"
-#include "library/ChapterIndex.h"
+#include "host/ChapterIndex.h"
 #include "support/CompileChoices.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TempFolder.h"

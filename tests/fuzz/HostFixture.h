@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
-#include "library/HostLibrary.h"
+#include "host/HostLists.h"
 
 namespace quillpress::fuzz {
 

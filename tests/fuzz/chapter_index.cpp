@@ -6,7 +6,7 @@
 
 #include "errors/UserInterface.h"
 #include "fuzz/FuzzSupport.h"
-#include "library/ChapterIndex.h"
+#include "host/ChapterIndex.h"
 
 using namespace quillpress;
 

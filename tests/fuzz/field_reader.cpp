@@ -5,7 +5,7 @@
 
 #include "errors/Failure.h"
 #include "fuzz/FuzzSupport.h"
-#include "library/FieldReader.h"
+#include "host/FieldReader.h"
 
 using namespace quillpress;
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "library/TranslationLicence.h"
+#include "host/TranslationLicence.h"
 
 namespace quillpress {
 namespace {

@@ -6,9 +6,9 @@
 #include <numeric>
 #include <sstream>
 
+#include "host/HostLists.h"
 #include "import/ImportSwordCommand.h"
 #include "import/ImportTestSupport.h"
-#include "library/HostLibrary.h"
 #include "platform/TextCase.h"
 #include "settings/MemorySettingsStore.h"
 #include "support/RecordingUserInterface.h"

@@ -18,7 +18,7 @@
 #include "engine/CompileDriver.h"
 #include "engine/LinkBack.h"
 #include "errors/ErrorReport.h"
-#include "library/ChapterIndex.h"
+#include "host/ChapterIndex.h"
 #include "support/CompileChoices.h"
 
 namespace quillpress::reliability {

@@ -12,7 +12,7 @@
 #include "engine/CompileOptions.h"
 #include "engine/LinkBack.h"
 #include "errors/ErrorReport.h"
-#include "library/ChapterIndex.h"
+#include "host/ChapterIndex.h"
 
 namespace quillpress::testing {
 

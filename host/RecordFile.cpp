@@ -1,4 +1,4 @@
-#include "library/RecordFile.h"
+#include "host/RecordFile.h"
 
 #include <sys/stat.h>
 

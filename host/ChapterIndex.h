@@ -10,8 +10,8 @@
 
 #include "errors/ErrorReport.h"
 #include "errors/UserInterface.h"
-#include "library/BookTables.h"
-#include "library/VerseCounts.h"
+#include "host/BookTables.h"
+#include "host/VerseCounts.h"
 #include "platform/FileSystem.h"
 
 namespace quillpress {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "errors/ErrorReport.h"
-#include "library/BookTables.h"
+#include "host/BookTables.h"
 
 namespace quillpress {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Helpers shared by the library tests: the fixture host installation, the parts of a recorded
+// Helpers shared by the host tests: the fixture host installation, the parts of a recorded
 // error report, and a scoped change of the working folder.
 
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "errors/ErrorReport.h"
-#include "library/HostLibrary.h"
+#include "host/HostLists.h"
 #include "support/RecordingUserInterface.h"
 
 namespace quillpress::testing {

@@ -1,4 +1,4 @@
-#include "library/BookNameList.h"
+#include "host/BookNameList.h"
 
 #include <string_view>
 

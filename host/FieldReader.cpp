@@ -1,4 +1,4 @@
-#include "library/FieldReader.h"
+#include "host/FieldReader.h"
 
 #include <algorithm>
 #include <charconv>

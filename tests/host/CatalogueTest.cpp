@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "LibraryTestSupport.h"
-#include "library/HostLibrary.h"
+#include "HostTestSupport.h"
+#include "host/HostLists.h"
 #include "settings/Keys.h"
 #include "settings/MemorySettingsStore.h"
 #include "support/TempFolder.h"

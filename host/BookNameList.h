@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "library/BookTables.h"
-#include "library/HostFolders.h"
+#include "host/BookTables.h"
+#include "host/HostFolders.h"
 
 namespace quillpress {
 

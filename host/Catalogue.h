@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "library/FieldReader.h"
-#include "library/HostFolders.h"
+#include "host/FieldReader.h"
+#include "host/HostFolders.h"
 
 namespace quillpress {
 

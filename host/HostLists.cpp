@@ -1,4 +1,4 @@
-#include "library/HostLibrary.h"
+#include "host/HostLists.h"
 
 #include "errors/Failure.h"
 #include "platform/FileSystem.h"

@@ -1,4 +1,4 @@
-#include "library/Catalogue.h"
+#include "host/Catalogue.h"
 
 #include "errors/Failure.h"
 #include "platform/FileSystem.h"

@@ -1,8 +1,8 @@
-#include "library/TranslationLanguage.h"
+#include "host/TranslationLanguage.h"
 
 #include <unicode/uloc.h>
 
-#include "library/RecordFile.h"
+#include "host/RecordFile.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCase.h"
 

@@ -1,4 +1,4 @@
-#include "library/HostFolders.h"
+#include "host/HostFolders.h"
 
 #include "errors/Failure.h"
 #include "settings/Keys.h"

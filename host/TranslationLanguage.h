@@ -2,7 +2,7 @@
 
 // The language a translation is written in, as the import records it beside the host's files
 // in a file of Quillpress's own, Language/<file base name>.txt under the module folder (beside
-// Licence/, library/TranslationLicence.h). One "Key=Value" line per field, CR LF, UTF-8:
+// Licence/, host/TranslationLicence.h). One "Key=Value" line per field, CR LF, UTF-8:
 //   Lang=es              the SWORD module's language code, as its conf's Lang gives it
 //   Direction=RtoL       only for a module whose conf says its text runs right to left
 // A host the import did not write has no such file: its translations have no recorded language.

@@ -1,4 +1,4 @@
-#include "library/VerseCounts.h"
+#include "host/VerseCounts.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,11 +1,11 @@
-#include "library/ChapterIndex.h"
+#include "host/ChapterIndex.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 
 #include "errors/Failure.h"
-#include "library/FieldReader.h"
+#include "host/FieldReader.h"
 #include "platform/FileSystem.h"
 
 namespace quillpress {

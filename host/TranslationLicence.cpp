@@ -1,8 +1,8 @@
-#include "library/TranslationLicence.h"
+#include "host/TranslationLicence.h"
 
 #include <utility>
 
-#include "library/RecordFile.h"
+#include "host/RecordFile.h"
 #include "platform/FileSystem.h"
 
 namespace quillpress {

@@ -1,4 +1,4 @@
-#include "library/ChapterIndex.h"
+#include "host/ChapterIndex.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "LibraryTestSupport.h"
+#include "HostTestSupport.h"
 #include "support/TempFolder.h"
 
 namespace quillpress {

@@ -9,12 +9,12 @@
 
 #include "errors/ErrorReport.h"
 #include "errors/UserInterface.h"
-#include "library/BookNameList.h"
-#include "library/BookTables.h"
-#include "library/Catalogue.h"
-#include "library/ChapterIndex.h"
-#include "library/HostFolders.h"
-#include "library/VerseCounts.h"
+#include "host/BookNameList.h"
+#include "host/BookTables.h"
+#include "host/Catalogue.h"
+#include "host/ChapterIndex.h"
+#include "host/HostFolders.h"
+#include "host/VerseCounts.h"
 #include "settings/SettingsStore.h"
 
 namespace quillpress {

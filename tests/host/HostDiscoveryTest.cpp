@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "LibraryTestSupport.h"
-#include "library/HostLibrary.h"
+#include "HostTestSupport.h"
+#include "host/HostLists.h"
 #include "settings/IniSettingsStore.h"
 #include "settings/MemorySettingsStore.h"
 #include "support/TempFolder.h"
