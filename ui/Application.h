@@ -13,6 +13,7 @@
 #include "errors/UserInterface.h"
 #include "platform/Version.h"
 #include "settings/SettingsStore.h"
+#include "ui/CompileIntents.h"
 #include "ui/CustomTextDialog.h"
 #include "ui/Handled.h"
 #include "ui/ProgramConfiguration.h"
@@ -63,6 +64,10 @@ public:
         return quillpress::ProgramFile(m_programFolder, name);
     }
     const ProgramConfiguration& configuration() const { return m_configuration; }
+
+    // What a front end without controls of its own asks of the program: the main window's
+    // choices by intent.
+    CompileIntents& intents() { return main; }
 
     // The values of the run that more than one window reads or sets.
     ProgramState state;

@@ -20,6 +20,7 @@
 
 #include "engine/CompileDriver.h"
 #include "host/HostLists.h"
+#include "ui/CompileIntents.h"
 #include "ui/Controls.h"
 #include "ui/DialogChoices.h"
 #include "ui/Window.h"
@@ -32,7 +33,7 @@ class UserInterface;
 struct ProgramConfiguration;
 struct ProgramState;
 
-class frmMain : public Window, public CompileFrontEnd {
+class frmMain : public Window, public CompileFrontEnd, public CompileIntents {
 public:
     // `ui` and `reporter` are what the library and the engine talk to; `dialogs` are the windows
     // the buttons open (they may be built after this one: they are used from Form_Load on).
@@ -159,46 +160,41 @@ public:
     void PopulateCombos(std::int16_t& Which);
     void GetLang();
 
-    // Choices by intent, as a user makes them with the mouse or the keyboard, handlers and the
-    // dialogs they open included; the command line sets its choices through these alone. A
-    // check box that is disabled is left as it is and its caption given back.
-    const std::vector<std::string>& TranslationNames() const { return cboBibleName.items; }
-    const std::vector<std::string>& BookListNames() const { return cboLang.items; }
-    const std::vector<std::string>& BookNames() const { return cboStartBook.items; }
-    void ChooseTranslation(int position);
-    void ChooseBookList(int position);
-    void ChooseFirstBook(int position) { cboStartBook.Select(position); }
-    void ChooseLastBook(int position) { cboEndBook.Select(position); }
-    void SetOutputFolder(const std::string& folder);
-    void SetRootAddress(const std::string& address);
-    std::optional<std::string> UseStylesheet(bool on);
-    std::optional<std::string> UseShortFileNames(bool on);
-    std::optional<std::string> UseBookNames(bool on);
-    std::optional<std::string> UseDoubleSpacing(bool on);
-    std::optional<std::string> UseModernPages(bool on);
-    std::optional<std::string> UseSearch(bool on);
-    // On: the background image `image`, as typed into the background dialog that ticking the
-    // box opens; off: no background image.
-    std::optional<std::string> UseBackgroundImage(bool on, const std::string& image);
-    std::optional<std::string> UseWatermark(bool on);
-    // The Compile button and "Restore ALL Defaults".
-    void Compile() { cmdCompile_Click(); }
-    void RestoreAllDefaults() { cmdRestoreAll_Click(); }
+    // CompileIntents: the choices by intent (the command line sets its choices through these
+    // alone), the same code the controls' events run.
+    const std::vector<std::string>& TranslationNames() const override { return cboBibleName.items; }
+    const std::vector<std::string>& BookListNames() const override { return cboLang.items; }
+    const std::vector<std::string>& BookNames() const override { return cboStartBook.items; }
+    int ChosenTranslation() const override { return cboBibleName.listIndex; }
+    const std::string& ChosenBookList() const override { return cboLang.text; }
+    void ChooseTranslation(int position) override;
+    void ChooseBookList(int position) override;
+    void ChooseFirstBook(int position) override { cboStartBook.Select(position); }
+    void ChooseLastBook(int position) override { cboEndBook.Select(position); }
+    void SetOutputFolder(const std::string& folder) override;
+    void SetRootAddress(const std::string& address) override;
+    std::optional<std::string> UseStylesheet(bool on) override;
+    std::optional<std::string> UseShortFileNames(bool on) override;
+    std::optional<std::string> UseBookNames(bool on) override;
+    std::optional<std::string> UseDoubleSpacing(bool on) override;
+    std::optional<std::string> UseModernPages(bool on) override;
+    std::optional<std::string> UseSearch(bool on) override;
+    std::optional<std::string> UseBackgroundImage(bool on, const std::string& image) override;
+    std::optional<std::string> UseWatermark(bool on) override;
+    void Compile() override { cmdCompile_Click(); }
+    void RestoreAllDefaults() override { cmdRestoreAll_Click(); }
+    const CompileResult& lastCompile() const override { return m_lastCompile; }
+    bool startUpStopped() const override { return m_startUpStopped; }
+    CompileFrontEnd& compileFrontEnd() override { return *this; }
 
     // What the window shows, as the option dialogs read it.
     const std::string& SelectedBibleName() const { return txtBibleSel.text; }
     const std::string& FirstBookName() const { return cboStartBook.text; }
-    const std::string& RootAddress() const { return txthttpRoot.text; }
+    const std::string& RootAddress() const override { return txthttpRoot.text; }
     int StylesheetValue() const { return chkCSS.value; }  // 0 off, 1 on, 2 grey
     const std::string& PageFontName() const { return txtSample.FontName; }
     // Panel 1 of the status bar: a compile's progress and the library's status texts.
     void ShowProgress(std::string_view text);
-
-    // What the last compile ended in (for front ends that report an exit status).
-    const CompileResult& lastCompile() const { return m_lastCompile; }
-    // True when start-up ended through its error report ("Form Load - MAIN") and so skipped the
-    // rest of its steps: the window does not hold what was saved.
-    bool startUpStopped() const { return m_startUpStopped; }
 
     // CompileFrontEnd: what the compile driver reads.
     void FillChoices(CompileOptions& options) override;

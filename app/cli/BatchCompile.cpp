@@ -276,7 +276,7 @@ private:
         const int status = StatusOfSteps(m_startConsole, m_startErr, [&] {
             app.Start();
             // As for a single compile: every translation's start-up would end the same way.
-            if (app.main.startUpStopped()) {
+            if (app.intents().startUpStopped()) {
                 m_startErr
                     << "quillpress-cli: start-up ended through the error report; nothing was compiled\n";
                 return ExitReported;
@@ -405,7 +405,7 @@ private:
         program.app().state.PageThreads = m_pageThreads;
         program.app().state.sharedCatalogue = &m_catalogue;
         t.status = CompileInProgram(choices, program.app(), console, err);
-        CompileResult result = program.app().main.lastCompile();
+        CompileResult result = program.app().intents().lastCompile();
         if (t.status == ExitDone) {
             PutInPlace(staged, folder, t, err);
         } else {
@@ -460,7 +460,7 @@ private:
         return pages;
     }
 
-    std::string TopRoot() { return m_choices.root ? *m_choices.root : m_start.app().main.txthttpRoot.text; }
+    std::string TopRoot() { return m_choices.root ? *m_choices.root : m_start.app().intents().RootAddress(); }
 
     // The complete compile takes the folder's place.
     static void PutInPlace(StagedFolder& staged, const std::string& folder, Translation& t,
@@ -484,7 +484,7 @@ private:
         Application& app = m_start.app();
         CompileResult top;
         const int status = StatusOfSteps(m_startConsole, m_startErr, [&] {
-            top = RunLibraryIndex(app.main, app.ui(), app.reporter(), entries);
+            top = RunLibraryIndex(app.intents().compileFrontEnd(), app.ui(), app.reporter(), entries);
             return ExitStatusOf(top.outcome);
         });
         m_startErr << std::flush;

@@ -66,7 +66,7 @@ void Require(const std::optional<std::string>& refusedCaption, bool on, const ch
                          " cannot be changed now (the stylesheet is in use; add --no-css)");
 }
 
-void SelectTranslation(frmMain& main, const std::string& name) {
+void SelectTranslation(CompileIntents& main, const std::string& name) {
     const auto& names = main.TranslationNames();
     int position = FindItem(names, name);
     if (position < 0) {
@@ -79,7 +79,7 @@ void SelectTranslation(frmMain& main, const std::string& name) {
     main.ChooseTranslation(position);
 }
 
-void SelectLanguage(frmMain& main, const std::string& file) {
+void SelectLanguage(CompileIntents& main, const std::string& file) {
     const auto& lists = main.BookListNames();
     int position = FindItem(lists, file);
     if (position < 0) {
@@ -95,18 +95,16 @@ void SelectLanguage(frmMain& main, const std::string& file) {
 // The book-name list of the selected translation's recorded language, when the host has one and
 // it is not the list in use already: the user picks it as they would in the window.
 void SelectRecordedLanguage(Application& app) {
-    frmMain& main = app.main;
+    CompileIntents& main = app.intents();
     const auto& files = app.state.Catalogue.TranslationFiles;
-    const int selected = main.cboBibleName.listIndex;
+    const int selected = main.ChosenTranslation();
     if (selected < 0 || static_cast<size_t>(selected) >= files.size()) return;
     const TranslationLanguage language =
         ReadTranslationLanguage(app.state.HostFolders.ModulePath, files[static_cast<size_t>(selected)]);
     const std::string list = BookNameListOf(language.code);
-    if (list.empty() || EqualIgnoringAsciiCase(main.cboLang.text, list)) return;
-    const int position = FindItem(main.cboLang.items, list);
-    if (position < 0) return;
-    main.cboLang.Select(position);
-    main.cboLang_Click();
+    if (list.empty() || EqualIgnoringAsciiCase(main.ChosenBookList(), list)) return;
+    const int position = FindItem(main.BookListNames(), list);
+    if (position >= 0) main.ChooseBookList(position);
 }
 
 // The output folder as the folder list holds it: a full path, "/" only at a root. A missing
@@ -143,7 +141,7 @@ std::string FolderWithSlash(const std::string& folder) {
 }
 
 void ApplyChoices(const CompileChoices& choices, Application& app) {
-    auto& main = app.main;
+    CompileIntents& main = app.intents();
     // The stylesheet disables other controls: turned off first, turned on last.
     if (choices.css && !*choices.css) Require(main.UseStylesheet(false), false, "--css", "--no-css");
 
@@ -219,13 +217,13 @@ int CompileInProgram(const CompileChoices& choices, Application& app, ConsoleToo
         app.Start();
         // Start-up skips its remaining steps after its report, so the windows do not hold what
         // was saved: a compile now would write pages of a half-restored state.
-        if (app.main.startUpStopped()) {
+        if (app.intents().startUpStopped()) {
             err << "quillpress-cli: start-up ended through the error report; nothing was compiled\n";
             return ExitReported;
         }
         ApplyChoices(choices, app);
-        app.main.Compile();
-        return ExitStatusOf(app.main.lastCompile().outcome);
+        app.intents().Compile();
+        return ExitStatusOf(app.intents().lastCompile().outcome);
     });
 }
 
@@ -237,7 +235,7 @@ int RunCompileCommand(const CompileChoices& choices, const CliEnvironment& envir
     Application& app = program.app();
     console.SetProgressTotal([&app] { return SumOfChapters(app.state.BookChapters); });
     const int status = CompileInProgram(choices, app, console, environment.err);
-    if (status == ExitDone) PrintRobotsAdvice(environment.out, app.main.lastCompile());
+    if (status == ExitDone) PrintRobotsAdvice(environment.out, app.intents().lastCompile());
     return status;
 }
 

@@ -204,7 +204,7 @@ int ResetSettings(bool yes, const CliEnvironment& environment) {
     // The button needs no start-up: a host that cannot be read must not keep a user from
     // wiping the settings.
     try {
-        app.main.RestoreAllDefaults();
+        app.intents().RestoreAllDefaults();
     } catch (const ProgramEnd&) {
         if (!store.removalFailure) return ExitDone;
         const Failure& failure = *store.removalFailure;
