@@ -1,5 +1,6 @@
 #include "engine/CompileDriver.h"
 
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <optional>
@@ -31,6 +32,18 @@
 
 namespace quillpress {
 namespace {
+
+// QUILLPRESS_READERS and QUILLPRESS_PAGE_THREADS in the environment pick the reading and page
+// threads of a compile that leaves them to the engine, so that a benchmark can weigh them; none,
+// or anything but a number up to 64, leaves the engine's choice.
+std::optional<unsigned> ThreadsChosen(const char* variable) {
+    const char* chosen = std::getenv(variable);
+    if (!chosen || *chosen == '\0') return std::nullopt;
+    char* end = nullptr;
+    const unsigned long threads = std::strtoul(chosen, &end, 10);
+    if (*end != '\0' || threads > 64) return std::nullopt;
+    return static_cast<unsigned>(threads);
+}
 
 // The state of one compile, kept where the failure path can read it.
 struct Compilation {
@@ -189,7 +202,9 @@ void Compilation::StartWriter() {
     // The search's words are split on the page threads too; more of them cost a loaded machine
     // more than they gave (the benchmark's unchanged re-compile: 215 ms with 8, 166 ms with 4).
     const unsigned threads =
-        options.PageThreads < 0 ? PageBuilders::DefaultThreads() : static_cast<unsigned>(options.PageThreads);
+        options.PageThreads >= 0
+            ? static_cast<unsigned>(options.PageThreads)
+            : ThreadsChosen("QUILLPRESS_PAGE_THREADS").value_or(PageBuilders::DefaultThreads());
     builders.emplace(threads, options, counts, reporter.context(), makeWriting,
                      options.ModernPages && options.SiteSearch ? &search.words() : nullptr);
 }
@@ -240,7 +255,10 @@ bool Compilation::MakeFile(PageJob& job) {
 // handed over, it is started, and then it fails. The reading goes on a thread of its own where
 // the pages are built on threads of their own.
 void Compilation::ReadPages() {
-    const unsigned readers = PageReader::DefaultThreads(builders->threads());
+    const unsigned readers =
+        options.PageThreads >= 0
+            ? PageReader::DefaultThreads(builders->threads())
+            : ThreadsChosen("QUILLPRESS_READERS").value_or(PageReader::DefaultThreads(builders->threads()));
     reader.emplace(options, readers, PageReader::ChunkBytes(readers));
     for (;;) {
         ReadPage page = reader->Next();

@@ -16,7 +16,8 @@
 # where inputs and outputs go; BENCH_TORN_SECONDS (default 3) how long each torn-page check reads;
 # BENCH_RSS_RUNS (default 3) runs of each compile whose peak resident memory is taken;
 # BENCH_MICRO=0 skips the micro-benchmarks; BENCH_LIBRARY (default 100) translations make the
-# library of bench/library.sh, 0 leaves it out; BENCH_SEARCH=0 leaves out bench/search.sh.
+# library of bench/library.sh, 0 leaves it out; BENCH_SEARCH=0 leaves out bench/search.sh;
+# BENCH_THREADS=0 leaves out bench/threads.sh.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -368,6 +369,12 @@ torn_row "quillpress-cli compile, rename over" "$WORK/changed/quillpress-rename-
 if ((torn_failed)); then
     echo "bench: a reader saw a half-written page of Quillpress, or a name without a page" >&2
     exit 1
+fi
+
+# The compile's reading and page threads weighed (bench/threads.sh); BENCH_THREADS=0 leaves it out.
+if [[ ${BENCH_THREADS:-1} != 0 ]]; then
+    echo
+    BENCH_BUILD=$BUILD BENCH_WORK=$WORK bash "$ROOT/bench/threads.sh"
 fi
 
 # A whole library on every core (bench/library.sh); BENCH_LIBRARY=0 leaves it out.
