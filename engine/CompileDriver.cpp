@@ -205,8 +205,10 @@ void Compilation::StartWriter() {
         options.PageThreads >= 0
             ? static_cast<unsigned>(options.PageThreads)
             : ThreadsChosen("QUILLPRESS_PAGE_THREADS").value_or(PageBuilders::DefaultThreads());
+    const bool searched = options.ModernPages && options.SiteSearch;
+    if (searched) search.ReadRecord(options);
     builders.emplace(threads, options, counts, reporter.context(), makeWriting,
-                     options.ModernPages && options.SiteSearch ? &search.words() : nullptr);
+                     searched ? &search.words() : nullptr, search.SplitsOnPages());
 }
 
 // The first page is opened before the text is read, for chapter 1 of the first book. A

@@ -40,13 +40,15 @@ Failure AsFailure(std::exception_ptr error) {
 class PageBuilders::Builder {
 public:
     Builder(const CompileOptions& options, const VerseCounts& verseCounts, const ReportContext& context,
-            const MakePageWriting& makeWriting, const std::atomic<bool>& failed, WordTable* searchWords)
+            const MakePageWriting& makeWriting, const std::atomic<bool>& failed, WordTable* searchWords,
+            bool splitSearchWords)
         : m_options(options),
           m_verseCounts(verseCounts),
           m_reporter(m_ui, context),
           m_files(m_ui, failed),
-          m_writing(makeWriting(m_files, m_ui, m_reporter)) {
-        if (searchWords) m_words = std::make_unique<WordSplitter>(*searchWords);
+          m_writing(makeWriting(m_files, m_ui, m_reporter)),
+          m_search(searchWords != nullptr) {
+        if (searchWords && splitSearchWords) m_words = std::make_unique<WordSplitter>(*searchWords);
     }
 
     void Build(BuiltPage& page) {
@@ -82,10 +84,11 @@ private:
         if (!job.readingFailure) m_writing->EndPage();
         // The index is built beside the pages, on the same threads: splitting the words of a page
         // costs about what building it does.
-        if (m_words && !job.readingFailure)
-            page.search =
-                MakeSearchChapter(*m_words, m_charset, start.bookName + " " + std::to_string(start.chapter),
-                                  PercentEncodeName(job.name), job.verses);
+        if (m_search && !job.readingFailure) {
+            page.search = MakeSearchChapter(m_charset, start.bookName + " " + std::to_string(start.chapter),
+                                            PercentEncodeName(job.name), job.verses);
+            if (m_words) SplitSearchWords(*m_words, *page.search);
+        }
     }
 
     // Writes down what a writer asks of the user, for the compile to ask on its own thread.
@@ -163,7 +166,8 @@ private:
     ErrorReporter m_reporter;
     WrittenDownOutputFiles m_files;
     std::unique_ptr<PageWriting> m_writing;
-    std::unique_ptr<WordSplitter> m_words;  // only when the compile makes a search index
+    const bool m_search;                    // the compile makes a search index
+    std::unique_ptr<WordSplitter> m_words;  // only when its words are split here
     PageCharset m_charset{m_options.PageCharset, true};
 };
 
@@ -174,11 +178,11 @@ unsigned PageBuilders::DefaultThreads() {
 
 PageBuilders::PageBuilders(unsigned threads, const CompileOptions& options, const VerseCounts& verseCounts,
                            const ReportContext& context, const MakePageWriting& makeWriting,
-                           WordTable* searchWords) {
+                           WordTable* searchWords, bool splitSearchWords) {
     // Made here, so that a writer that cannot be made fails the compile rather than a thread.
     for (unsigned i = 0; i < std::max(threads, 1u); ++i)
-        m_builders.push_back(
-            std::make_unique<Builder>(options, verseCounts, context, makeWriting, m_failed, searchWords));
+        m_builders.push_back(std::make_unique<Builder>(options, verseCounts, context, makeWriting, m_failed,
+                                                       searchWords, splitSearchWords));
     for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this, i] { Work(*m_builders[i]); });
 }
 

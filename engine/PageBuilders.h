@@ -90,10 +90,11 @@ public:
     // writer may keep what it built for one page to use on later ones, but not what it asked of
     // the user: each thread has its own writer, so a writer that asks something once only must
     // be given one thread at most.
-    // With `searchWords`, each page also gets its SearchChapter, its words numbered there.
+    // With `searchWords`, each page also gets its SearchChapter, its words numbered there when
+    // `splitSearchWords`.
     PageBuilders(unsigned threads, const CompileOptions& options, const VerseCounts& verseCounts,
                  const ReportContext& context, const MakePageWriting& makeWriting,
-                 WordTable* searchWords = nullptr);
+                 WordTable* searchWords = nullptr, bool splitSearchWords = true);
     ~PageBuilders();  // the pages not yet taken are dropped: nothing of them shows
     PageBuilders(const PageBuilders&) = delete;
     PageBuilders& operator=(const PageBuilders&) = delete;

@@ -5,12 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <unicode/uvernum.h>
 #include <zlib.h>
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <exception>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -20,6 +26,7 @@
 #include "engine/SearchScript.h"
 #include "errors/Failure.h"
 #include "platform/TextPieces.h"
+#include "platform/Version.h"
 
 namespace quillpress {
 namespace {
@@ -96,19 +103,40 @@ long PlainNumber(std::string_view field) {
     return value;
 }
 
+// How many threads work on `count` things at once.
+std::size_t WorkersFor(std::size_t count) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::max<std::size_t>(1, std::min<std::size_t>({count, cores, 8}));
+}
+
+// Calls `each(i, worker)` for every i below `count`, on `workers` threads at once (this one is
+// worker 0).
+// The first failure stops the others taking more and is thrown once all are done.
+template <typename Each>
+void ForEachOnWorkers(std::size_t count, std::size_t workers, Each&& each) {
+    std::atomic<std::size_t> next{0};
+    std::mutex failing;
+    std::exception_ptr failure;
+    auto work = [&](std::size_t worker) {
+        try {
+            for (std::size_t i = next++; i < count; i = next++) each(i, worker);
+        } catch (...) {
+            next = count;
+            const std::lock_guard lock(failing);
+            if (!failure) failure = std::current_exception();
+        }
+    };
+    std::vector<std::thread> started;
+    for (std::size_t t = 1; t < workers; ++t) started.emplace_back(work, t);
+    work(0);
+    for (std::thread& thread : started) thread.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
 // Calls `each(i)` for every i below `count`, on a few threads at once.
 template <typename Each>
 void ForEachOnThreads(std::size_t count, Each&& each) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads = std::min<std::size_t>({count, cores, 8});
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < count; i = next++) each(i);
-    };
-    std::vector<std::thread> started;
-    for (std::size_t t = 1; t < threads; ++t) started.emplace_back(work);
-    work();
-    for (std::thread& thread : started) thread.join();
+    ForEachOnWorkers(count, WorkersFor(count), [&](std::size_t i, std::size_t) { each(i); });
 }
 
 // The text compressed as a raw deflate stream (the browser's DecompressionStream("deflate-raw")
@@ -146,10 +174,212 @@ std::string DeflatedBase64(std::string_view text) {
 
 // A piece as it goes into its file: the script call around its content, a byte order mark before
 // it, so the browser reads it as UTF-8 whatever the page around it or the server declares.
-std::string PieceFile(const std::string& content) {
-    return "\xEF\xBB\xBF"
-           "QS(" +
-           content + ");" + CRLF;
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+std::string PieceCall(const std::string& content) { return "QS(" + content + ");" + CRLF; }
+
+std::string PieceFile(const std::string& content) { return std::string(ByteOrderMark) + PieceCall(content); }
+
+// --- The record -------------------------------------------------------------------------------
+// XXH3: a change to what the index is built from, or to a piece on the disk, gives another digest
+// but for a chance far below any the disk itself has of losing a byte unseen.
+
+// What else decides the pieces' bytes. IndexFormat changes whenever what a piece holds or how the
+// pieces are cut changes otherwise than through the constants named here.
+constexpr std::string_view IndexFormat = "1";
+
+std::string BuildWay() {
+    return "index " + std::string(IndexFormat) + ", pieces " + std::to_string(TextPieceBytes) + " " +
+           std::to_string(WordPieceBytes) + ", ICU " U_ICU_VERSION ", zlib " ZLIB_VERSION ", Quillpress " +
+           std::string(ProgramVersionText);
+}
+
+class Digester {
+public:
+    Digester() : m_state(XXH3_createState(), XXH3_freeState) {
+        if (!m_state) throw Failure(FailureNumber::OutOfMemory);
+        XXH3_128bits_reset(m_state.get());
+    }
+    void Add(std::string_view bytes) { XXH3_128bits_update(m_state.get(), bytes.data(), bytes.size()); }
+    void AddNumber(std::uint64_t number) {
+        unsigned char bytes[8];
+        for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(number >> (8 * i));
+        XXH3_128bits_update(m_state.get(), bytes, sizeof bytes);
+    }
+    // With its length first, so that no two runs of texts give the same bytes.
+    void AddText(std::string_view text) {
+        AddNumber(text.size());
+        Add(text);
+    }
+    void AddDigest(const SearchDigest& digest) {
+        AddNumber(digest.low);
+        AddNumber(digest.high);
+    }
+    SearchDigest Result() const {
+        const XXH128_hash_t hash = XXH3_128bits_digest(m_state.get());
+        return {hash.low64, hash.high64};
+    }
+
+private:
+    std::unique_ptr<XXH3_state_t, XXH_errorcode (*)(XXH3_state_t*)> m_state;
+};
+
+SearchDigest DigestOf(std::string_view bytes) {
+    const XXH128_hash_t hash = XXH3_128bits(bytes.data(), bytes.size());
+    return {hash.low64, hash.high64};
+}
+
+std::string Hex(std::uint64_t value, int digits) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out(static_cast<std::size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4) out[static_cast<std::size_t>(i)] = hex[value & 15];
+    return out;
+}
+
+std::string Hex(const SearchDigest& digest) { return Hex(digest.high, 16) + Hex(digest.low, 16); }
+
+std::string WayHex() {
+    const std::string way = BuildWay();
+    return Hex(XXH3_64bits(way.data(), way.size()), 16);
+}
+
+// What the index was built from (the chapters in order, and the way), as the record has it.
+SearchDigest InputsDigest(const std::vector<SearchChapter>& chapters) {
+    Digester digester;
+    digester.AddText(BuildWay());
+    digester.AddNumber(chapters.size());
+    for (const SearchChapter& chapter : chapters) digester.AddDigest(chapter.digest);
+    return digester.Result();
+}
+
+// The first line of "index.js", after its byte order mark: "// Quillpress search index", the way
+// the index was built, the digest of what it was built from, the digest of the pieces' bytes (the
+// rest of index.js included), and how many word and text pieces there are.
+constexpr std::string_view RecordOpening = "// Quillpress search index ";
+
+struct IndexRecord {
+    std::string way, inputs, pieces;
+    std::size_t wordPieces = 0, textPieces = 0;
+    std::string_view body;  // what follows the record in the file
+};
+
+std::string RecordLine(const IndexRecord& record) {
+    return std::string(RecordOpening) + record.way + " " + record.inputs + " " + record.pieces + " " +
+           std::to_string(record.wordPieces) + " " + std::to_string(record.textPieces) + CRLF;
+}
+
+std::optional<std::size_t> Count(std::string_view text) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    return static_cast<std::size_t>(std::stoul(std::string(text)));
+}
+
+// The record of "index.js" as read, its body a view of `file`; none when the file has none.
+std::optional<IndexRecord> ParseRecord(std::string_view file) {
+    if (file.substr(0, ByteOrderMark.size()) != ByteOrderMark) return std::nullopt;
+    file.remove_prefix(ByteOrderMark.size());
+    if (file.substr(0, RecordOpening.size()) != RecordOpening) return std::nullopt;
+    const std::size_t end = file.find(CRLF);
+    if (end == std::string_view::npos) return std::nullopt;
+    std::vector<std::string_view> fields;
+    for (std::string_view line = file.substr(RecordOpening.size(), end - RecordOpening.size());;) {
+        const std::size_t blank = line.find(' ');
+        fields.push_back(line.substr(0, blank));
+        if (blank == std::string_view::npos) break;
+        line.remove_prefix(blank + 1);
+    }
+    if (fields.size() != 5) return std::nullopt;
+    const auto wordPieces = Count(fields[3]), textPieces = Count(fields[4]);
+    if (!wordPieces || !textPieces) return std::nullopt;
+    return IndexRecord{std::string(fields[0]),
+                       std::string(fields[1]),
+                       std::string(fields[2]),
+                       *wordPieces,
+                       *textPieces,
+                       file.substr(end + CRLF.size())};
+}
+
+// The pieces' names in the order their digests are taken: each word piece with its places, then
+// the text pieces.
+std::vector<std::string> PieceNames(std::size_t wordPieces, std::size_t textPieces) {
+    std::vector<std::string> names;
+    names.reserve(wordPieces * 2 + textPieces);
+    for (std::size_t i = 0; i < wordPieces; ++i) {
+        names.push_back("w" + std::to_string(i) + ".js");
+        names.push_back("p" + std::to_string(i) + ".js");
+    }
+    for (std::size_t i = 0; i < textPieces; ++i) names.push_back("t" + std::to_string(i) + ".js");
+    return names;
+}
+
+struct PieceSeen {
+    std::size_t size = 0;
+    SearchDigest digest;
+};
+
+SearchDigest PiecesDigest(const std::vector<std::string>& names, const std::vector<PieceSeen>& pieces,
+                          std::string_view indexBody) {
+    Digester digester;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        digester.AddText(names[i]);
+        digester.AddNumber(pieces[i].size);
+        digester.AddDigest(pieces[i].digest);
+    }
+    digester.AddText("index.js");
+    digester.AddNumber(indexBody.size());
+    digester.AddDigest(DigestOf(indexBody));
+    return digester.Result();
+}
+
+// The bytes of the regular file `name` in the folder open as `folder`, never through a link and
+// without touching its access time where the file is ours; false when it cannot be read so.
+bool ReadOwnFile(int folder, const std::string& name, std::string& out) {
+    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::openat(folder, name.c_str(), flags | O_NOATIME);
+    if (fd < 0 && errno == EPERM) fd = ::openat(folder, name.c_str(), flags);
+    if (fd < 0) return false;
+    struct stat status {};
+    bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (read) {
+        out.resize(static_cast<std::size_t>(status.st_size) + 1);
+        std::size_t at = 0;
+        for (;;) {
+            if (at == out.size()) out.resize(out.size() * 2);
+            const ssize_t n = ::read(fd, out.data() + at, out.size() - at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                read = n == 0;
+                break;
+            }
+            at += static_cast<std::size_t>(n);
+        }
+        out.resize(at);
+    }
+    ::close(fd);
+    return read;
+}
+
+// The folder "search/" open for reading, never through a link; -1 when it cannot be.
+int OpenSearchFolder(const std::string& folder) {
+    return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// What the pieces of the record are, read from `folder`, when every one of them is a file that
+// holds what the record says; none when any is missing, not a file, or holds other bytes.
+std::optional<std::vector<PieceSeen>> RecordedPieces(int folder, const IndexRecord& record,
+                                                     const std::vector<std::string>& names) {
+    std::vector<PieceSeen> seen(names.size());
+    std::atomic<bool> missing{false};
+    ForEachOnThreads(names.size(), [&](std::size_t i) {
+        std::string bytes;
+        if (missing.load(std::memory_order_relaxed) || !ReadOwnFile(folder, names[i], bytes)) {
+            missing = true;
+            return;
+        }
+        seen[i] = {bytes.size(), DigestOf(bytes)};
+    });
+    if (missing || Hex(PiecesDigest(names, seen, record.body)) != record.pieces) return std::nullopt;
+    return seen;
 }
 
 struct WordEntry {
@@ -211,6 +441,36 @@ public:
         }
         ::closedir(dir);
         for (const auto& name : names) m_files.Remove(m_folder, name);
+    }
+
+    // Where "index.js" records that the index was built from `inputs` the way this compile builds
+    // it, and every piece is read and found to hold what the record says: the pieces count as
+    // written, and nothing needs to be. False when anything differs.
+    bool KeepRecorded(const SearchDigest& inputs) {
+        const int fd = OpenSearchFolder(m_folder);
+        if (fd < 0) return false;
+        std::string index;
+        std::optional<IndexRecord> record;
+        std::optional<std::vector<PieceSeen>> pieces;
+        std::vector<std::string> names;
+        try {
+            if (ReadOwnFile(fd, "index.js", index)) record = ParseRecord(index);
+            if (record && record->way == WayHex() && record->inputs == Hex(inputs)) {
+                names = PieceNames(record->wordPieces, record->textPieces);
+                pieces = RecordedPieces(fd, *record, names);
+            }
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        ::close(fd);
+        if (!pieces) return false;
+        m_sizes = {names.size() + 1, index.size()};
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            m_written.insert(names[i]);
+            m_sizes.bytes += (*pieces)[i].size;
+        }
+        return true;
     }
 
     SearchIndexSizes sizes() const { return m_sizes; }
@@ -386,34 +646,78 @@ std::string VerseAnchorId(std::string_view verseField) {
     return id;
 }
 
-SearchChapter MakeSearchChapter(WordSplitter& splitter, PageCharset& charset, std::string reference,
-                                std::string address, const PageVerses& verses) {
+SearchChapter MakeSearchChapter(PageCharset& charset, std::string reference, std::string address,
+                                const PageVerses& verses) {
     SearchChapter chapter;
     chapter.reference = std::move(reference);
     charset.Match(chapter.reference);
     chapter.address = std::move(address);
     chapter.verses.reserve(verses.verses.size());
     chapter.texts.reserve(verses.verses.size());
-    std::vector<std::uint32_t> words;
-    std::uint32_t number = 0;
+    Digester digester;
+    digester.AddText(chapter.reference);
+    digester.AddText(chapter.address);
     verses.ForEach([&](int, std::string_view, std::string_view field, std::string_view html) {
         chapter.verses.emplace_back(field);
         std::string text(html);
         charset.Match(text);
         chapter.texts.push_back(VisibleVerseText(text));
-        splitter.Split(chapter.texts.back(), words);
+        digester.AddText(field);
+        digester.AddText(chapter.texts.back());
+    });
+    chapter.digest = digester.Result();
+    return chapter;
+}
+
+void SplitSearchWords(WordSplitter& splitter, SearchChapter& chapter) {
+    std::vector<std::uint32_t> words;
+    chapter.words.clear();
+    for (std::uint32_t number = 0; number < chapter.texts.size(); ++number) {
+        splitter.Split(chapter.texts[number], words);
         for (std::size_t position = 0; position < words.size() && position < 0x10000; ++position)
             chapter.words.push_back({words[position], (number << 16) + static_cast<std::uint32_t>(position)});
-        ++number;
-    });
-    return chapter;
+    }
+    chapter.split = true;
+}
+
+void SearchIndex::ReadRecord(const CompileOptions& options) {
+    m_recordFound = false;
+    const int fd = OpenSearchFolder(options.OutputFolder + std::string(SearchFolderName));
+    if (fd < 0) return;
+    std::string index;
+    const bool read = ReadOwnFile(fd, "index.js", index);
+    ::close(fd);
+    if (!read) return;
+    const std::optional<IndexRecord> record = ParseRecord(index);
+    m_recordFound = record && record->way == WayHex();
 }
 
 void SearchIndex::Add(SearchChapter chapter) { m_chapters.push_back(std::move(chapter)); }
 
+// The words of the chapters the page threads left unsplit, on threads of their own.
+void SearchIndex::SplitWordsLeft() {
+    std::vector<SearchChapter*> left;
+    for (SearchChapter& chapter : m_chapters)
+        if (!chapter.split) left.push_back(&chapter);
+    if (left.empty()) return;
+    // Made here, before the threads: ICU makes what splitting needs at first use.
+    const std::size_t workers = WorkersFor(left.size());
+    std::vector<std::unique_ptr<WordSplitter>> splitters;
+    for (std::size_t w = 0; w < workers; ++w) splitters.push_back(std::make_unique<WordSplitter>(m_words));
+    ForEachOnWorkers(left.size(), workers, [&](std::size_t i, std::size_t worker) {
+        SplitSearchWords(*splitters[worker], *left[i]);
+    });
+}
+
 SearchIndexSizes SearchIndex::Write(const CompileOptions& options, OutputFiles& files) {
     IndexWriter writer(options, files);
     MakeSearchFolder(writer.folder());
+    const SearchDigest inputs = InputsDigest(m_chapters);
+    if (writer.KeepRecorded(inputs)) {
+        writer.RemoveLeftovers();
+        return writer.sizes();
+    }
+    SplitWordsLeft();
     std::size_t verses = 0;
     for (const SearchChapter& chapter : m_chapters) verses += chapter.verses.size();
     std::string wordFirsts, textFirsts;
@@ -427,8 +731,21 @@ SearchIndexSizes SearchIndex::Write(const CompileOptions& options, OutputFiles& 
         content = PieceFile(content.substr(0, texts + 1) +
                             DeflatedBase64(std::string_view(content).substr(texts + 2)) + "\"}");
     });
-    writer.Put("index.js",
-               PieceFile("{n:" + std::to_string(verses) + ",w:[" + wordFirsts + "],t:[" + textFirsts + "]}"));
+    std::vector<std::string> names;
+    std::vector<PieceSeen> seen(pending.size());
+    for (const auto& [name, content] : pending) names.push_back(name);
+    ForEachOnThreads(pending.size(), [&](std::size_t i) {
+        seen[i] = {pending[i].second.size(), DigestOf(pending[i].second)};
+    });
+    const std::string body =
+        PieceCall("{n:" + std::to_string(verses) + ",w:[" + wordFirsts + "],t:[" + textFirsts + "]}");
+    IndexRecord record{WayHex(),
+                       Hex(inputs),
+                       Hex(PiecesDigest(names, seen, body)),
+                       wordFiles / 2,
+                       pending.size() - wordFiles,
+                       {}};
+    writer.Put("index.js", std::string(ByteOrderMark) + RecordLine(record) + body);
     writer.Flush();
     writer.RemoveLeftovers();
     return writer.sizes();

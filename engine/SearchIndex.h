@@ -14,6 +14,12 @@
 // - "search.js": the script of the search page and of the boxes that search.
 // Verses are numbered in the order of the pages, which is Bible order. Every file goes through
 // OutputFiles, so an unchanged re-compile leaves every one of them untouched.
+//
+// "index.js" begins with a record of what the index was built from (a digest of every chapter's
+// reference, address, verse fields and visible texts, and of the way the index is built) and of
+// what was written (a digest of every piece's bytes). A compile whose chapters give the same
+// digest, in a folder whose pieces all still hold what the record says, has nothing to build: the
+// words are not split, nothing is compressed and no piece is written.
 
 #include <cstdint>
 #include <string>
@@ -32,6 +38,13 @@ namespace quillpress {
 inline constexpr std::string_view SearchFolderName = "search";
 inline constexpr std::string_view SearchPageName = "search.html";
 
+// A 128-bit digest (XXH3) of what the index is built from or of what it wrote.
+struct SearchDigest {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    bool operator==(const SearchDigest&) const = default;
+};
+
 // One chapter page as the index keeps it.
 struct SearchChapter {
     std::string reference;            // the page's heading, "John 3"
@@ -45,12 +58,18 @@ struct SearchChapter {
         std::uint32_t place;
     };
     std::vector<Word> words;
+    bool split = false;   // `words` made (SplitSearchWords)
+    SearchDigest digest;  // of the reference, the address, the verse fields and the texts
 };
 
 // The chapter's verses as the index keeps them, their text in UTF-8 as the modern pages have it
-// (`charset` converts it as it converts theirs); `splitter` and `charset` are the calling thread's.
-SearchChapter MakeSearchChapter(WordSplitter& splitter, PageCharset& charset, std::string reference,
-                                std::string address, const PageVerses& verses);
+// (`charset`, the calling thread's, converts it as it converts theirs), and their digest; the words
+// are left to SplitSearchWords.
+SearchChapter MakeSearchChapter(PageCharset& charset, std::string reference, std::string address,
+                                const PageVerses& verses);
+
+// The chapter's words, numbered by `splitter` (the calling thread's).
+void SplitSearchWords(WordSplitter& splitter, SearchChapter& chapter);
 
 // The anchor of a verse on its chapter page, as an id (not yet made an address): "v16".
 std::string VerseAnchorId(std::string_view verseField);
@@ -65,17 +84,30 @@ class SearchIndex {
 public:
     // The table the chapters' words are numbered in.
     WordTable& words() { return m_words; }
+
+    // Reads the record of the index in OutputFolder + "search/", if any, before the pages are
+    // built. Where one was written the same way this compile writes, the index is likely unchanged
+    // and the words are best left unsplit until Write knows (SplitsOnPages false); elsewhere they
+    // are split on the page threads, as the pages are built.
+    void ReadRecord(const CompileOptions& options);
+    bool SplitsOnPages() const { return !m_recordFound; }
+
     // Chapters are added in page order.
     void Add(SearchChapter chapter);
 
     // Writes OutputFolder + "search/" (made when missing; Failure 75 when the name holds anything
     // but a folder) with the pieces, the script, and removes the pieces of an earlier compile
-    // that this one no longer has. Throws Failure when a file cannot be written.
+    // that this one no longer has. Where the record there says the pieces were built from what
+    // the chapters hold now, and every piece is read and found to hold what it says, nothing is
+    // built or written. Throws Failure when a file cannot be written.
     SearchIndexSizes Write(const CompileOptions& options, OutputFiles& files);
 
 private:
+    void SplitWordsLeft();
+
     WordTable m_words;
     std::vector<SearchChapter> m_chapters;
+    bool m_recordFound = false;
 };
 
 // One translation a search page searches: its name, and where its pages are relative to the

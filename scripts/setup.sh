@@ -14,7 +14,7 @@ set -euo pipefail
 
 MAIN_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libicu-dev libsword-dev libzip-dev zlib1g-dev libcli11-dev sword-text-kjv
+  libicu-dev libsword-dev libzip-dev zlib1g-dev libxxhash-dev libcli11-dev sword-text-kjv
 )
 ALL_PACKAGES=(
   "${MAIN_PACKAGES[@]}" git

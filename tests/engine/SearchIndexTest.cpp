@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -121,13 +122,37 @@ std::map<std::string, Stamp> Stamps(const fs::path& folder) {
     return stamps;
 }
 
-CompileResult CompileTiny(const TempFolder& out, bool search) {
+CompileResult CompileTiny(const TempFolder& out, bool search, const std::string& textFile = "") {
     RecordingUserInterface ui;
     ErrorReporter reporter(ui, {"/opt/quillpress", "https://support.example/"});
     FakeFrontEnd frontEnd(TinyChoices(out.folder()), reporter);
     frontEnd.choices.ModernPages = true;
     frontEnd.choices.SiteSearch = search;
+    if (!textFile.empty()) frontEnd.choices.BibleTextFile = textFile;
     return RunCompile(frontEnd, ui, reporter);
+}
+
+// Every name in "search/" with its bytes; a name that is not a regular file holds "(not a file)".
+std::map<std::string, std::string> SearchFiles(const TempFolder& out) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(out.path() / "search"))
+        files[entry.path().filename().string()] =
+            fs::is_regular_file(fs::symlink_status(entry.path())) ? ReadFile(entry.path()) : "(not a file)";
+    return files;
+}
+
+// The names whose inode or modification time differ from `before`, or are new.
+std::vector<std::string> Moved(const std::map<std::string, Stamp>& before,
+                               const std::map<std::string, Stamp>& after) {
+    std::vector<std::string> moved;
+    for (const auto& [name, stamp] : after) {
+        const auto was = before.find(name);
+        if (was == before.end() || was->second.inode != stamp.inode ||
+            was->second.modified.tv_sec != stamp.modified.tv_sec ||
+            was->second.modified.tv_nsec != stamp.modified.tv_nsec)
+            moved.push_back(name);
+    }
+    return moved;
 }
 
 TEST(SearchIndex, IsWrittenBesideThePagesAndLeftAloneWhenUnchanged) {
@@ -140,7 +165,10 @@ TEST(SearchIndex, IsWrittenBesideThePagesAndLeftAloneWhenUnchanged) {
     EXPECT_LE(fs::file_size(search / "search.js"), 12u * 1024)
         << "a query loads the script beside its pieces";
     // Five verses; one word piece starting at the first word, "am"; one text piece from verse 0.
-    EXPECT_EQ(ReadFile(search / "index.js"), "\xEF\xBB\xBFQS({n:5,w:[\"am\"],t:[0]});\r\n");
+    // Its first line records what the index was built from and what it wrote.
+    const std::string index = ReadFile(search / "index.js");
+    EXPECT_EQ(index.substr(0, 30), "\xEF\xBB\xBF// Quillpress search index ") << index;
+    EXPECT_EQ(index.substr(index.find("\r\n") + 2), "QS({n:5,w:[\"am\"],t:[0]});\r\n");
     const std::string words = ReadFile(search / "w0.js");
     EXPECT_NE(words.find("\"beginning\":\"#\""), std::string::npos) << "in verse 0 only: " << words;
     EXPECT_NE(words.find("\"the\":\"###\""), std::string::npos) << "in verses 0, 1 and 2: " << words;
@@ -178,6 +206,80 @@ TEST(SearchIndex, IsWrittenBesideThePagesAndLeftAloneWhenUnchanged) {
         EXPECT_EQ(after.at(name).modified.tv_sec, stamp.modified.tv_sec);
         EXPECT_EQ(after.at(name).modified.tv_nsec, stamp.modified.tv_nsec);
     }
+}
+
+TEST(SearchIndex, IsWrittenAgainWhereAPieceIsNotWhatItsRecordSays) {
+    struct Case {
+        const char* why;
+        std::function<void(const fs::path& search)> change;
+        std::vector<std::string> moved;  // in search/, by the compile after the change
+    };
+    TempFolder elsewhere;
+    const Case cases[] = {
+        {"a piece edited, its size kept",
+         [](const fs::path& search) {
+             std::string bytes = ReadFile(search / "t0.js");
+             bytes[bytes.size() / 2] ^= 1;
+             std::ofstream(search / "t0.js", std::ios::binary) << bytes;
+         },
+         {"t0.js"}},
+        {"a piece deleted", [](const fs::path& search) { fs::remove(search / "w0.js"); }, {"w0.js"}},
+        {"a piece a link to a copy of its bytes, which is not read",
+         [&](const fs::path& search) {
+             fs::copy_file(search / "p0.js", elsewhere.path() / "p0.js",
+                           fs::copy_options::overwrite_existing);
+             fs::remove(search / "p0.js");
+             fs::create_symlink(elsewhere.path() / "p0.js", search / "p0.js");
+         },
+         {"p0.js"}},
+        {"the record's digest of the texts altered",
+         [](const fs::path& search) {
+             std::string bytes = ReadFile(search / "index.js");
+             const std::size_t digest = bytes.find(' ', 30) + 1;
+             bytes[digest] = bytes[digest] == '0' ? '1' : '0';
+             std::ofstream(search / "index.js", std::ios::binary) << bytes;
+         },
+         {"index.js"}},
+        {"the rest of index.js altered",
+         [](const fs::path& search) {
+             std::string bytes = ReadFile(search / "index.js");
+             bytes.replace(bytes.find("n:5"), 3, "n:6");
+             std::ofstream(search / "index.js", std::ios::binary) << bytes;
+         },
+         {"index.js"}},
+        {"index.js deleted", [](const fs::path& search) { fs::remove(search / "index.js"); }, {"index.js"}},
+    };
+    TempFolder fresh;
+    ASSERT_EQ(CompileTiny(fresh, true).outcome, CompileOutcome::Completed);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempFolder out;
+        ASSERT_EQ(CompileTiny(out, true).outcome, CompileOutcome::Completed);
+        const auto before = Stamps(out.path() / "search");
+        c.change(out.path() / "search");
+        ASSERT_EQ(CompileTiny(out, true).outcome, CompileOutcome::Completed);
+        EXPECT_EQ(SearchFiles(out), SearchFiles(fresh));
+        EXPECT_EQ(Moved(before, Stamps(out.path() / "search")), c.moved);
+    }
+}
+
+TEST(SearchIndex, AChangedVerseChangesTheIndexAsAFreshCompileWouldWriteIt) {
+    TempFolder text, out, fresh;
+    const fs::path changed = text.path() / "tiny.txt";
+    std::string bytes = ReadFile(EngineData("tiny.txt"));
+    bytes.replace(bytes.find("beginning"), 9, "beqinning");  // the same length: the chapter index holds
+    std::ofstream(changed, std::ios::binary) << bytes;
+    ASSERT_EQ(CompileTiny(out, true).outcome, CompileOutcome::Completed);
+    const auto before = SearchFiles(out);
+    ASSERT_EQ(CompileTiny(out, true, changed.string()).outcome, CompileOutcome::Completed);
+    ASSERT_EQ(CompileTiny(fresh, true, changed.string()).outcome, CompileOutcome::Completed);
+    const auto after = SearchFiles(out);
+    EXPECT_EQ(after, SearchFiles(fresh));
+    EXPECT_NE(after.at("w0.js"), before.at("w0.js"));
+    EXPECT_NE(after.at("w0.js").find("\"beqinning\""), std::string::npos);
+    EXPECT_EQ(after.at("w0.js").find("\"beginning\""), std::string::npos);
+    EXPECT_NE(after.at("t0.js"), before.at("t0.js"));
+    EXPECT_NE(after.at("index.js"), before.at("index.js"));
 }
 
 TEST(SearchIndex, DropsThePiecesAnEarlierCompileLeftAndNothingElse) {
