@@ -361,6 +361,8 @@ CompileResult Compilation::Finish() {
     if (options.ModernPages && options.SiteSearch) {
         search.Write(options, files);
         WriteSearchPage(options, files, {{options.BibleName, ""}});
+    } else {
+        RemoveSearch(options, files);
     }
     // The pages are in place: the folder is let go before the message waits for its OK, so that
     // a compile scheduled meanwhile is not turned away while nobody is at the screen.
@@ -382,6 +384,7 @@ CompileResult Compilation::WriteLibraryIndex(const std::vector<LibraryEntry>& en
         options.Words = ReadPageWords(options.ProgramFolder, ModernPageLanguage(options));
     Expand(options.IndexDescriptionTemplate, options.IndexKeywordsTemplate, "", "");
     PageCount = 1;
+    if (!options.ModernPages || !options.SiteSearch) RemoveSearch(options, files);
     if (options.ModernPages) {
         return {CompileOutcome::Completed, PageCount, 0, WriteModernLibraryIndex(entries)};
     }

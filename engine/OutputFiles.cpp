@@ -458,4 +458,14 @@ bool PosixOutputFiles::Remove(const std::string& folder, const std::string& name
     }
 }
 
+bool PosixOutputFiles::RemoveEmptyFolder(const std::string& folder, const std::string& name) {
+    if (folder.empty() || !IsPlainFileName(name)) return false;
+    // A link in the folder's place is not a folder: removing it as one fails.
+    try {
+        return ::unlinkat(OpenFolder(folder)->fd, name.c_str(), AT_REMOVEDIR) == 0;
+    } catch (const Failure&) {
+        return false;
+    }
+}
+
 }  // namespace quillpress

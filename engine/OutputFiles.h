@@ -49,6 +49,13 @@ public:
     virtual std::unique_ptr<OutputFile> Create(const std::string& folder, const std::string& name) = 0;
     // Deletes `name` in `folder`; says whether it was deleted. Never throws.
     virtual bool Remove(const std::string& folder, const std::string& name) = 0;
+    // Deletes the folder `name` in `folder` where it is an empty folder (never a link); says
+    // whether it was deleted. Never throws.
+    virtual bool RemoveEmptyFolder(const std::string& folder, const std::string& name) {
+        (void)folder;
+        (void)name;
+        return false;
+    }
     // Says that nobody can see `folder` (which ends in "/") until the compile is over: the caller
     // made it empty beside its place, holds it, and moves it there whole afterwards. Its files may
     // then be made under their own names at once, and Claim has nothing to lock in it.
@@ -101,6 +108,7 @@ public:
     FolderLock Claim(const std::string& folder) override;
     std::unique_ptr<OutputFile> Create(const std::string& folder, const std::string& name) override;
     bool Remove(const std::string& folder, const std::string& name) override;
+    bool RemoveEmptyFolder(const std::string& folder, const std::string& name) override;
     void TreatAsUnpublished(const std::string& folder) override { m_unpublished = folder; }
 
     enum class Placement { Nameless, Named, RenameOver };

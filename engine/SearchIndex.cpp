@@ -382,6 +382,30 @@ std::optional<std::vector<PieceSeen>> RecordedPieces(int folder, const IndexReco
     return seen;
 }
 
+// The name of a piece: "w", "p" or "t", a number, ".js".
+bool IsPieceName(std::string_view name) {
+    if (name.size() < 5 || name.find_first_of("wpt") != 0 || name.substr(name.size() - 3) != ".js")
+        return false;
+    const std::string_view number = name.substr(1, name.size() - 4);
+    return number.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The names in `folder` (never through a link) that `wanted` takes.
+template <typename Wanted>
+std::vector<std::string> NamesIn(const std::string& folder, Wanted&& wanted) {
+    std::vector<std::string> names;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0) ::close(fd);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir))
+        if (wanted(std::string_view(entry->d_name))) names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    return names;
+}
+
 struct WordEntry {
     std::string word;
     std::string verses;  // each verse as the distance from the one before, less one
@@ -428,19 +452,8 @@ public:
 
     // The pieces of an earlier compile that this one did not write again.
     void RemoveLeftovers() {
-        DIR* dir = ::opendir(m_folder.c_str());
-        if (!dir) return;
-        std::vector<std::string> names;
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name.size() < 5 || name.find_first_of("wpt") != 0 || name.substr(name.size() - 3) != ".js")
-                continue;
-            const std::string number = name.substr(1, name.size() - 4);
-            if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) continue;
-            if (!m_written.count(name)) names.push_back(name);
-        }
-        ::closedir(dir);
-        for (const auto& name : names) m_files.Remove(m_folder, name);
+        for (const auto& name : NamesIn(m_folder, IsPieceName))
+            if (!m_written.count(name)) m_files.Remove(m_folder, name);
     }
 
     // Where "index.js" records that the index was built from `inputs` the way this compile builds
@@ -789,6 +802,24 @@ std::string WithCrLf(std::string_view text) {
 }
 
 }  // namespace
+
+void RemoveSearch(const CompileOptions& o, OutputFiles& files) {
+    const int fd = ::open(o.OutputFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    std::string page;
+    const bool ours =
+        ReadOwnFile(fd, std::string(SearchPageName), page) &&
+        page.find("<script type=\"application/json\" id=\"search-sources\">") != std::string::npos;
+    ::close(fd);
+    if (ours) files.Remove(o.OutputFolder, std::string(SearchPageName));
+    const std::string folder = o.OutputFolder + std::string(SearchFolderName);
+    const auto names = NamesIn(folder, [](std::string_view name) {
+        return name == "index.js" || name == "search.js" || IsPieceName(name) || IsTemporaryFileName(name);
+    });
+    if (names.empty()) return;
+    for (const auto& name : names) files.Remove(folder + "/", name);
+    files.RemoveEmptyFolder(o.OutputFolder, std::string(SearchFolderName));
+}
 
 std::string SearchBox(const CompileOptions& o) {
     const std::string search = EscapeHtml(o.Words.Word("search"));

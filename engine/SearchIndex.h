@@ -124,6 +124,14 @@ struct SearchSource {
 void WriteSearchPage(const CompileOptions& options, OutputFiles& files,
                      const std::vector<SearchSource>& sources);
 
+// Removes what an earlier compile with search left, for a compile that makes no search (classic
+// pages, or modern ones without search) in OutputFolder: "search.html" where it is a regular file
+// holding the search page's list of sources (a page of another maker's stays), and in the folder
+// "search/" (never through a link) the index's own files ("index.js", "search.js", the pieces and
+// the temporary files of a killed compile), then the folder where that leaves it empty. Never
+// fails: what cannot be removed stays.
+void RemoveSearch(const CompileOptions& options, OutputFiles& files);
+
 // The box of the search page and a library's top page: a form that opens "search.html?q=...",
 // lines ending in CR LF.
 std::string SearchBox(const CompileOptions& options);

@@ -193,6 +193,24 @@ TEST_F(BatchEndToEnd, WritesRobotsBesideTheSitemapIndexOfALibraryAtTheHostsRoot)
     EXPECT_EQ(run.out.find("robots.txt"), std::string::npos) << run.out;
 }
 
+TEST_F(BatchEndToEnd, ALibraryCompiledWithoutSearchRemovesTheSearchAnEarlierRunWrote) {
+    ASSERT_EQ(Run({"compile", "--all-bibles", "--modern", "--output", "lib", "--root", "index.html"}).status,
+              0);
+    for (const char* folder : {"", "tiny", "second"})
+        ASSERT_TRUE(fs::exists(work / "lib" / folder / "search.html"));
+
+    CliRun run = Run(
+        {"compile", "--all-bibles", "--modern", "--no-search", "--output", "lib", "--root", "index.html"});
+
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* folder : {"", "tiny", "second"}) {
+        SCOPED_TRACE(folder);
+        EXPECT_FALSE(fs::exists(work / "lib" / folder / "search.html"));
+        EXPECT_FALSE(fs::exists(work / "lib" / folder / "search"));
+        EXPECT_TRUE(fs::exists(work / "lib" / folder / "index.html"));
+    }
+}
+
 TEST_F(BatchEndToEnd, ATranslationThatFailsStopsNoOtherAndGivesTheHighestStatus) {
     // Two more translations: one whose text file breaks off (the error report), one without a
     // chapter index (the program ends at once).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -122,11 +123,12 @@ std::map<std::string, Stamp> Stamps(const fs::path& folder) {
     return stamps;
 }
 
-CompileResult CompileTiny(const TempFolder& out, bool search, const std::string& textFile = "") {
+CompileResult CompileTiny(const TempFolder& out, bool search, const std::string& textFile = "",
+                          bool modern = true) {
     RecordingUserInterface ui;
     ErrorReporter reporter(ui, {"/opt/quillpress", "https://support.example/"});
     FakeFrontEnd frontEnd(TinyChoices(out.folder()), reporter);
-    frontEnd.choices.ModernPages = true;
+    frontEnd.choices.ModernPages = modern;
     frontEnd.choices.SiteSearch = search;
     if (!textFile.empty()) frontEnd.choices.BibleTextFile = textFile;
     return RunCompile(frontEnd, ui, reporter);
@@ -305,6 +307,58 @@ TEST(SearchIndex, IsNotWrittenWithoutSearchAndRefusesALinkInItsPlace) {
     fs::create_directory_symlink(elsewhere.path(), out.path() / "search");
     EXPECT_EQ(CompileTiny(out, true).outcome, CompileOutcome::Failed);
     EXPECT_TRUE(fs::is_empty(elsewhere.path())) << "nothing is written through the link";
+}
+
+TEST(SearchIndex, IsRemovedByACompileWithoutSearchLeavingWhatIsNotOurs) {
+    struct Case {
+        const char* why;
+        bool modern;
+        std::function<void(const fs::path& out)> before;  // after the compile with search
+        std::vector<std::string> left;                    // of search.html and search/, after
+    };
+    TempFolder elsewhere;
+    const Case cases[] = {
+        {"modern pages without search", true, [](const fs::path&) {}, {}},
+        {"classic pages", false, [](const fs::path&) {}, {}},
+        {"a file of the user's in search/ keeps it and its folder",
+         true,
+         [](const fs::path& out) { std::ofstream(out / "search" / "notes.txt") << "mine"; },
+         {"search", "search/notes.txt"}},
+        {"a search.html that is not the search page stays",
+         true,
+         [](const fs::path& out) { std::ofstream(out / "search.html") << "<p>my own search page</p>"; },
+         {"search.html"}},
+        {"a killed compile's temporary file goes with the rest",
+         true,
+         [](const fs::path& out) {
+             std::ofstream(out / "search" / ".quillpress-0123456789abcdef.tmp") << "x";
+         },
+         {}},
+        {"a link in place of search/ stays, and what it leads to",
+         true,
+         [&](const fs::path& out) {
+             fs::rename(out / "search", elsewhere.path() / "search");
+             fs::create_directory_symlink(elsewhere.path() / "search", out / "search");
+         },
+         {"search"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempFolder out;
+        ASSERT_EQ(CompileTiny(out, true).outcome, CompileOutcome::Completed);
+        c.before(out.path());
+        ASSERT_EQ(CompileTiny(out, false, "", c.modern).outcome, CompileOutcome::Completed);
+        std::vector<std::string> left;
+        for (const auto& entry : fs::recursive_directory_iterator(out.path())) {
+            const std::string name = entry.path().lexically_relative(out.path()).string();
+            if (name.rfind("search", 0) == 0) left.push_back(name);
+        }
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, c.left);
+        EXPECT_TRUE(fs::exists(out.path() / "genesis_1.html")) << "the pages stay";
+    }
+    EXPECT_TRUE(fs::exists(elsewhere.path() / "search" / "index.js"))
+        << "nothing is removed through the link";
 }
 
 }  // namespace
