@@ -430,23 +430,8 @@ public:
     // is most of what a small file costs), then put in place here one after the other, as
     // OutputFiles allows. The first failure is thrown once all threads are done.
     void Flush() {
-        std::vector<std::unique_ptr<OutputFile>> made;
-        made.reserve(m_pending.size());
-        for (const auto& [name, content] : m_pending) made.push_back(m_files.Create(m_folder, name));
-        std::vector<std::exception_ptr> failures(m_pending.size());
-        ForEachOnThreads(m_pending.size(), [&](std::size_t i) {
-            try {
-                made[i]->Write(m_pending[i].second);
-            } catch (...) {
-                failures[i] = std::current_exception();
-            }
-        });
-        for (std::size_t i = 0; i < made.size(); ++i) {
-            if (failures[i]) std::rethrow_exception(failures[i]);
-            made[i]->PutInPlace();
-            ++m_sizes.files;
-            m_sizes.bytes += m_pending[i].second.size();
-        }
+        for (std::size_t from = 0; from < m_pending.size(); from += FilesOpenAtOnce)
+            Flush(from, std::min(m_pending.size(), from + FilesOpenAtOnce));
         m_pending.clear();
     }
 
@@ -489,6 +474,31 @@ public:
     SearchIndexSizes sizes() const { return m_sizes; }
 
 private:
+    // A few files at a time: a file is open from its making to its putting in place, and a process
+    // whose threads hold more descriptors than its table has room for waits for the table to grow,
+    // which waits for every processor (RCU): 10 to 30 ms at each of 256 and 512 files, measured.
+    static constexpr std::size_t FilesOpenAtOnce = 32;
+
+    void Flush(std::size_t from, std::size_t to) {
+        std::vector<std::unique_ptr<OutputFile>> made;
+        made.reserve(to - from);
+        for (std::size_t i = from; i < to; ++i) made.push_back(m_files.Create(m_folder, m_pending[i].first));
+        std::vector<std::exception_ptr> failures(made.size());
+        ForEachOnThreads(made.size(), [&](std::size_t i) {
+            try {
+                made[i]->Write(m_pending[from + i].second);
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+        });
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            if (failures[i]) std::rethrow_exception(failures[i]);
+            made[i]->PutInPlace();
+            ++m_sizes.files;
+            m_sizes.bytes += m_pending[from + i].second.size();
+        }
+    }
+
     OutputFiles& m_files;
     std::string m_folder;
     std::unordered_set<std::string> m_written;
