@@ -817,12 +817,24 @@ void RemoveSearch(const CompileOptions& o, OutputFiles& files) {
     const int fd = ::open(o.OutputFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     std::string page;
-    const bool ours =
+    const bool pageIsOurs =
         ReadOwnFile(fd, std::string(SearchPageName), page) &&
         page.find("<script type=\"application/json\" id=\"search-sources\">") != std::string::npos;
     ::close(fd);
-    if (ours) files.Remove(o.OutputFolder, std::string(SearchPageName));
+    if (pageIsOurs) files.Remove(o.OutputFolder, std::string(SearchPageName));
     const std::string folder = o.OutputFolder + std::string(SearchFolderName);
+    // Only a search this program wrote, an index whose "index.js" opens with its record or a
+    // library's top folder holding this program's script: a search/ folder of the user's own may
+    // hold files of the same names.
+    const int searchFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (searchFd < 0) return;
+    std::string index;
+    std::string script;
+    const bool folderIsOurs =
+        (ReadOwnFile(searchFd, "index.js", index) && ParseRecord(index)) ||
+        (ReadOwnFile(searchFd, "search.js", script) && script == WithCrLf(SearchScript()));
+    ::close(searchFd);
+    if (!folderIsOurs) return;
     const auto names = NamesIn(folder, [](std::string_view name) {
         return name == "index.js" || name == "search.js" || IsPieceName(name) || IsTemporaryFileName(name);
     });

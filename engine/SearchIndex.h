@@ -126,10 +126,10 @@ void WriteSearchPage(const CompileOptions& options, OutputFiles& files,
 
 // Removes what an earlier compile with search left, for a compile that makes no search (classic
 // pages, or modern ones without search) in OutputFolder: "search.html" where it is a regular file
-// holding the search page's list of sources (a page of another maker's stays), and in the folder
-// "search/" (never through a link) the index's own files ("index.js", "search.js", the pieces and
-// the temporary files of a killed compile), then the folder where that leaves it empty. Never
-// fails: what cannot be removed stays.
+// holding the search page's list of sources (a page of another maker's stays); in "search/"
+// (never through a link), where its "index.js" holds this program's record or its "search.js"
+// is this program's script, the index's own files ("index.js", "search.js", the pieces, a
+// killed compile's temporary files), then the folder if that empties it. Never fails.
 void RemoveSearch(const CompileOptions& options, OutputFiles& files);
 
 // The box of the search page and a library's top page: a form that opens "search.html?q=...",

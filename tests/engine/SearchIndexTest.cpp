@@ -324,6 +324,15 @@ TEST(SearchIndex, IsRemovedByACompileWithoutSearchLeavingWhatIsNotOurs) {
          true,
          [](const fs::path& out) { std::ofstream(out / "search" / "notes.txt") << "mine"; },
          {"search", "search/notes.txt"}},
+        {"a search/ of the user's own, its index.js without the record, stays whole",
+         true,
+         [](const fs::path& out) {
+             fs::remove_all(out / "search");
+             fs::create_directory(out / "search");
+             for (const char* name : {"index.js", "search.js", "t1.js"})
+                 std::ofstream(out / "search" / name) << "my own";
+         },
+         {"search", "search/index.js", "search/search.js", "search/t1.js"}},
         {"a search.html that is not the search page stays",
          true,
          [](const fs::path& out) { std::ofstream(out / "search.html") << "<p>my own search page</p>"; },
