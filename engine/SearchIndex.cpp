@@ -521,18 +521,19 @@ void MakeSearchFolder(const std::string& folder) {
 
 // Every word's places in the compile (verse times 65536 plus position), gathered word by word in
 // the chapters' order (a counting sort), then written as the pieces write them.
-std::vector<WordEntry> MergeWords(const std::vector<SearchChapter>& chapters,
-                                  const std::vector<std::string>& words) {
+std::vector<WordEntry> MergeWords(const std::vector<SearchChapter>& chapters, const WordTable& table) {
+    const std::vector<std::string>& words = table.Words();
     std::vector<std::size_t> starts(words.size() + 1, 0);
     for (const SearchChapter& chapter : chapters)
-        for (const SearchChapter::Word& word : chapter.words) ++starts[word.word + 1];
+        for (const SearchChapter::Word& word : chapter.words)
+            ++starts[table.Number(chapter.vocabulary, word.word) + 1];
     for (std::size_t w = 1; w < starts.size(); ++w) starts[w] += starts[w - 1];
     std::vector<std::uint64_t> places(starts.back());
     std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
     std::uint64_t firstVerse = 0;
     for (const SearchChapter& chapter : chapters) {
         for (const SearchChapter::Word& word : chapter.words)
-            places[next[word.word]++] = (firstVerse << 16) + word.place;
+            places[next[table.Number(chapter.vocabulary, word.word)]++] = (firstVerse << 16) + word.place;
         firstVerse += chapter.verses.size();
     }
     // Each word's strings are its own: the words are written on threads, in runs of 256.
@@ -700,6 +701,7 @@ void SplitSearchWords(WordSplitter& splitter, SearchChapter& chapter) {
         for (std::size_t position = 0; position < words.size() && position < 0x10000; ++position)
             chapter.words.push_back({words[position], (number << 16) + static_cast<std::uint32_t>(position)});
     }
+    chapter.vocabulary = splitter.vocabulary();
     chapter.split = true;
 }
 
@@ -744,7 +746,8 @@ SearchIndexSizes SearchIndex::Write(const CompileOptions& options, OutputFiles& 
     std::size_t verses = 0;
     for (const SearchChapter& chapter : m_chapters) verses += chapter.verses.size();
     std::string wordFirsts, textFirsts;
-    WriteWordPieces(writer, MergeWords(m_chapters, m_words.Words()), wordFirsts);
+    m_words.Merge();
+    WriteWordPieces(writer, MergeWords(m_chapters, m_words), wordFirsts);
     const std::size_t wordFiles = writer.pending().size();
     WriteTextPieces(writer, m_chapters, textFirsts);
     auto& pending = writer.pending();

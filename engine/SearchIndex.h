@@ -51,15 +51,16 @@ struct SearchChapter {
     std::string address;              // the page's address relative to its folder, "john_3.html"
     std::vector<std::string> verses;  // each verse's field, "16"
     std::vector<std::string> texts;   // each verse's visible text
-    // Each word of the chapter in order: its number in the compile's WordTable, and its place,
-    // the verse (in this chapter) times 65536 plus the word's position in the verse.
+    // Each word of the chapter in order: its number in `vocabulary` of the compile's WordTable, and its
+    // place, the verse (in this chapter) times 65536 plus the word's position in the verse.
     struct Word {
         std::uint32_t word;
         std::uint32_t place;
     };
     std::vector<Word> words;
-    bool split = false;   // `words` made (SplitSearchWords)
-    SearchDigest digest;  // of the reference, the address, the verse fields and the texts
+    std::uint32_t vocabulary = 0;  // of the splitter that numbered them
+    bool split = false;            // `words` made (SplitSearchWords)
+    SearchDigest digest;           // of the reference, the address, the verse fields and the texts
 };
 
 // The chapter's verses as the index keeps them, their text in UTF-8 as the modern pages have it

@@ -211,11 +211,24 @@ struct WordSplitter::Icu {
     }
 };
 
-std::uint32_t WordTable::Number(const std::string& folded) {
+std::pair<std::uint32_t, WordTable::Vocabulary*> WordTable::NewVocabulary() {
     std::lock_guard lock(m_mutex);
-    auto [found, added] = m_numbers.try_emplace(folded, static_cast<std::uint32_t>(m_words.size()));
-    if (added) m_words.push_back(folded);
-    return found->second;
+    m_vocabularies.emplace_back();
+    return {static_cast<std::uint32_t>(m_vocabularies.size() - 1), &m_vocabularies.back()};
+}
+
+void WordTable::Merge() {
+    std::unordered_map<std::string_view, std::uint32_t> numbers;
+    m_words.clear();
+    m_numbers.assign(m_vocabularies.size(), {});
+    for (std::size_t v = 0; v < m_vocabularies.size(); ++v) {
+        m_numbers[v].reserve(m_vocabularies[v].size());
+        for (const std::string& word : m_vocabularies[v]) {
+            const auto [found, added] = numbers.try_emplace(word, static_cast<std::uint32_t>(m_words.size()));
+            if (added) m_words.push_back(word);
+            m_numbers[v].push_back(found->second);
+        }
+    }
 }
 
 void PrepareWordSplitting() {
@@ -227,7 +240,10 @@ void PrepareWordSplitting() {
 }
 
 // Splitters are made on the thread that then starts the page threads.
-WordSplitter::WordSplitter(WordTable& table) : m_icu(std::make_unique<Icu>()), m_table(table) {
+WordSplitter::WordSplitter(WordTable& table) : WordSplitter(table.NewVocabulary()) {}
+
+WordSplitter::WordSplitter(std::pair<std::uint32_t, WordTable::Vocabulary*> vocabulary)
+    : m_icu(std::make_unique<Icu>()), m_vocabulary(vocabulary.first), m_words(*vocabulary.second) {
     PrepareWordSplitting();
     UErrorCode status = U_ZERO_ERROR;
     m_icu->words.reset(icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
@@ -341,8 +357,12 @@ void WordSplitter::SplitByIcu(std::string_view text, Each&& each) {
 
 std::uint32_t WordSplitter::NumberOf(std::string_view word) {
     auto found = m_numbers.find(word);
-    if (found == m_numbers.end())
-        found = m_numbers.emplace(std::string(word), m_table.Number(FoldWord(word))).first;
+    if (found == m_numbers.end()) {
+        std::string folded = FoldWord(word);
+        const auto [number, added] = m_folded.try_emplace(folded, static_cast<std::uint32_t>(m_words.size()));
+        if (added) m_words.push_back(std::move(folded));
+        found = m_numbers.emplace(std::string(word), number->second).first;
+    }
     return found->second;
 }
 

@@ -5,12 +5,14 @@
 // (Intl.Segmenter is ICU's word break there too), so a word found here is a word typed there.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace quillpress {
@@ -33,24 +35,37 @@ struct TextHash {
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
-// The folded words of one compile, numbered from 0 as they are first met. Shared by the threads
-// that split the pages' words; each asks for a word once only (WordSplitter keeps the numbers).
+// The folded words of one compile. Each WordSplitter numbers the words it meets by numbers of its
+// own, in a vocabulary kept here, so that threads splitting at once never wait for each other (a
+// table they all numbered words in, under one lock, cost the KJV's compile 40 ms of waiting);
+// once no thread splits any more, Merge gives every folded word one number for the compile.
 class WordTable {
 public:
-    std::uint32_t Number(const std::string& folded);
-    // Every word, by number; only once no thread adds any more.
+    // Folded words, by a splitter's numbers.
+    using Vocabulary = std::vector<std::string>;
+
+    // A new, empty vocabulary and its number; it stays where it is. Any thread.
+    std::pair<std::uint32_t, Vocabulary*> NewVocabulary();
+    // Numbers every folded word of every vocabulary once, from 0, in the order of the vocabularies
+    // and of their words. Only once no thread splits any more.
+    void Merge();
+    // Every word, by the compile's number (after Merge).
     const std::vector<std::string>& Words() const { return m_words; }
+    // The compile's number of word `word` of vocabulary `vocabulary` (after Merge).
+    std::uint32_t Number(std::uint32_t vocabulary, std::uint32_t word) const {
+        return m_numbers[vocabulary][word];
+    }
 
 private:
     std::mutex m_mutex;
-    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> m_numbers;
+    std::deque<Vocabulary> m_vocabularies;
     std::vector<std::string> m_words;
+    std::vector<std::vector<std::uint32_t>> m_numbers;
 };
 
 // Splits texts into words at ICU's word boundaries: a piece with a letter, a digit, a kana or an
 // ideograph is a word, blanks and punctuation between them are not. Made for one thread; it
-// keeps the number of every word it met, as written, so a text's repeated words are folded and
-// looked up in the shared table once.
+// keeps the number of every word it met, as written, so a text's repeated words are folded once.
 // Makes what ICU needs to split and fold words (its normalizers, its word-break rules), which ICU
 // makes once, at first use, synchronised in a way the thread checks cannot see. Called on a
 // thread before it starts threads that split words, it makes them before any of those does.
@@ -63,14 +78,17 @@ public:
     WordSplitter(const WordSplitter&) = delete;
     WordSplitter& operator=(const WordSplitter&) = delete;
 
-    // The numbers of the folded words of `text` (UTF-8) in order, into `words` (replaced).
+    // The numbers of the folded words of `text` (UTF-8) in order, into `words` (replaced): this
+    // splitter's own numbers, one for each folded word, in its vocabulary.
     void Split(std::string_view text, std::vector<std::uint32_t>& words);
+    std::uint32_t vocabulary() const { return m_vocabulary; }
 
     // The words of `text` as written, in order: by the way for plain text when it applies
     // (`quick`), else by ICU. Both ways give the same words wherever the quick way applies.
     std::vector<std::string_view> Words(std::string_view text, bool quick);
 
 private:
+    explicit WordSplitter(std::pair<std::uint32_t, WordTable::Vocabulary*> vocabulary);
     template <typename Each>
     bool SplitPlain(std::string_view text, Each&& each);
     template <typename Each>
@@ -79,8 +97,10 @@ private:
 
     struct Icu;
     std::unique_ptr<Icu> m_icu;
-    WordTable& m_table;
-    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> m_numbers;
+    std::uint32_t m_vocabulary;
+    WordTable::Vocabulary& m_words;
+    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> m_numbers;  // as written
+    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> m_folded;
 };
 
 }  // namespace quillpress

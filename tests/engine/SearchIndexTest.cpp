@@ -103,8 +103,14 @@ TEST(SearchText, GivesEachFoldedWordOneNumber) {
     first.Split("The the G\xC3\xA9nesis", a);
     second.Split("GENESIS, THE", b);
     ASSERT_EQ(a.size(), 3u);
+    ASSERT_EQ(b.size(), 2u);
     EXPECT_EQ(a[0], a[1]);
-    EXPECT_EQ(b, (std::vector<std::uint32_t>{a[2], a[0]}));
+    table.Merge();
+    auto number = [&](const WordSplitter& splitter, std::uint32_t word) {
+        return table.Number(splitter.vocabulary(), word);
+    };
+    EXPECT_EQ(number(second, b[0]), number(first, a[2])) << "the splitters' numbers are the compile's";
+    EXPECT_EQ(number(second, b[1]), number(first, a[0]));
     EXPECT_EQ(table.Words(), (std::vector<std::string>{"the", "genesis"}));
 }
 
