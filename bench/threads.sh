@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The threads of one compile weighed: the KJV compiled by quillpress-cli with 0, 1 or 2 reading
-# threads (0: the text is read on the compile's own thread) and 0, 2, 4 or 8 page threads (0: the
+# The threads of one compile weighed: the KJV compiled by quillpress-cli with the text read on the
+# compile's own thread (0) or on a reading thread (1), and 0, 2, 4 or 8 page threads (0: the
 # compile builds and writes every page itself), chosen through QUILLPRESS_READERS and
 # QUILLPRESS_PAGE_THREADS (docs/speed.md), into an empty folder and into one holding the same
 # output (an unchanged re-compile), every combination in every round of hyperfine so that they
@@ -32,7 +32,7 @@ compile_args() {  # output folder
 }
 
 names=("the engine's choice") folders=(default) envs=("")
-for readers in 0 1 2; do
+for readers in 0 1; do
     for pages in 0 2 4 8; do
         names+=("readers $readers, page threads $pages")
         folders+=("r$readers-p$pages")

@@ -33,9 +33,9 @@
 namespace quillpress {
 namespace {
 
-// QUILLPRESS_READERS and QUILLPRESS_PAGE_THREADS in the environment pick the reading and page
-// threads of a compile that leaves them to the engine, so that a benchmark can weigh them; none,
-// or anything but a number up to 64, leaves the engine's choice.
+// QUILLPRESS_READERS (0, or 1 for a reading thread) and QUILLPRESS_PAGE_THREADS in the environment
+// pick the reading and page threads of a compile that leaves them to the engine, so that a
+// benchmark can weigh them; none, or anything but a number up to 64, leaves the engine's choice.
 std::optional<unsigned> ThreadsChosen(const char* variable) {
     const char* chosen = std::getenv(variable);
     if (!chosen || *chosen == '\0') return std::nullopt;
@@ -65,8 +65,8 @@ struct Compilation {
     // Held from before the first file is written to the end; released after the page threads are done.
     std::optional<FolderLock> folderLock;
 
-    // The chapter pages are read (PageReader), and built, written and put in place on threads of
-    // their own (PageBuilders), while this thread makes each page's file in page order. Each
+    // The chapter pages are read here (PageReader), and built, written and put in place on
+    // threads of their own (PageBuilders), while this thread makes each page's file in page order. Each
     // page comes back here in the order it was read: what its building asked of the user is
     // done, and it counts as handed over when the next page starts, just as a page written here
     // would.
@@ -254,14 +254,15 @@ bool Compilation::MakeFile(PageJob& job) {
 }
 
 // A failure of the reading is the page's being read: the pages before it are all built and
-// handed over, it is started, and then it fails. The reading goes on a thread of its own where
-// the pages are built on threads of their own.
+// handed over, it is started, and then it fails. The text is read on a thread of its own where the
+// pages are built on threads of their own: this thread, which makes every page's file and takes
+// every page back, is the compile's slowest.
 void Compilation::ReadPages() {
-    const unsigned readers =
-        options.PageThreads >= 0
-            ? PageReader::DefaultThreads(builders->threads())
-            : ThreadsChosen("QUILLPRESS_READERS").value_or(PageReader::DefaultThreads(builders->threads()));
-    reader.emplace(options, readers, PageReader::ChunkBytes(readers));
+    const bool pageThreads = builders->threads() > 0;
+    const bool readingThread = options.PageThreads >= 0
+                                   ? pageThreads
+                                   : ThreadsChosen("QUILLPRESS_READERS").value_or(pageThreads) > 0;
+    reader.emplace(options, readingThread);
     for (;;) {
         ReadPage page = reader->Next();
         if (page.unexpected) std::rethrow_exception(page.unexpected);

@@ -1,25 +1,20 @@
 #pragma once
 
 // Reads a translation's text file page by page for the compile: finds where each chapter page
-// ends, and hands over each page's verses, split, with what opens the next page.
-//
-// The file is read in chunks of a fixed number of bytes, each holding the lines that start in
-// it; on threads of their own, several chunks are read side by side while the compile makes the
-// pages' files and takes pages back (which together cost about what reading does on one thread).
-// Whether a chunk's first line opens a page, and every page's count, is settled as the chunks are
-// joined in file order, so that pages, counts and failures are exactly those of reading the file
-// line after line: the reading stops at its first failure, which belongs to the page being read.
+// ends, and hands over each page's verses, split, with what opens the next page. The file is read
+// line after line, on the caller's thread or on one thread of its own that reads pages ahead while
+// the compile makes the pages' files and takes pages back; reading on more threads, in chunks
+// joined in file order, bought nothing more (docs/speed.md, The threads weighed). The reading
+// stops at its first failure, which belongs to the page being read.
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "engine/BibleText.h"
@@ -52,24 +47,18 @@ struct ReadPage {
 
 class PageReader {
 public:
-    // Chunks large enough that threads reading side by side seldom wait on each other; without
-    // threads, small, as a chunk's pages are held until the compile comes to them.
-    static constexpr std::uint64_t ChunkBytes(unsigned threads) {
-        return threads > 0 ? std::uint64_t{256} << 10 : std::uint64_t{16} << 10;
-    }
     // The page count before the first line: the first chapter page and the index page.
     static constexpr std::int16_t PagesCountedFirst = 2;
 
     // The first page (the start book's chapter 1) is open already; the text file is opened here,
-    // and a file that cannot be opened fails the first page. With 0 threads each chunk is read
-    // when Next comes to it.
-    PageReader(const CompileOptions& options, unsigned threads, std::uint64_t chunkBytes);
+    // and a file that cannot be opened fails the first page. The file is read in blocks of
+    // `blockBytes`, on a thread of its own when `onThread` (and one can be started), else as Next
+    // comes to each page.
+    PageReader(const CompileOptions& options, bool onThread,
+               std::size_t blockBytes = BibleTextFile::DefaultBlockSize);
     ~PageReader();  // stops the reading where it is
     PageReader(const PageReader&) = delete;
     PageReader& operator=(const PageReader&) = delete;
-
-    // Readers worth having beside page threads: the reading keeps up with them on two.
-    static unsigned DefaultThreads(unsigned pageThreads);
 
     // The next page, once it is read; after one without `next`, nothing more.
     ReadPage Next();
@@ -77,79 +66,41 @@ public:
     void GiveBack(PageVerses verses);
 
 private:
-    // A line's book and chapter as the reading compares them.
-    struct LineFields {
-        std::string book;  // the book field as text
-        int bookNumber = 0;
-        int chapter = 0;
-        std::string chapterField;
-    };
-    // Lines of one chunk that belong to one page: the first piece continues the page the chunk
-    // starts in (unless the chunk's first line opens a page), each later one opens a page.
-    struct Piece {
-        PageVerses verses;
-        std::optional<LineFields> opener;  // the line that opened it, for all but the first piece
-        std::optional<Failure> failure;    // the reading stopped after these lines
-        std::exception_ptr unexpected;
-    };
-    struct Chunk {
-        std::vector<Piece> pieces;
-        std::optional<LineFields> first;  // the chunk's first line, read whole
-        std::optional<LineFields> last;   // its last line
-        bool endOfFile = false;
-        bool ready = false;
-        bool Stops() const {
-            return endOfFile || (!pieces.empty() && (pieces.back().failure || pieces.back().unexpected));
-        }
-    };
-    // What a thread reading chunks keeps from line to line.
-    struct ChunkReading {
-        std::optional<BibleTextFile> file;
-        FieldNumber bookNumber, chapterNumber;
-        // The file stands at the first line after the last chunk read, which starts here: a
-        // reader that reads the chunks one after the other reads every byte once.
-        std::optional<std::uint64_t> nextLine;
-    };
-
-    void ReadChunk(std::uint64_t index, Chunk& chunk, ChunkReading& reading);
-    void ReadLines(std::uint64_t end, Chunk& chunk, ChunkReading& reading);
-    void NoteNoLineStarts(std::uint64_t from, std::uint64_t to);
-    Chunk TakeChunk(std::uint64_t index);
+    ReadPage ReadNext();
     void Run();
-    bool JoinPiece(Piece& piece, const std::optional<LineFields>& opener, ReadPage& done);
-    PageStart OpenPage(const LineFields& opener);
+    void ReadLines();
+    PageStart OpenPage(int bookNumber, int chapter, std::string_view chapterField);
     ReadPage EndPage(std::optional<PageStart> next);
     void FailPage(std::optional<Failure> failure, std::exception_ptr unexpected);
-    PageVerses SpareVerses();
 
     const CompileOptions& m_options;
-    const std::uint64_t m_chunkBytes;
-    int m_fd = -1;
+    std::optional<BibleTextFile> m_file;
     std::optional<Failure> m_openFailure;
-    // Bytes where no line starts, as a chunk read found (a line longer than a chunk): from, to.
-    std::pair<std::uint64_t, std::uint64_t> m_gap{0, 0};
+    FieldNumber m_bookNumber, m_chapterNumber;
+    // The last line's book field, chapter number and book and chapter fields as they stand (a
+    // line that repeats them changes nothing); none before the first line.
+    std::optional<std::string> m_previousBook;
+    int m_previousChapter = 0;
+    std::string m_lastFields;
+    int m_lastBook = 0;
 
-    // The joining, on the caller's thread.
-    ChunkReading m_ownReading;             // reads the chunks without threads
-    ReadPage m_page;                       // the page being joined
-    std::optional<LineFields> m_previous;  // the last line joined
+    ReadPage m_page;                  // the page being read
+    std::optional<ReadPage> m_ended;  // a page ended by the line that opened the one being read
     std::int16_t m_pagesRead = PagesCountedFirst;
-    std::uint64_t m_chunkIndex = 0;
-    std::optional<Chunk> m_chunk;
-    std::size_t m_piece = 0;
-    bool m_failedPage = false;  // the page being joined failed, to be handed over next
+    bool m_stopped = false;  // the reading ended: the page being read is the last
 
-    // Chunks read ahead on threads of their own, at most ChunksAhead past the one being joined.
-    static constexpr std::uint64_t ChunksAhead = 4;
+    // Pages read ahead on the reading thread, at most MostAhead; once it waits for room it reads
+    // on only when half of them are taken, so that waking it is rare. The compile is woken only
+    // when it waits for a page.
+    static constexpr std::size_t MostAhead = 256;
     std::mutex m_mutex;
-    std::deque<Chunk> m_chunks;  // the chunks from m_firstChunk on, read or being read
-    std::uint64_t m_firstChunk = 0;
-    std::uint64_t m_nextToRead = 0;
-    bool m_noMoreChunks = false;  // a chunk read ends the reading: none after it is read
-    bool m_stopping = false;
+    std::condition_variable m_room, m_ready;
+    std::vector<ReadPage> m_ahead;  // a ring of MostAhead pages from m_first on
+    std::size_t m_first = 0, m_count = 0;
+    bool m_readerWaits = false, m_compileWaits = false, m_stopping = false;
     static constexpr std::size_t MostSpare = 16;
-    std::vector<PageVerses> m_spare;
-    std::vector<std::thread> m_threads;
+    std::vector<PageVerses> m_spare;  // given back; under m_mutex
+    std::thread m_thread;
 };
 
 }  // namespace quillpress

@@ -1,6 +1,6 @@
-// The text read in chunks, on the caller's thread or on several, gives exactly the pages, page
-// counts and failures of reading it line after line (one chunk as large as any file): every
-// chunk size, so that a chunk ends on and next to every byte of the text.
+// The text read page by page, on the caller's thread or on one of its own, gives the pages, page
+// counts and failures of reading it line after line, whatever the size of the blocks the file is
+// read in: every block size, so that a block ends on and next to every byte of the text.
 
 #include "engine/PageReader.h"
 
@@ -19,8 +19,8 @@ namespace {
 using testing::TempFolder;
 
 // Each page as one line of text: its lines, how it ended, and the page it opened.
-std::vector<std::string> PagesOf(const CompileOptions& options, unsigned threads, std::uint64_t chunkBytes) {
-    PageReader reader(options, threads, chunkBytes);
+std::vector<std::string> PagesOf(const CompileOptions& options, bool onThread, std::size_t blockBytes) {
+    PageReader reader(options, onThread, blockBytes);
     std::vector<std::string> pages;
     for (;;) {
         ReadPage page = reader.Next();
@@ -47,13 +47,16 @@ std::vector<std::string> PagesOf(const CompileOptions& options, unsigned threads
     }
 }
 
-TEST(PageReader, ReadsInChunksExactlyAsLineAfterLine) {
+TEST(PageReader, ReadsInBlocksOfAnySizeExactlyAsLineAfterLine) {
     struct Case {
         const char* why;
         std::string text;
         std::size_t pages;  // of the reading line after line, to be sure the case shows something
     };
     const std::string longLine = "x\t1\t2\t1\t" + std::string(100, 'a') + "\r\n";
+    std::string manyPages;
+    for (int chapter = 1; chapter <= 100; ++chapter)
+        manyPages += "x\t1\t" + std::to_string(chapter) + "\t1\ta\r\n";
     const Case cases[] = {
         {"books and chapters, CR LF and LF, a last line without line end",
          "x\t1\t1\t1\ta\r\nx\t1\t1\t2\tb\nx\t1\t2\t1\tc\r\nx\t2\t1\t1\td\r\nx\t2\t1\t2\te", 3},
@@ -71,6 +74,7 @@ TEST(PageReader, ReadsInChunksExactlyAsLineAfterLine) {
         {"a text that is one line ended by CR alone", "x\t1\t1\t1\ta\rx\t1\t2\t1\tb\r", 1},
         {"an empty text", "", 1},
         {"an empty line", "x\t1\t1\t1\ta\r\n\r\nx\t1\t2\t1\tb\r\n", 1},
+        {"more pages than a reading thread reads ahead", manyPages, 100},
     };
     TempFolder folder;
     CompileOptions options;
@@ -78,12 +82,13 @@ TEST(PageReader, ReadsInChunksExactlyAsLineAfterLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         options.BibleTextFile = folder.Write("text.txt", c.text);
-        const auto lineAfterLine = PagesOf(options, 0, std::uint64_t{1} << 62);
+        const auto lineAfterLine = PagesOf(options, false, BibleTextFile::DefaultBlockSize);
         EXPECT_EQ(lineAfterLine.size(), c.pages);
-        for (unsigned threads : {0u, 1u, 2u}) {
-            for (std::uint64_t chunk = 1; chunk <= c.text.size() + 1; ++chunk) {
-                SCOPED_TRACE("threads " + std::to_string(threads) + ", chunks of " + std::to_string(chunk));
-                ASSERT_EQ(PagesOf(options, threads, chunk), lineAfterLine);
+        for (bool onThread : {false, true}) {
+            for (std::size_t block = 1; block <= c.text.size() + 1; ++block) {
+                SCOPED_TRACE(std::string(onThread ? "on a thread" : "here") + ", blocks of " +
+                             std::to_string(block));
+                ASSERT_EQ(PagesOf(options, onThread, block), lineAfterLine);
             }
         }
     }
@@ -93,8 +98,8 @@ TEST(PageReader, AFileThatCannotBeOpenedFailsTheFirstPage) {
     TempFolder folder;
     CompileOptions options;
     options.BibleTextFile = folder.folder() + "missing.txt";
-    for (unsigned threads : {0u, 2u}) {
-        PageReader reader(options, threads, PageReader::ChunkBytes(threads));
+    for (bool onThread : {false, true}) {
+        PageReader reader(options, onThread);
         const ReadPage page = reader.Next();
         ASSERT_TRUE(page.failure);
         EXPECT_EQ(page.failure->number(), FailureNumber::FileNotFound);
