@@ -12,6 +12,7 @@
 // less than making each page nameless and linking it in.
 
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ public:
     // The hidden folder for `name` in `parent` (which ends in "/"), empty. Holds nothing when it
     // cannot be made and held; `cause` is then the errno value (0 once held). Never throws.
     static StagedFolder Make(const std::string& parent, const std::string& name, int& cause);
+    // The same, its hidden name made from `random`, a number nobody can guess ahead.
+    static StagedFolder Make(const std::string& parent, const std::string& name, std::uint64_t random,
+                             int& cause);
 
     bool held() const { return m_lock.held(); }
     // The hidden folder, ending in "/", while held.
