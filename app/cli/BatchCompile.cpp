@@ -39,9 +39,10 @@ struct Translation {
     std::string refused;  // why it is not compiled; empty when it is
     long pagesCounted = 0;
     int status = ExitDone;
-    CompileResult result;  // of the pages put in place: none when the compile did not complete
-    long remaining = 0;    // the pages its folder holds after the run
-    bool listed = false;   // its folder is whole and in place, for the top page
+    CompileResult result;   // of the pages put in place: none when the compile did not complete
+    long remaining = 0;     // the pages its folder holds after the run
+    bool listed = false;    // its folder is whole and in place, for the top page
+    std::string copyright;  // its short copyright line for the top page, once listed
 };
 
 // The console of a translation's program: what it shows goes to the batch's shared stream; its
@@ -432,17 +433,21 @@ private:
     }
 
     // The pages put in place, or else those the folder still holds from before, and whether the
-    // top page may list it.
+    // top page may list it. The copyright line of a listed translation is read here, on its own
+    // thread, so that the top page, written once every translation is over, waits for no reading.
     void Settle(Translation& t, const std::string& folder, const CompileResult& result) {
         t.result = result;
         if (t.status == ExitDone) {
             t.remaining = result.pagesCreated - result.pagesRemoved;
             t.listed = true;
-            return;
+        } else {
+            t.remaining = PagesIn(folder);
+            struct stat st;
+            t.listed = ::lstat((folder + IndexFileName(TopRoot())).c_str(), &st) == 0 && S_ISREG(st.st_mode);
         }
-        t.remaining = PagesIn(folder);
-        struct stat st;
-        t.listed = ::lstat((folder + IndexFileName(TopRoot())).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        if (t.listed)
+            t.copyright =
+                FooterCopyright(ReadTranslationLicence(m_start.app().state.HostFolders.ModulePath, t.file));
     }
 
     // The pages of an earlier compile in a folder that is really one (no link followed).
@@ -474,11 +479,8 @@ private:
 
     int WriteTopPage() {
         std::vector<LibraryEntry> entries;
-        const std::string& modulePath = m_start.app().state.HostFolders.ModulePath;
         for (const Translation& t : m_translations)
-            if (t.listed)
-                entries.push_back(
-                    {t.name, t.folder, FooterCopyright(ReadTranslationLicence(modulePath, t.file))});
+            if (t.listed) entries.push_back({t.name, t.folder, t.copyright});
         // A top page that would link to no written page is not written.
         if (entries.empty()) return ExitDone;
         Application& app = m_start.app();
