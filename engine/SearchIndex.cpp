@@ -625,40 +625,67 @@ void AppendChapterRun(std::string& out, const SearchChapter& chapter, std::size_
     out += ']';
 }
 
-// The text pieces; the first verse of each, in order, into `firsts`.
-void WriteTextPieces(IndexWriter& writer, const std::vector<SearchChapter>& chapters, std::string& firsts) {
-    std::string runs, texts;
-    std::size_t verse = 0, pieceStart = 0, textBytes = 0;
-    int piece = 0;
-    // The texts are compressed later, on threads: here each piece holds them as a JSON array.
-    auto close = [&] {
-        if (texts.empty()) return;
-        writer.Put("t" + std::to_string(piece) + ".js",
-                   "{s:" + std::to_string(pieceStart) + ",c:[" + runs + "],z:\"\n[" + texts + "]");
-        if (piece > 0) firsts += ',';
-        firsts += std::to_string(pieceStart);
-        runs.clear();
-        texts.clear();
-        textBytes = 0;
-        ++piece;
+// A text piece: its first verse and the runs of chapters' verses it holds.
+struct TextPiece {
+    std::size_t firstVerse = 0;
+    struct Run {
+        const SearchChapter* chapter;
+        std::size_t from, to;
     };
+    std::vector<Run> runs;
+};
+
+// Where the text pieces begin and end: a piece is closed once it holds TextPieceBytes of text.
+std::vector<TextPiece> CutTextPieces(const std::vector<SearchChapter>& chapters) {
+    std::vector<TextPiece> pieces;
+    std::optional<TextPiece> piece;
+    std::size_t verse = 0, textBytes = 0;
     for (const SearchChapter& chapter : chapters) {
         std::size_t from = 0;
         for (std::size_t v = 0; v < chapter.texts.size(); ++v) {
-            if (texts.empty()) pieceStart = verse;
-            if (!texts.empty()) texts += ',';
-            AppendString(texts, chapter.texts[v]);
+            if (!piece) piece = TextPiece{verse, {}};
             textBytes += chapter.texts[v].size();
             ++verse;
-            if (textBytes >= TextPieceBytes || v + 1 == chapter.texts.size()) {
-                if (!runs.empty()) runs += ',';
-                AppendChapterRun(runs, chapter, from, v + 1);
-                from = v + 1;
-                if (textBytes >= TextPieceBytes) close();
+            if (textBytes < TextPieceBytes && v + 1 < chapter.texts.size()) continue;
+            piece->runs.push_back({&chapter, from, v + 1});
+            from = v + 1;
+            if (textBytes >= TextPieceBytes) {
+                pieces.push_back(std::move(*piece));
+                piece.reset();
+                textBytes = 0;
             }
         }
     }
-    close();
+    if (piece) pieces.push_back(std::move(*piece));
+    return pieces;
+}
+
+// A text piece's file: its first verse, its runs and their texts (a JSON array, deflated).
+std::string TextPieceFile(const TextPiece& piece) {
+    std::string runs, texts = "[";
+    for (const TextPiece::Run& run : piece.runs) {
+        if (!runs.empty()) runs += ',';
+        AppendChapterRun(runs, *run.chapter, run.from, run.to);
+        for (std::size_t v = run.from; v < run.to; ++v) {
+            if (texts.size() > 1) texts += ',';
+            AppendString(texts, run.chapter->texts[v]);
+        }
+    }
+    texts += ']';
+    return PieceFile("{s:" + std::to_string(piece.firstVerse) + ",c:[" + runs + "],z:\"" +
+                     DeflatedBase64(texts) + "\"}");
+}
+
+// The text pieces, made on threads of their own; the first verse of each, in order, into `firsts`.
+void WriteTextPieces(IndexWriter& writer, const std::vector<SearchChapter>& chapters, std::string& firsts) {
+    const std::vector<TextPiece> pieces = CutTextPieces(chapters);
+    std::vector<std::string> files(pieces.size());
+    ForEachOnThreads(pieces.size(), [&](std::size_t i) { files[i] = TextPieceFile(pieces[i]); });
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) firsts += ',';
+        firsts += std::to_string(pieces[i].firstVerse);
+        writer.Put("t" + std::to_string(i) + ".js", std::move(files[i]));
+    }
 }
 
 }  // namespace
@@ -751,12 +778,6 @@ SearchIndexSizes SearchIndex::Write(const CompileOptions& options, OutputFiles& 
     const std::size_t wordFiles = writer.pending().size();
     WriteTextPieces(writer, m_chapters, textFirsts);
     auto& pending = writer.pending();
-    ForEachOnThreads(pending.size() - wordFiles, [&](std::size_t i) {
-        std::string& content = pending[wordFiles + i].second;
-        const std::size_t texts = content.find("\"\n");
-        content = PieceFile(content.substr(0, texts + 1) +
-                            DeflatedBase64(std::string_view(content).substr(texts + 2)) + "\"}");
-    });
     std::vector<std::string> names;
     std::vector<PieceSeen> seen(pending.size());
     for (const auto& [name, content] : pending) names.push_back(name);
