@@ -44,7 +44,8 @@ PageReader::PageReader(const CompileOptions& options, bool onThread, std::size_t
     }
     if (!onThread) return;
     try {
-        m_ahead.resize(MostAhead);
+        m_ready.reserve(MostAhead + PagesAtATime);
+        m_taken.reserve(MostAhead + PagesAtATime);
         m_thread = std::thread([this] { Run(); });
     } catch (const std::exception&) {
         // No thread, or no room for the pages ahead: Next reads.
@@ -63,44 +64,53 @@ PageReader::~PageReader() {
 
 void PageReader::GiveBack(PageVerses verses) {
     // A few: pages come back about as fast as new ones are read, and more would only hold memory.
+    // They go over to the reading a handful at a time, in one turn of the lock.
+    m_given.push_back(std::move(verses));
+    if (m_given.size() < PagesAtATime) return;
     std::lock_guard lock(m_mutex);
-    if (m_spare.size() < MostSpare) m_spare.push_back(std::move(verses));
+    for (PageVerses& given : m_given)
+        if (m_spare.size() < MostSpare) m_spare.push_back(std::move(given));
+    m_given.clear();
 }
 
 ReadPage PageReader::Next() {
     if (!m_thread.joinable()) return ReadNext();
-    std::unique_lock lock(m_mutex);
-    if (m_count == 0) {
-        m_compileWaits = true;
-        m_ready.wait(lock, [&] { return m_count > 0; });
-        m_compileWaits = false;
+    if (m_next == m_taken.size()) {
+        m_taken.clear();
+        m_next = 0;
+        std::unique_lock lock(m_mutex);
+        if (m_ready.empty()) {
+            m_compileWaits.store(true, std::memory_order_relaxed);
+            m_pagesReady.wait(lock, [&] { return !m_ready.empty(); });
+            m_compileWaits.store(false, std::memory_order_relaxed);
+        }
+        std::swap(m_ready, m_taken);  // every page read so far, in one turn of the lock
+        const bool wake = m_readerWaits;
+        lock.unlock();
+        if (wake) m_room.notify_one();
     }
-    ReadPage page = std::move(m_ahead[m_first]);
-    m_first = (m_first + 1) % MostAhead;
-    --m_count;
-    const bool wake = m_readerWaits && m_count <= MostAhead / 2;
-    lock.unlock();
-    if (wake) m_room.notify_one();
-    return page;
+    return std::move(m_taken[m_next++]);
 }
 
-// The reading thread: every page, in order, until the last (which has no `next`).
+// The reading thread: every page, in order, until the last (which has no `next`). Pages are handed
+// over a handful at a time, or at once when the compile waits for one.
 void PageReader::Run() {
+    std::vector<ReadPage> batch;
     for (;;) {
-        ReadPage page = ReadNext();
-        const bool last = !page.next;
+        batch.push_back(ReadNext());
+        const bool last = !batch.back().next;
+        if (!last && batch.size() < PagesAtATime && !m_compileWaits.load(std::memory_order_relaxed)) continue;
         std::unique_lock lock(m_mutex);
-        if (m_count == MostAhead) {
+        if (m_ready.size() >= MostAhead) {
             m_readerWaits = true;
-            m_room.wait(lock, [&] { return m_stopping || m_count <= MostAhead / 2; });
+            m_room.wait(lock, [&] { return m_stopping || m_ready.size() < MostAhead; });
             m_readerWaits = false;
         }
         if (m_stopping) return;
-        m_ahead[(m_first + m_count) % MostAhead] = std::move(page);
-        ++m_count;
-        const bool wake = m_compileWaits;
+        for (ReadPage& page : batch) m_ready.push_back(std::move(page));
         lock.unlock();
-        if (wake) m_ready.notify_one();
+        batch.clear();
+        if (m_compileWaits.load(std::memory_order_relaxed)) m_pagesReady.notify_one();
         if (last) return;
     }
 }
@@ -138,10 +148,13 @@ void PageReader::ReadLines() {
                     OpensPage(*m_previousBook)) {
                     PageStart start = OpenPage(book, chapter, verse.ChapterField);
                     m_ended = EndPage(std::move(start));
-                    std::lock_guard lock(m_mutex);
-                    if (!m_spare.empty()) {
-                        m_page.verses = std::move(m_spare.back());
-                        m_spare.pop_back();
+                    if (m_reuse.empty()) {
+                        std::lock_guard lock(m_mutex);
+                        std::swap(m_reuse, m_spare);
+                    }
+                    if (!m_reuse.empty()) {
+                        m_page.verses = std::move(m_reuse.back());
+                        m_reuse.pop_back();
                         m_page.verses.clear();
                     }
                 }

@@ -7,6 +7,7 @@
 // joined in file order, bought nothing more (docs/speed.md, The threads weighed). The reading
 // stops at its first failure, which belongs to the page being read.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -89,17 +90,22 @@ private:
     std::int16_t m_pagesRead = PagesCountedFirst;
     bool m_stopped = false;  // the reading ended: the page being read is the last
 
-    // Pages read ahead on the reading thread, at most MostAhead; once it waits for room it reads
-    // on only when half of them are taken, so that waking it is rare. The compile is woken only
-    // when it waits for a page.
+    // Pages read ahead on the reading thread, handed over PagesAtATime at a time under one mutex:
+    // the reading waits once MostAhead wait for the compile, and the compile waits for a page only
+    // when none is left; each side is woken only when it waits.
     static constexpr std::size_t MostAhead = 256;
+    static constexpr std::size_t PagesAtATime = 8;
     std::mutex m_mutex;
-    std::condition_variable m_room, m_ready;
-    std::vector<ReadPage> m_ahead;  // a ring of MostAhead pages from m_first on
-    std::size_t m_first = 0, m_count = 0;
-    bool m_readerWaits = false, m_compileWaits = false, m_stopping = false;
+    std::condition_variable m_room, m_pagesReady;
+    std::vector<ReadPage> m_ready;                   // read, not yet taken; under m_mutex
+    bool m_readerWaits = false, m_stopping = false;  // under m_mutex
+    std::atomic<bool> m_compileWaits{false};
+    std::vector<ReadPage> m_taken;  // taken by the compile, from m_next on still to hand out
+    std::size_t m_next = 0;
     static constexpr std::size_t MostSpare = 16;
-    std::vector<PageVerses> m_spare;  // given back; under m_mutex
+    std::vector<PageVerses> m_spare;  // given back and handed over to the reading; under m_mutex
+    std::vector<PageVerses> m_given;  // given back, not yet handed over
+    std::vector<PageVerses> m_reuse;  // taken over by the reading
     std::thread m_thread;
 };
 

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/CompileOptions.h"
@@ -19,8 +21,11 @@ namespace {
 using testing::TempFolder;
 
 // Each page as one line of text: its lines, how it ended, and the page it opened.
-std::vector<std::string> PagesOf(const CompileOptions& options, bool onThread, std::size_t blockBytes) {
+// `pause`: how long the caller waits before it takes the first page.
+std::vector<std::string> PagesOf(const CompileOptions& options, bool onThread, std::size_t blockBytes,
+                                 std::chrono::milliseconds pause = {}) {
     PageReader reader(options, onThread, blockBytes);
+    std::this_thread::sleep_for(pause);
     std::vector<std::string> pages;
     for (;;) {
         ReadPage page = reader.Next();
@@ -74,7 +79,7 @@ TEST(PageReader, ReadsInBlocksOfAnySizeExactlyAsLineAfterLine) {
         {"a text that is one line ended by CR alone", "x\t1\t1\t1\ta\rx\t1\t2\t1\tb\r", 1},
         {"an empty text", "", 1},
         {"an empty line", "x\t1\t1\t1\ta\r\n\r\nx\t1\t2\t1\tb\r\n", 1},
-        {"more pages than a reading thread reads ahead", manyPages, 100},
+        {"more pages than are handed over at a time", manyPages, 100},
     };
     TempFolder folder;
     CompileOptions options;
@@ -92,6 +97,21 @@ TEST(PageReader, ReadsInBlocksOfAnySizeExactlyAsLineAfterLine) {
             }
         }
     }
+}
+
+TEST(PageReader, AReadingThreadFarAheadOfItsCallerWaitsForItAndReadsOn) {
+    std::string text;
+    for (int book = 1; book <= 4; ++book)
+        for (int chapter = 1; chapter <= 250; ++chapter)
+            text += "x\t" + std::to_string(book) + "\t" + std::to_string(chapter) + "\t1\ta\r\n";
+    TempFolder folder;
+    CompileOptions options;
+    for (int book = 1; book <= 66; ++book) options.BookList.push_back("Book " + std::to_string(book));
+    options.BibleTextFile = folder.Write("text.txt", text);
+    const auto lineAfterLine = PagesOf(options, false, BibleTextFile::DefaultBlockSize);
+    ASSERT_EQ(lineAfterLine.size(), 1000u);
+    EXPECT_EQ(PagesOf(options, true, BibleTextFile::DefaultBlockSize, std::chrono::milliseconds(50)),
+              lineAfterLine);
 }
 
 TEST(PageReader, AFileThatCannotBeOpenedFailsTheFirstPage) {
