@@ -17,7 +17,8 @@
 # BENCH_RSS_RUNS (default 3) runs of each compile whose peak resident memory is taken;
 # BENCH_MICRO=0 skips the micro-benchmarks; BENCH_LIBRARY (default 100) translations make the
 # library of bench/library.sh, 0 leaves it out; BENCH_SEARCH=0 leaves out bench/search.sh;
-# BENCH_THREADS=0 leaves out bench/threads.sh.
+# BENCH_THREADS=0 leaves out bench/threads.sh; BENCH_LIBRARY_SYNC (default 0, off) translations,
+# 1000 say, make the library of bench/library_sync.sh, which ends each run with sync.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -381,6 +382,13 @@ fi
 if [[ ${BENCH_LIBRARY:-100} != 0 ]]; then
     echo
     BENCH_BUILD=$BUILD BENCH_WORK=$WORK bash "$ROOT/bench/library.sh"
+fi
+
+# A library past the page cache, each run ended by sync (bench/library_sync.sh): only with
+# BENCH_LIBRARY_SYNC set, as it writes 8.6 GB a run for a thousand translations.
+if [[ ${BENCH_LIBRARY_SYNC:-0} != 0 ]]; then
+    echo
+    BENCH_BUILD=$BUILD BENCH_WORK=$WORK bash "$ROOT/bench/library_sync.sh"
 fi
 
 # The search against Pagefind (bench/search.sh); BENCH_SEARCH=0 leaves it out.
