@@ -723,6 +723,9 @@ SearchChapter MakeSearchChapter(PageCharset& charset, std::string reference, std
 void SplitSearchWords(WordSplitter& splitter, SearchChapter& chapter) {
     std::vector<std::uint32_t> words;
     chapter.words.clear();
+    std::size_t textBytes = 0;
+    for (const std::string& text : chapter.texts) textBytes += text.size();
+    chapter.words.reserve(textBytes / 4);  // English has a word in about every six bytes
     for (std::uint32_t number = 0; number < chapter.texts.size(); ++number) {
         splitter.Split(chapter.texts[number], words);
         for (std::size_t position = 0; position < words.size() && position < 0x10000; ++position)

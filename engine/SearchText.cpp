@@ -8,6 +8,10 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstring>
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 #include "errors/Failure.h"
 #include "platform/TextCase.h"
@@ -355,15 +359,45 @@ void WordSplitter::SplitByIcu(std::string_view text, Each&& each) {
             each(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
 }
 
-std::uint32_t WordSplitter::NumberOf(std::string_view word) {
-    auto found = m_numbers.find(word);
-    if (found == m_numbers.end()) {
-        std::string folded = FoldWord(word);
-        const auto [number, added] = m_folded.try_emplace(folded, static_cast<std::uint32_t>(m_words.size()));
-        if (added) m_words.push_back(std::move(folded));
-        found = m_numbers.emplace(std::string(word), number->second).first;
+std::size_t TextNumbers::SlotOf(std::string_view text, std::uint64_t hash) const {
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = m_slots[i];
+        if (slot.number == None || (slot.hash == hash && slot.size == text.size() &&
+                                    std::memcmp(m_texts.data() + slot.at, text.data(), text.size()) == 0))
+            return i;
     }
-    return found->second;
+}
+
+std::uint32_t TextNumbers::Find(std::string_view text) const {
+    return m_slots[SlotOf(text, XXH3_64bits(text.data(), text.size()))].number;
+}
+
+void TextNumbers::Add(std::string_view text, std::uint32_t number) {
+    if ((m_count + 1) * 4 > m_slots.size() * 3) {  // at most three quarters full
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (const Slot& slot : old)
+            if (slot.number != None)
+                m_slots[SlotOf(std::string_view(m_texts).substr(slot.at, slot.size), slot.hash)] = slot;
+    }
+    const std::uint64_t hash = XXH3_64bits(text.data(), text.size());
+    m_slots[SlotOf(text, hash)] = {hash, static_cast<std::uint32_t>(m_texts.size()),
+                                   static_cast<std::uint32_t>(text.size()), number};
+    m_texts += text;
+    ++m_count;
+}
+
+std::uint32_t WordSplitter::NumberOf(std::string_view word) {
+    std::uint32_t number = m_numbers.Find(word);
+    if (number == TextNumbers::None) {
+        std::string folded = FoldWord(word);
+        const auto [found, added] = m_folded.try_emplace(folded, static_cast<std::uint32_t>(m_words.size()));
+        if (added) m_words.push_back(std::move(folded));
+        number = found->second;
+        m_numbers.Add(word, number);
+    }
+    return number;
 }
 
 void WordSplitter::Split(std::string_view text, std::vector<std::uint32_t>& words) {

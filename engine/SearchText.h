@@ -63,6 +63,32 @@ private:
     std::vector<std::vector<std::uint32_t>> m_numbers;
 };
 
+// Texts, each with a number, in one open-addressed table (linear probing; the texts one after the
+// other in one string). WordSplitter looks up every word of every verse in it: a node-based map's
+// hashing and pointer chasing were the largest part of splitting a translation's words.
+class TextNumbers {
+public:
+    static constexpr std::uint32_t None = UINT32_MAX;
+
+    // The number of `text`; None when it has none.
+    std::uint32_t Find(std::string_view text) const;
+    // Gives `text`, which has none yet, `number`.
+    void Add(std::string_view text, std::uint32_t number);
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t at = 0, size = 0;
+        std::uint32_t number = None;  // None: an empty slot
+    };
+    // The slot of `text`, or the empty one where it would go.
+    std::size_t SlotOf(std::string_view text, std::uint64_t hash) const;
+
+    std::vector<Slot> m_slots = std::vector<Slot>(4096);
+    std::string m_texts;
+    std::size_t m_count = 0;
+};
+
 // Splits texts into words at ICU's word boundaries: a piece with a letter, a digit, a kana or an
 // ideograph is a word, blanks and punctuation between them are not. Made for one thread; it
 // keeps the number of every word it met, as written, so a text's repeated words are folded once.
@@ -99,7 +125,7 @@ private:
     std::unique_ptr<Icu> m_icu;
     std::uint32_t m_vocabulary;
     WordTable::Vocabulary& m_words;
-    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> m_numbers;  // as written
+    TextNumbers m_numbers;  // of the words as written
     std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> m_folded;
 };
 

@@ -96,6 +96,21 @@ TEST(SearchText, SplitsPlainTextAsIcuDoes) {
     }
 }
 
+TEST(SearchText, TextNumbersKeepEveryTextsNumberAsTheTableGrows) {
+    TextNumbers numbers;
+    // Far more than the table's first size, and texts that differ only in their length.
+    std::vector<std::string> texts;
+    for (int i = 0; i < 20000; ++i) texts.push_back("w" + std::to_string(i));
+    for (int i = 1; i <= 40; ++i) texts.push_back(std::string(static_cast<std::size_t>(i), 'a'));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(numbers.Find(texts[i]), TextNumbers::None) << texts[i];
+        numbers.Add(texts[i], static_cast<std::uint32_t>(i));
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(numbers.Find(texts[i]), i) << texts[i];
+    EXPECT_EQ(numbers.Find(""), TextNumbers::None);
+    EXPECT_EQ(numbers.Find("w20000"), TextNumbers::None);
+}
+
 TEST(SearchText, GivesEachFoldedWordOneNumber) {
     WordTable table;
     WordSplitter first(table), second(table);
