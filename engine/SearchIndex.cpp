@@ -17,6 +17,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -676,16 +677,44 @@ std::string TextPieceFile(const TextPiece& piece) {
                      DeflatedBase64(texts) + "\"}");
 }
 
-// The text pieces, made on threads of their own; the first verse of each, in order, into `firsts`.
-void WriteTextPieces(IndexWriter& writer, const std::vector<SearchChapter>& chapters, std::string& firsts) {
+// The text pieces, made on threads of their own, as TextPieceFile writes them; the first verse of
+// each, in order, into `firsts`.
+std::vector<std::string> MakeTextPieces(const std::vector<SearchChapter>& chapters, std::string& firsts) {
     const std::vector<TextPiece> pieces = CutTextPieces(chapters);
     std::vector<std::string> files(pieces.size());
     ForEachOnThreads(pieces.size(), [&](std::size_t i) { files[i] = TextPieceFile(pieces[i]); });
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (i > 0) firsts += ',';
         firsts += std::to_string(pieces[i].firstVerse);
-        writer.Put("t" + std::to_string(i) + ".js", std::move(files[i]));
     }
+    return files;
+}
+
+// Calls `work` on a thread of its own and `beside` on this one, then waits for `work`; a failure of
+// either is thrown once both are done. Where no thread can be started, `work` runs after `beside`.
+template <typename Work, typename Beside>
+void BesideEachOther(Work&& work, Beside&& beside) {
+    std::exception_ptr failure;
+    std::optional<std::thread> thread;
+    try {
+        thread.emplace([&] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+    }
+    try {
+        beside();
+    } catch (...) {
+        if (thread) thread->join();
+        throw;
+    }
+    if (!thread) return work();
+    thread->join();
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace
@@ -776,10 +805,16 @@ SearchIndexSizes SearchIndex::Write(const CompileOptions& options, OutputFiles& 
     std::size_t verses = 0;
     for (const SearchChapter& chapter : m_chapters) verses += chapter.verses.size();
     std::string wordFirsts, textFirsts;
-    m_words.Merge();
-    WriteWordPieces(writer, MergeWords(m_chapters, m_words), wordFirsts);
+    // The texts do not wait for the words: the two are made side by side.
+    std::vector<std::string> texts;
+    BesideEachOther([&] { texts = MakeTextPieces(m_chapters, textFirsts); },
+                    [&] {
+                        m_words.Merge();
+                        WriteWordPieces(writer, MergeWords(m_chapters, m_words), wordFirsts);
+                    });
     const std::size_t wordFiles = writer.pending().size();
-    WriteTextPieces(writer, m_chapters, textFirsts);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        writer.Put("t" + std::to_string(i) + ".js", std::move(texts[i]));
     auto& pending = writer.pending();
     std::vector<std::string> names;
     std::vector<PieceSeen> seen(pending.size());
