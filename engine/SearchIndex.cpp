@@ -318,6 +318,8 @@ struct PieceSeen {
     SearchDigest digest;
 };
 
+PieceSeen Seen(std::string_view bytes) { return {bytes.size(), DigestOf(bytes)}; }
+
 SearchDigest PiecesDigest(const std::vector<std::string>& names, const std::vector<PieceSeen>& pieces,
                           std::string_view indexBody) {
     Digester digester;
@@ -473,6 +475,13 @@ public:
     }
 
     SearchIndexSizes sizes() const { return m_sizes; }
+
+    // Counts what `other`, a writer of the same folder, wrote as written by this one.
+    void Adopt(const IndexWriter& other) {
+        m_written.insert(other.m_written.begin(), other.m_written.end());
+        m_sizes.files += other.m_sizes.files;
+        m_sizes.bytes += other.m_sizes.bytes;
+    }
 
 private:
     // A few files at a time: a file is open from its making to its putting in place, and a process
@@ -805,31 +814,34 @@ SearchIndexSizes SearchIndex::Write(const CompileOptions& options, OutputFiles& 
     std::size_t verses = 0;
     for (const SearchChapter& chapter : m_chapters) verses += chapter.verses.size();
     std::string wordFirsts, textFirsts;
-    // The texts do not wait for the words: the two are made side by side.
-    std::vector<std::string> texts;
-    BesideEachOther([&] { texts = MakeTextPieces(m_chapters, textFirsts); },
-                    [&] {
-                        m_words.Merge();
-                        WriteWordPieces(writer, MergeWords(m_chapters, m_words), wordFirsts);
-                    });
-    const std::size_t wordFiles = writer.pending().size();
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        writer.Put("t" + std::to_string(i) + ".js", std::move(texts[i]));
+    // The texts do not wait for the words: they are made and written on a thread of their own
+    // while this one gathers the words. Only that thread uses `files` meanwhile.
+    IndexWriter textWriter(options, files);
+    std::vector<PieceSeen> textsSeen;
+    BesideEachOther(
+        [&] {
+            std::vector<std::string> texts = MakeTextPieces(m_chapters, textFirsts);
+            textsSeen.resize(texts.size());
+            ForEachOnThreads(texts.size(), [&](std::size_t i) { textsSeen[i] = Seen(texts[i]); });
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                textWriter.Put("t" + std::to_string(i) + ".js", std::move(texts[i]));
+            textWriter.Flush();
+        },
+        [&] {
+            m_words.Merge();
+            WriteWordPieces(writer, MergeWords(m_chapters, m_words), wordFirsts);
+        });
     auto& pending = writer.pending();
-    std::vector<std::string> names;
-    std::vector<PieceSeen> seen(pending.size());
-    for (const auto& [name, content] : pending) names.push_back(name);
-    ForEachOnThreads(pending.size(), [&](std::size_t i) {
-        seen[i] = {pending[i].second.size(), DigestOf(pending[i].second)};
-    });
+    const std::size_t wordFiles = pending.size();
+    std::vector<PieceSeen> seen(wordFiles);
+    ForEachOnThreads(wordFiles, [&](std::size_t i) { seen[i] = Seen(pending[i].second); });
+    seen.insert(seen.end(), textsSeen.begin(), textsSeen.end());
+    writer.Adopt(textWriter);
+    const std::vector<std::string> names = PieceNames(wordFiles / 2, textsSeen.size());
     const std::string body =
         PieceCall("{n:" + std::to_string(verses) + ",w:[" + wordFirsts + "],t:[" + textFirsts + "]}");
-    IndexRecord record{WayHex(),
-                       Hex(inputs),
-                       Hex(PiecesDigest(names, seen, body)),
-                       wordFiles / 2,
-                       pending.size() - wordFiles,
-                       {}};
+    IndexRecord record{WayHex(),      Hex(inputs),      Hex(PiecesDigest(names, seen, body)),
+                       wordFiles / 2, textsSeen.size(), {}};
     writer.Put("index.js", std::string(ByteOrderMark) + RecordLine(record) + body);
     writer.Flush();
     writer.RemoveLeftovers();

@@ -286,6 +286,19 @@ TEST(SearchIndex, IsWrittenAgainWhereAPieceIsNotWhatItsRecordSays) {
     }
 }
 
+TEST(SearchIndex, APieceThatCannotBeWrittenFailsTheCompileBeforeTheRecordIsWritten) {
+    TempFolder out;
+    ASSERT_EQ(CompileTiny(out, true).outcome, CompileOutcome::Completed);
+    const fs::path search = out.path() / "search";
+    const std::string index = ReadFile(search / "index.js");
+    // A folder where a text piece goes: the pieces are written again, and that one cannot be.
+    fs::remove(search / "t0.js");
+    fs::create_directory(search / "t0.js");
+    EXPECT_EQ(CompileTiny(out, true).outcome, CompileOutcome::Failed);
+    EXPECT_TRUE(fs::is_directory(search / "t0.js"));
+    EXPECT_EQ(ReadFile(search / "index.js"), index) << "no record of pieces that are not all there";
+}
+
 TEST(SearchIndex, AChangedVerseChangesTheIndexAsAFreshCompileWouldWriteIt) {
     TempFolder text, out, fresh;
     const fs::path changed = text.path() / "tiny.txt";
