@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string_view>
@@ -18,6 +19,7 @@
 
 #include "engine/HiddenNames.h"
 #include "engine/OutputFiles.h"
+#include "errors/Failure.h"
 
 namespace quillpress {
 namespace {
@@ -170,6 +172,94 @@ int LinkTree(int from, int to) {
     return 0;
 }
 
+// True where the folder open as `fd` holds nothing but regular files, none of them named in
+// `names` or of the names LinkTree leaves out: linking them later gives what linking them now
+// would.
+bool HoldsOnlyFilesToLink(int fd, const std::vector<std::string>& names) {
+    const int listed = ::dup(fd);
+    if (listed < 0) return false;
+    DIR* listing = ::fdopendir(listed);
+    if (!listing) {
+        ::close(listed);
+        return false;
+    }
+    ::rewinddir(listing);
+    bool only = true;
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == "..") continue;
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat st;
+            regular = ::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+        }
+        if (!regular || IsLeftOut(entry->d_name) ||
+            std::find(names.begin(), names.end(), name) != names.end()) {
+            only = false;
+            break;
+        }
+    }
+    if (errno != 0) only = false;
+    ::closedir(listing);
+    return only;
+}
+
+// True where `name` in the folder open as `fd` is a regular file (no link followed) holding
+// exactly `content`: one read of a byte more than the content, as a page is small, which a file of
+// that size answers short.
+bool HoldsExactly(int fd, const std::string& name, std::string_view content) {
+    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int file = ::openat(fd, name.c_str(), flags | O_NOATIME);
+    if (file < 0 && errno == EPERM) file = ::openat(fd, name.c_str(), flags);
+    if (file < 0) return false;
+    struct stat st;
+    bool same = ::fstat(file, &st) == 0 && S_ISREG(st.st_mode) &&
+                static_cast<std::size_t>(st.st_size) == content.size();
+    if (same) {
+        std::vector<char> buffer(content.size() + 1);
+        ssize_t n = 0;
+        do {
+            n = ::read(file, buffer.data(), buffer.size());
+        } while (n < 0 && errno == EINTR);
+        same = n == static_cast<ssize_t>(content.size()) &&
+               std::memcmp(buffer.data(), content.data(), content.size()) == 0;
+    }
+    ::close(file);
+    return same;
+}
+
+// A file of a StagedFiles compile before the old files are linked: compared with the old file of
+// its name when it is written, and made in the hidden folder only where that differs.
+class ComparedFile : public OutputFile {
+public:
+    ComparedFile(StagedFiles& files, std::string name) : m_files(files), m_name(std::move(name)) {}
+
+    void Write(std::string_view content) override {
+        if (m_started) throw Failure(FailureNumber::BadFileName);
+        m_started = true;
+        if (!m_files.linked() && HoldsExactly(m_files.oldDescriptor(), m_name, content)) {
+            m_same = true;
+            return;
+        }
+        m_file = m_files.CreateLinked(m_name);
+        m_file->Write(content);
+    }
+
+    void PutInPlace() override {
+        if (m_same) return;
+        if (!m_file) throw Failure(FailureNumber::BadFileName);
+        m_file->PutInPlace();
+    }
+
+private:
+    StagedFiles& m_files;
+    const std::string m_name;
+    std::unique_ptr<OutputFile> m_file;  // in the hidden folder, once the page differs
+    bool m_started = false;
+    bool m_same = false;
+};
+
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -181,8 +271,10 @@ StagedFolder::StagedFolder(StagedFolder&& other) noexcept
       m_target(std::move(other.m_target)),
       m_lock(std::move(other.m_lock)),
       m_old(std::move(other.m_old)),
-      m_placed(other.m_placed) {
+      m_placed(other.m_placed),
+      m_linked(other.m_linked) {
     other.m_placed = false;
+    other.m_linked = true;
 }
 
 StagedFolder& StagedFolder::operator=(StagedFolder&& other) noexcept {
@@ -193,7 +285,9 @@ StagedFolder& StagedFolder::operator=(StagedFolder&& other) noexcept {
         m_lock = std::move(other.m_lock);
         m_old = std::move(other.m_old);
         m_placed = other.m_placed;
+        m_linked = other.m_linked;
         other.m_placed = false;
+        other.m_linked = true;
     }
     return *this;
 }
@@ -235,7 +329,9 @@ StagedFolder StagedFolder::Make(const std::string& parent, const std::string& na
     return staged;
 }
 
-int StagedFolder::TakeOver() {
+int StagedFolder::TakeOver() { return TakeOver(true); }
+
+int StagedFolder::TakeOver(bool link) {
     if (!m_lock.held() || m_old.held()) return EINVAL;
     struct stat named;
     if (::lstat(m_target.c_str(), &named) != 0) return errno == ENOENT ? 0 : errno;
@@ -248,13 +344,34 @@ int StagedFolder::TakeOver() {
     if (::fstat(old.descriptor(), &locked) != 0) return errno;
     if (!SameFile(named, locked)) return ENOTDIR;
     TakeModeAndOwner(m_lock.descriptor(), locked);
-    if (const int cause = LinkTree(old.descriptor(), m_lock.descriptor()); cause != 0) return cause;
+    if (link)
+        if (const int cause = LinkTree(old.descriptor(), m_lock.descriptor()); cause != 0) return cause;
     m_old = std::move(old);
     return 0;
 }
 
+int StagedFolder::TakeOverDeferred(const std::vector<std::string>& readByTheCompile) {
+    const int cause = TakeOver(false);
+    if (cause != 0 || !m_old.held()) return cause;
+    m_linked = false;
+    if (HoldsOnlyFilesToLink(m_old.descriptor(), readByTheCompile)) return 0;
+    return Link();
+}
+
+int StagedFolder::Link() {
+    if (m_linked) return 0;
+    if (!m_lock.held() || !m_old.held()) return EINVAL;
+    const int cause = LinkTree(m_old.descriptor(), m_lock.descriptor());
+    if (cause == 0) m_linked = true;
+    return cause;
+}
+
 int StagedFolder::PutInPlace() {
     if (!m_lock.held() || m_placed) return EINVAL;
+    if (m_old.held() && !m_linked) {
+        Remove();  // nothing was written: the old folder is the compile's
+        return 0;
+    }
     std::string hidden = m_path;
     hidden.pop_back();
     const int result = m_old.held() ? Exchange(hidden) : RenameIfFree(hidden, m_target);
@@ -333,6 +450,59 @@ void RemoveDeadStagedFolders(const std::string& parent) {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
+}
+
+FolderLock StagedFiles::Claim(const std::string& folder) {
+    std::lock_guard lock(m_mutex);
+    return m_files.Claim(folder);
+}
+
+void StagedFiles::TreatAsUnpublished(const std::string& folder) {
+    std::lock_guard lock(m_mutex);
+    m_files.TreatAsUnpublished(folder);
+}
+
+int StagedFiles::LinkLocked() {
+    const int cause = m_folder.Link();
+    if (cause == 0) m_linked.store(true, std::memory_order_release);
+    return cause;
+}
+
+std::unique_ptr<OutputFile> StagedFiles::Create(const std::string& folder, const std::string& name) {
+    std::lock_guard lock(m_mutex);
+    if (!linked() && folder == m_folder.path()) {
+        if (!IsPlainFileName(name)) throw Failure(FailureNumber::BadFileName);
+        return std::make_unique<ComparedFile>(*this, name);
+    }
+    if (const int cause = LinkLocked(); cause != 0) throw FailureFromErrno(cause);
+    return m_files.Create(folder, name);
+}
+
+std::unique_ptr<OutputFile> StagedFiles::CreateLinked(const std::string& name) {
+    std::lock_guard lock(m_mutex);
+    if (const int cause = LinkLocked(); cause != 0) throw FailureFromErrno(cause);
+    return m_files.Create(m_folder.path(), name);
+}
+
+bool StagedFiles::Remove(const std::string& folder, const std::string& name) {
+    std::lock_guard lock(m_mutex);
+    if (!linked() && folder == m_folder.path()) {
+        // Where the old folder holds nothing of the name, the linked folder would not either.
+        struct stat st;
+        if (!IsPlainFileName(name) ||
+            ::fstatat(m_folder.oldDescriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+    }
+    if (LinkLocked() != 0) return false;
+    return m_files.Remove(folder, name);
+}
+
+bool StagedFiles::RemoveEmptyFolder(const std::string& folder, const std::string& name) {
+    std::lock_guard lock(m_mutex);
+    // An old folder whose linking waits holds no folder.
+    if (!linked() && folder == m_folder.path()) return false;
+    if (LinkLocked() != 0) return false;
+    return m_files.RemoveEmptyFolder(folder, name);
 }
 
 }  // namespace quillpress

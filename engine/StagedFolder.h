@@ -11,12 +11,15 @@
 // under their own names at once (OutputFiles::TreatAsUnpublished), which costs the file system far
 // less than making each page nameless and linking it in.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "engine/OutputFiles.h"
 #include "platform/FolderLock.h"
 
 namespace quillpress {
@@ -50,11 +53,27 @@ public:
     // a folder (a symbolic link, a file), EWOULDBLOCK when another compile holds the folder, or
     // the failure of the linking. Never throws.
     int TakeOver();
+    // As TakeOver, but where the folder under the name holds nothing but regular files, none of
+    // them one of `readByTheCompile` (files a compile reads from its folder itself rather than
+    // through its OutputFiles), they are linked only when Link is first called; until then the
+    // hidden folder stays empty. A compile whose pages all match the old ones then never links
+    // them, and PutInPlace leaves the old folder as it is.
+    int TakeOverDeferred(const std::vector<std::string>& readByTheCompile);
+    // Links the old folder's files into the hidden folder where TakeOverDeferred left that for
+    // later, once. Returns 0 or the errno value of the failure. Never throws.
+    int Link();
+    // True once the hidden folder holds the old folder's files, or where there was no old folder.
+    bool linked() const { return m_linked; }
+    // The folder that was under the name, open, while it is being replaced; else -1.
+    int oldDescriptor() const { return m_old.descriptor(); }
+
     // True after TakeOver found a folder under the name.
     bool replacing() const { return m_old.held(); }
 
     // Gives the hidden folder its name: in one exchange with the folder TakeOver took, which is
-    // then removed, or, for a new translation, if the name still holds nothing. Returns 0, or the
+    // then removed, or, for a new translation, if the name still holds nothing. Where the old
+    // folder's files were never linked (TakeOverDeferred), nothing was written: the old folder
+    // stays, and the hidden one goes. Returns 0, or the
     // errno value of the failure (EEXIST or ENOTEMPTY: something took the name meanwhile, or put
     // another folder there); after a failure the hidden folder is removed when this is dropped,
     // and the name keeps what it holds. The folder stays held until then.
@@ -62,6 +81,7 @@ public:
 
 private:
     void Remove() noexcept;
+    int TakeOver(bool link);
     int Exchange(const std::string& hidden);
 
     std::string m_path;    // the hidden folder, ends in "/"
@@ -69,6 +89,39 @@ private:
     FolderLock m_lock;
     FolderLock m_old;  // the folder the name held, while it is being replaced
     bool m_placed = false;
+    bool m_linked = true;  // false while TakeOverDeferred's linking waits
+};
+
+// The files of a compile into a StagedFolder that replaces an old folder (TakeOverDeferred): a
+// page is first compared with the old folder's file of its name, in place; the old folder's files
+// are linked into the hidden folder (StagedFolder::Link) only when a page differs, a file is
+// removed or a file is made in a folder below, and from then on every file goes to `files` in the
+// hidden folder, as without this. A compile that finds every page the same thus writes and links
+// nothing. Files may be written on several threads, as OutputFiles allows; the calls of `files`
+// are made one at a time.
+class StagedFiles : public OutputFiles {
+public:
+    StagedFiles(StagedFolder& folder, OutputFiles& files) : m_folder(folder), m_files(files) {}
+
+    FolderLock Claim(const std::string& folder) override;
+    std::unique_ptr<OutputFile> Create(const std::string& folder, const std::string& name) override;
+    bool Remove(const std::string& folder, const std::string& name) override;
+    bool RemoveEmptyFolder(const std::string& folder, const std::string& name) override;
+    void TreatAsUnpublished(const std::string& folder) override;
+
+    // A page found to differ from the old one: made in the hidden folder, once the old files are
+    // linked there. Throws Failure when they cannot be linked or the file cannot be made.
+    std::unique_ptr<OutputFile> CreateLinked(const std::string& name);
+    bool linked() const { return m_linked.load(std::memory_order_acquire); }
+    int oldDescriptor() const { return m_folder.oldDescriptor(); }
+
+private:
+    int LinkLocked();  // with m_mutex held
+
+    StagedFolder& m_folder;
+    OutputFiles& m_files;
+    std::mutex m_mutex;
+    std::atomic<bool> m_linked{false};
 };
 
 // The hidden folders of a library's translations, made a batch at a time, each batch before any

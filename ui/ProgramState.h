@@ -13,12 +13,17 @@
 
 namespace quillpress {
 
+class OutputFiles;
+
 struct ProgramState {
     std::string OutputFolder;  // ends in "/"
     // Set by a front end that made OutputFolder where nobody sees it and moves it into place after
     // the compile (CompileOptions::OutputFolderUnpublished).
     bool OutputFolderUnpublished = false;
     int PageThreads = -1;  // CompileOptions::PageThreads
+    // Set by a front end whose compiles write through files of its own (a library's translation,
+    // compared with its old folder first); else a compile writes to the file system directly.
+    OutputFiles* outputFiles = nullptr;
     // Set by a front end that starts programs side by side over one host.
     SharedCatalogue* sharedCatalogue = nullptr;
     ChapterIndexCache chapterIndexCache;  // the selected translation's, read by the window's steps

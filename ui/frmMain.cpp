@@ -609,7 +609,8 @@ void frmMain::cmdCompile_Click() {
         Sb.panels[0].clear();
         m_toolkit.RepaintStatusBar(Sb);
     }
-    m_lastCompile = RunCompile(*this, m_ui, m_reporter);
+    m_lastCompile = m_state.outputFiles ? RunCompile(*this, m_ui, m_reporter, *m_state.outputFiles)
+                                        : RunCompile(*this, m_ui, m_reporter);
 }
 
 void frmMain::FillChoices(CompileOptions& options) {

@@ -19,8 +19,10 @@
 #include "app/cli/CompileCommand.h"
 #include "engine/CompileDriver.h"
 #include "engine/Library.h"
+#include "engine/OutputFiles.h"
 #include "engine/PageBuilders.h"
 #include "engine/PageNames.h"
+#include "engine/SearchIndex.h"
 #include "engine/SearchText.h"
 #include "engine/StagedFolder.h"
 #include "host/ChapterIndex.h"
@@ -380,7 +382,8 @@ private:
         const std::string folder = output + t.folder + "/";
         int cause = 0;
         StagedFolder staged = m_staged->Take(position, cause);
-        if (cause == 0) cause = staged.TakeOver();
+        // The search page is read by the compile itself, to see whether it is its own.
+        if (cause == 0) cause = staged.TakeOverDeferred({std::string(SearchPageName)});
         if (cause != 0) {
             err << "quillpress-cli: " << NotStagedMessage(cause, output, folder) << '\n' << std::flush;
             t.status = ExitStopped;
@@ -402,6 +405,9 @@ private:
             }};
         const CompileChoices choices = ChoicesFor(position, staged.path());
         CliProgram program(choices, environment, console);
+        PosixOutputFiles disk;
+        StagedFiles files(staged, disk);
+        program.app().state.outputFiles = &files;
         program.app().state.OutputFolderUnpublished = true;
         program.app().state.PageThreads = m_pageThreads;
         program.app().state.sharedCatalogue = &m_catalogue;

@@ -516,6 +516,49 @@ TEST_F(BatchEndToEnd, ATranslationThatFailsOverItsEarlierFolderLeavesThatFolderA
         << "what is still whole stays listed";
 }
 
+ino_t InodeOf(const fs::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// An unchanged translation is only compared with its folder, which stays as it is; one page that
+// differs has the folder replaced whole, its other pages linked over, also with page threads.
+TEST_F(BatchEndToEnd, AnUnchangedTranslationsFolderStaysItselfAndAChangedOneIsReplacedWhole) {
+    for (const char* jobs : {"8", "1"}) {
+        SCOPED_TRACE(jobs);
+        const std::vector<std::string> args = {"compile",  "--all-bibles", "--jobs", jobs,
+                                               "--output", "lib",          "--root", "index.html"};
+        ASSERT_EQ(Run(args).status, 0);
+        const auto before = FolderContents(work / "lib");
+        const auto times = InodesAndTimes(work / "lib");
+        const ino_t tiny = InodeOf(work / "lib" / "tiny");
+        const ino_t second = InodeOf(work / "lib" / "second");
+
+        CliRun same = Run(args);
+        ASSERT_EQ(same.status, 0) << same.err;
+        EXPECT_EQ(InodeOf(work / "lib" / "tiny"), tiny);
+        EXPECT_EQ(InodeOf(work / "lib" / "second"), second);
+        EXPECT_EQ(InodesAndTimes(work / "lib"), times);
+        EXPECT_EQ(FolderListing(work / "lib"), (std::vector<std::string>{"index.html", "second", "tiny"}));
+
+        const std::string edited = FolderListing(work / "lib" / "second").back();
+        std::ofstream(work / "lib" / "second" / edited) << "edited";
+        CliRun changed = Run(args);
+        ASSERT_EQ(changed.status, 0) << changed.err;
+        EXPECT_EQ(FolderContents(work / "lib"), before);
+        EXPECT_EQ(InodeOf(work / "lib" / "tiny"), tiny);
+        EXPECT_NE(InodeOf(work / "lib" / "second"), second) << "replaced whole";
+        for (const std::string& page : FolderListing(work / "lib" / "second")) {
+            if (page != edited) {
+                EXPECT_EQ(InodesAndTimes(work / "lib").at("second/" + page), times.at("second/" + page))
+                    << page;
+            }
+        }
+        EXPECT_EQ(FolderListing(work / "lib"), (std::vector<std::string>{"index.html", "second", "tiny"}));
+        NewWorld();
+    }
+}
+
 // Whatever stands in the output folder, nothing is written or removed outside it: a link under a
 // translation's folder name is refused, naming it; links inside a translation's folder are
 // replaced or kept as links, never followed.

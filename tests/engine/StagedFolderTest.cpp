@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "support/TempFolder.h"
 
@@ -239,6 +242,89 @@ TEST(StagedFolders, AreMadeABatchAtATimeAndEachGoesToItsOwnTranslation) {
     }
     EXPECT_EQ(FolderListing(root.path()), (std::vector<std::string>{"a", "b", "d", "e"}));
     EXPECT_EQ(ReadFile(root.path() / "d" / "index.html"), "an earlier compile's");
+}
+
+ino_t InodeOf(const fs::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The old folder's pages are compared where they are; it is linked over and replaced only once a
+// page differs or a file goes, and until it is put in place it holds what it held.
+TEST(StagedFiles, LinkTheOldFolderOnlyOnceAPageDiffersOrAFileGoes) {
+    struct Case {
+        const char* why;
+        std::string b;       // what the compile writes as b.html
+        bool removeA;        // and whether it removes a.html
+        bool removeMissing;  // or a name the folder does not hold
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"every page the same: nothing is linked, the folder stays itself", "B", false, false, false},
+        {"a name the folder does not hold is removed from nothing", "B", false, true, false},
+        {"a page that differs", "B2", false, false, true},
+        {"a page that goes", "B", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempFolder root;
+        root.Write("kjv/a.html", "A");
+        root.Write("kjv/b.html", "B");
+        const ino_t folder = InodeOf(root.path() / "kjv");
+        const ino_t a = InodeOf(root.path() / "kjv" / "a.html");
+        {
+            StagedFolder staged = Made(root.folder(), "kjv");
+            ASSERT_EQ(staged.TakeOverDeferred({}), 0);
+            EXPECT_TRUE(staged.replacing());
+            EXPECT_FALSE(staged.linked());
+            PosixOutputFiles disk;
+            disk.TreatAsUnpublished(staged.path());
+            StagedFiles files(staged, disk);
+            files.Create(staged.path(), "a.html")->Commit("A");
+            files.Create(staged.path(), "b.html")->Commit(c.b);
+            if (c.removeA) {
+                EXPECT_TRUE(files.Remove(staged.path(), "a.html"));
+            }
+            if (c.removeMissing) {
+                EXPECT_FALSE(files.Remove(staged.path(), "missing.html"));
+            }
+            EXPECT_EQ(staged.linked(), c.replaced);
+            EXPECT_EQ(ReadFile(root.path() / "kjv" / "b.html"), "B") << "the old folder as it was";
+            EXPECT_TRUE(fs::exists(root.path() / "kjv" / "a.html"));
+            EXPECT_EQ(staged.PutInPlace(), 0);
+        }
+        EXPECT_EQ(FolderListing(root.path()), std::vector<std::string>{"kjv"}) << "no hidden folder left";
+        EXPECT_EQ(InodeOf(root.path() / "kjv") != folder, c.replaced);
+        EXPECT_EQ(ReadFile(root.path() / "kjv" / "b.html"), c.b);
+        EXPECT_EQ(fs::exists(root.path() / "kjv" / "a.html"), !c.removeA);
+        if (!c.removeA) {
+            EXPECT_EQ(InodeOf(root.path() / "kjv" / "a.html"), a) << "an unchanged page is kept";
+        }
+    }
+}
+
+// Whatever linking later could not give as linking now would, or a file the compile reads from
+// its folder itself, has the old folder linked at once.
+TEST(StagedFolder, LinksAtOnceAnOldFolderHoldingMoreThanPlainFilesToCompare) {
+    const std::vector<std::pair<const char*, std::function<void(const TempFolder&)>>> cases = {
+        {"a folder", [](const TempFolder& root) { root.Write("kjv/search/index.js", "x"); }},
+        {"a link",
+         [](const TempFolder& root) { fs::create_symlink("a.html", root.path() / "kjv" / "l.html"); }},
+        {"a file the compile reads itself",
+         [](const TempFolder& root) { root.Write("kjv/search.html", "x"); }},
+        {"a temporary file, left out of the new folder",
+         [](const TempFolder& root) { root.Write("kjv/.quillpress-0123456789abcdef.tmp", "x"); }},
+    };
+    for (const auto& [why, add] : cases) {
+        SCOPED_TRACE(why);
+        TempFolder root;
+        root.Write("kjv/a.html", "A");
+        add(root);
+        StagedFolder staged = Made(root.folder(), "kjv");
+        ASSERT_EQ(staged.TakeOverDeferred({"search.html"}), 0);
+        EXPECT_TRUE(staged.linked());
+        EXPECT_TRUE(fs::exists(fs::path(staged.path()) / "a.html"));
+    }
 }
 
 }  // namespace
