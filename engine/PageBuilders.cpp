@@ -86,7 +86,7 @@ private:
         // costs about what building it does.
         if (m_search && !job.readingFailure) {
             page.search = MakeSearchChapter(m_charset, start.bookName + " " + std::to_string(start.chapter),
-                                            PercentEncodeName(job.name), job.verses);
+                                            PercentEncodeName(job.name), job.verses, m_words != nullptr);
             if (m_words) SplitSearchWords(*m_words, *page.search);
         }
     }

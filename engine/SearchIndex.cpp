@@ -187,7 +187,7 @@ std::string PieceFile(const std::string& content) { return std::string(ByteOrder
 
 // What else decides the pieces' bytes. IndexFormat changes whenever what a piece holds or how the
 // pieces are cut changes otherwise than through the constants named here.
-constexpr std::string_view IndexFormat = "1";
+constexpr std::string_view IndexFormat = "2";
 
 std::string BuildWay() {
     return "index " + std::string(IndexFormat) + ", pieces " + std::to_string(TextPieceBytes) + " " +
@@ -244,10 +244,12 @@ std::string WayHex() {
     return Hex(XXH3_64bits(way.data(), way.size()), 16);
 }
 
-// What the index was built from (the chapters in order, and the way), as the record has it.
-SearchDigest InputsDigest(const std::vector<SearchChapter>& chapters) {
+// What the index was built from (the chapters in order, the character set their texts are read
+// in when they are not UTF-8, and the way), as the record has it.
+SearchDigest InputsDigest(const std::vector<SearchChapter>& chapters, std::string_view charset) {
     Digester digester;
     digester.AddText(BuildWay());
+    digester.AddText(charset);
     digester.AddNumber(chapters.size());
     for (const SearchChapter& chapter : chapters) digester.AddDigest(chapter.digest);
     return digester.Result();
@@ -736,26 +738,40 @@ std::string VerseAnchorId(std::string_view verseField) {
 }
 
 SearchChapter MakeSearchChapter(PageCharset& charset, std::string reference, std::string address,
-                                const PageVerses& verses) {
+                                const PageVerses& verses, bool texts) {
     SearchChapter chapter;
     chapter.reference = std::move(reference);
     charset.Match(chapter.reference);
     chapter.address = std::move(address);
     chapter.verses.reserve(verses.verses.size());
-    chapter.texts.reserve(verses.verses.size());
+    (texts ? chapter.texts : chapter.htmls).reserve(verses.verses.size());
     Digester digester;
     digester.AddText(chapter.reference);
     digester.AddText(chapter.address);
     verses.ForEach([&](int, std::string_view, std::string_view field, std::string_view html) {
         chapter.verses.emplace_back(field);
+        digester.AddText(field);
+        digester.AddText(html);
+        if (!texts) {
+            chapter.htmls.emplace_back(html);
+            return;
+        }
         std::string text(html);
         charset.Match(text);
         chapter.texts.push_back(VisibleVerseText(text));
-        digester.AddText(field);
-        digester.AddText(chapter.texts.back());
     });
     chapter.digest = digester.Result();
     return chapter;
+}
+
+void MakeSearchTexts(PageCharset& charset, SearchChapter& chapter) {
+    chapter.texts.clear();
+    chapter.texts.reserve(chapter.htmls.size());
+    for (std::string& html : chapter.htmls) {
+        charset.Match(html);
+        chapter.texts.push_back(VisibleVerseText(html));
+    }
+    chapter.htmls.clear();
 }
 
 void SplitSearchWords(WordSplitter& splitter, SearchChapter& chapter) {
@@ -787,8 +803,8 @@ void SearchIndex::ReadRecord(const CompileOptions& options) {
 
 void SearchIndex::Add(SearchChapter chapter) { m_chapters.push_back(std::move(chapter)); }
 
-// The words of the chapters the page threads left unsplit, on threads of their own.
-void SearchIndex::SplitWordsLeft() {
+// The texts and words of the chapters the page threads left without, on threads of their own.
+void SearchIndex::SplitWordsLeft(const CompileOptions& options) {
     std::vector<SearchChapter*> left;
     for (SearchChapter& chapter : m_chapters)
         if (!chapter.split) left.push_back(&chapter);
@@ -796,8 +812,13 @@ void SearchIndex::SplitWordsLeft() {
     // Made here, before the threads: ICU makes what splitting needs at first use.
     const std::size_t workers = WorkersFor(left.size());
     std::vector<std::unique_ptr<WordSplitter>> splitters;
-    for (std::size_t w = 0; w < workers; ++w) splitters.push_back(std::make_unique<WordSplitter>(m_words));
+    std::vector<PageCharset> charsets;
+    for (std::size_t w = 0; w < workers; ++w) {
+        splitters.push_back(std::make_unique<WordSplitter>(m_words));
+        charsets.emplace_back(options.PageCharset, true);
+    }
     ForEachOnWorkers(left.size(), workers, [&](std::size_t i, std::size_t worker) {
+        if (left[i]->texts.size() < left[i]->verses.size()) MakeSearchTexts(charsets[worker], *left[i]);
         SplitSearchWords(*splitters[worker], *left[i]);
     });
 }
@@ -805,12 +826,12 @@ void SearchIndex::SplitWordsLeft() {
 SearchIndexSizes SearchIndex::Write(const CompileOptions& options, OutputFiles& files) {
     IndexWriter writer(options, files);
     MakeSearchFolder(writer.folder());
-    const SearchDigest inputs = InputsDigest(m_chapters);
+    const SearchDigest inputs = InputsDigest(m_chapters, options.PageCharset);
     if (writer.KeepRecorded(inputs)) {
         writer.RemoveLeftovers();
         return writer.sizes();
     }
-    SplitWordsLeft();
+    SplitWordsLeft(options);
     std::size_t verses = 0;
     for (const SearchChapter& chapter : m_chapters) verses += chapter.verses.size();
     std::string wordFirsts, textFirsts;

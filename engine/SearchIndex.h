@@ -50,7 +50,8 @@ struct SearchChapter {
     std::string reference;            // the page's heading, "John 3"
     std::string address;              // the page's address relative to its folder, "john_3.html"
     std::vector<std::string> verses;  // each verse's field, "16"
-    std::vector<std::string> texts;   // each verse's visible text
+    std::vector<std::string> texts;   // each verse's visible text, once made (MakeSearchTexts)
+    std::vector<std::string> htmls;   // each verse's text as the page has it, until then
     // Each word of the chapter in order: its number in `vocabulary` of the compile's WordTable, and its
     // place, the verse (in this chapter) times 65536 plus the word's position in the verse.
     struct Word {
@@ -60,14 +61,18 @@ struct SearchChapter {
     std::vector<Word> words;
     std::uint32_t vocabulary = 0;  // of the splitter that numbered them
     bool split = false;            // `words` made (SplitSearchWords)
-    SearchDigest digest;           // of the reference, the address, the verse fields and the texts
+    SearchDigest digest;           // of the reference, the address, the verse fields and texts
 };
 
-// The chapter's verses as the index keeps them, their text in UTF-8 as the modern pages have it
-// (`charset`, the calling thread's, converts it as it converts theirs), and their digest; the words
-// are left to SplitSearchWords.
+// The chapter's verses as the index keeps them and their digest. With `texts`, each verse's
+// visible text in UTF-8 as the modern pages have it (`charset`, the calling thread's, converts it
+// as it converts theirs); without, its text as the page has it, for MakeSearchTexts. The words are
+// left to SplitSearchWords.
 SearchChapter MakeSearchChapter(PageCharset& charset, std::string reference, std::string address,
-                                const PageVerses& verses);
+                                const PageVerses& verses, bool texts = true);
+
+// The visible texts of a chapter made without them.
+void MakeSearchTexts(PageCharset& charset, SearchChapter& chapter);
 
 // The chapter's words, numbered by `splitter` (the calling thread's).
 void SplitSearchWords(WordSplitter& splitter, SearchChapter& chapter);
@@ -104,7 +109,7 @@ public:
     SearchIndexSizes Write(const CompileOptions& options, OutputFiles& files);
 
 private:
-    void SplitWordsLeft();
+    void SplitWordsLeft(const CompileOptions& options);
 
     WordTable m_words;
     std::vector<SearchChapter> m_chapters;
