@@ -11,16 +11,11 @@
 # library-*.csv to the results folder.
 set -euo pipefail
 
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD=${BENCH_BUILD:-$ROOT/build-bench}
-WORK=${BENCH_WORK:-$BUILD/bench-work}
-ROUNDS=${BENCH_ROUNDS:-11}
-RUNS=${BENCH_RUNS:-1}
-RSS_RUNS=${BENCH_RSS_RUNS:-3}
+# shellcheck source=bench/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 COUNT=${BENCH_LIBRARY:-100}
 HALF=$((COUNT / 2))
 THREADS=$(nproc)
-export PATH="/usr/bin:$PATH"
 
 cmake --build "$BUILD" --target quillpress-cli quillpress-floor >/dev/null
 CLI=$BUILD/bin/quillpress-cli
@@ -71,7 +66,6 @@ if ! diff -r -q "$LIB/alone" "$LIB/reference/kjv001" >/dev/null; then
     echo "bench: the library's kjv001 differs from a compile of KJV 001 alone" >&2
     exit 1
 fi
-listing() { (cd "$1" && find . -type f -printf '%p %s\n' | sort); }
 rm -rf "$LIB/check" && mkdir -p "$LIB/check" && "$FLOOR" write-sizes "$SIZES" "$LIB/check" create "$THREADS" by-folder
 if [[ $(listing "$LIB/reference") != $(listing "$LIB/check") ]]; then
     echo "bench: the floor's library has other names or sizes than the reference" >&2
@@ -97,7 +91,7 @@ folders=(all floor floor-files half floor-nameless)
 # What each command reads: the library's texts and chapter indexes, the floor's list of sizes.
 inputs=("$HOST/Bible/* $HOST/Index/*" "$SIZES" "$SIZES" "$HOST/Bible/* $HOST/Index/*" "$SIZES")
 rm -f "$RESULTS"/library-round-*.json
-: >"$RESULTS/library-load.tsv"
+load_begin "$RESULTS/library-load.tsv"
 echo "== $ROUNDS rounds of the library ($COUNT translations, $PAGES pages, $BYTES bytes, $THREADS threads)" >&2
 for round in $(seq 1 "$ROUNDS"); do
     warmup=0
@@ -116,7 +110,7 @@ for round in $(seq 1 "$ROUNDS"); do
                --command-name "${names[$i]}")
     done
     echo "-- round $round" >&2
-    printf 'loadavg\t%s\n' "$(cut -d' ' -f1 /proc/loadavg)" >>"$RESULTS/library-load.tsv"
+    load_round "$RESULTS/library-load.tsv"
     hyperfine -N --style basic --warmup "$warmup" --runs "$RUNS" "${args[@]}" \
         --export-json "$RESULTS/library-round-$round.json" "${cmds[@]}" >>"$RESULTS/hyperfine-library.log"
 done

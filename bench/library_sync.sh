@@ -5,20 +5,18 @@
 # `sync`: what a library costs once its pages are on the disk, not only in the page cache. The
 # kernel lets a writer run ahead of the disk only until its dirty pages reach a limit
 # (/proc/vmstat nr_dirty_threshold); a library bigger than that is written at the disk's speed.
-# Run by bench/library.sh when BENCH_LIBRARY_SYNC is set, or alone once build-bench/ is built
+# Run by scripts/bench.sh when BENCH_LIBRARY_SYNC is set, or alone once build-bench/ is built
 # (same environment: BENCH_BUILD, BENCH_WORK; BENCH_SYNC_ROUNDS rounds, default 3). A thousand
 # translations are 4.8 GB of text and 8.6 GB of pages: each run's pages are removed before the
 # next, and the library's host and pages are removed at the end. Writes library-sync.md and
 # library-sync.tsv to the results folder.
 set -euo pipefail
 
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD=${BENCH_BUILD:-$ROOT/build-bench}
-WORK=${BENCH_WORK:-$BUILD/bench-work}
+# shellcheck source=bench/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 COUNT=${BENCH_LIBRARY_SYNC:-1000}
-ROUNDS=${BENCH_SYNC_ROUNDS:-3}
+ROUNDS=${BENCH_SYNC_ROUNDS:-3}  # its own: a round here is two runs of minutes each
 THREADS=$(nproc)
-export PATH="/usr/bin:$PATH"
 
 cmake --build "$BUILD" --target quillpress-cli quillpress-floor >/dev/null
 CLI=$BUILD/bin/quillpress-cli
@@ -44,7 +42,6 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 library_args=(compile --all-bibles --host-path "$HOST/" --module-path "$HOST/" --language BOOKS_English.txt
               --root index.html --long-names --output "$OUT")
 
-listing() { (cd "$1" && find . -type f -printf '%p %s\n' | sort); }
 echo "== reference output of the library and its list of names and sizes" >&2
 "$CLI" "${library_args[@]}" >/dev/null
 SIZES=$LIB/reference.sizes

@@ -11,12 +11,8 @@
 # the results folder.
 set -euo pipefail
 
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD=${BENCH_BUILD:-$ROOT/build-bench}
-WORK=${BENCH_WORK:-$BUILD/bench-work}
-ROUNDS=${BENCH_ROUNDS:-11}
-RUNS=${BENCH_RUNS:-1}
-export PATH="/usr/bin:$PATH"
+# shellcheck source=bench/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 CLI=${BENCH_CLI:-$BUILD/bin/quillpress-cli}
 [[ -n ${BENCH_CLI:-} ]] || cmake --build "$BUILD" --target quillpress-cli >/dev/null

@@ -18,11 +18,11 @@ load during the rounds: "loadavg" lines (the load average before each round), th
 "steal" (per cent of all processors' time over the rounds) and "cores".
 """
 import csv
-import glob
-import json
 import os
 import statistics
 import sys
+
+from common import load_text, read_load, read_memory, rounds_of
 
 FLOOR_EMPTY = "floor: create"
 FLOOR_EMPTY_NAMELESS = "floor: nameless file, link"
@@ -49,30 +49,7 @@ HUGO = "hugo"
 
 def load(folder, case):
     """command name -> {"wall": [every run], "cpu": [each round], "rounds": [median wall of each round]}"""
-    runs = {}
-    for path in sorted(glob.glob(os.path.join(folder, f"round-*-{case}.json"))):
-        with open(path) as f:
-            for result in json.load(f)["results"]:
-                r = runs.setdefault(result["command"], {"wall": [], "cpu": [], "rounds": []})
-                r["wall"] += result["times"]
-                # hyperfine gives the mean user and system time of a round's runs; with one run
-                # a round (the default) that is the run's own figure.
-                r["cpu"].append(result["user"] + result["system"])
-                r["rounds"].append(statistics.median(result["times"]))
-    return runs
-
-
-def load_memory(folder):
-    """label -> [peak resident memory of every run, KB], in the order of the file."""
-    memory = {}
-    path = os.path.join(folder, "peak-rss.tsv")
-    if os.path.exists(path):
-        with open(path) as f:
-            for line in f:
-                if line.strip():
-                    label, kb = line.rstrip("\n").split("\t")
-                    memory.setdefault(label, []).append(int(kb))
-    return memory
+    return rounds_of(folder, f"round-*-{case}.json")
 
 
 def load_window(folder):
@@ -101,37 +78,6 @@ def load_unchanged(folder):
                     key, value = line.split("\t")
                     figures[key] = int(value)
     return figures
-
-
-def load_load(folder):
-    """"loadavg" -> [each round], "busy"/"steal"/"cores" -> number; empty when not measured."""
-    load = {"loadavg": []}
-    path = os.path.join(folder, "load.tsv")
-    if os.path.exists(path):
-        with open(path) as f:
-            for line in f:
-                if line.strip():
-                    key, value = line.rstrip("\n").split("\t")
-                    if key == "loadavg":
-                        load["loadavg"].append(float(value))
-                    else:
-                        load[key] = float(value)
-    return load
-
-
-def load_text(load):
-    """One line saying how loaded the machine was during the rounds."""
-    a = load["loadavg"]
-    if not a:
-        return "load: not measured"
-    text = (f"load during the rounds: 1-minute load average {med(a):.1f} ({min(a):.1f}-{max(a):.1f}) "
-            f"before the {len(a)} rounds")
-    if "cores" in load:
-        text += f" on {load['cores']:.0f} cores"
-    if "busy" in load:
-        text += (f"; processors busy {load['busy']:.0f} % of the rounds' time (this benchmark's own work "
-                 f"included), {load.get('steal', 0):.0f} % taken by the host")
-    return text
 
 
 def fastest_of(runs, names):
@@ -213,9 +159,9 @@ def main():
     changed = load(folder, "changed")
     same = load(folder, "same")
     unchanged = load_unchanged(folder)
-    memory = load_memory(folder)
+    memory = read_memory(os.path.join(folder, "peak-rss.tsv"))
     window = load_window(folder)
-    lines = [load_text(load_load(folder)), ""]
+    lines = [load_text(read_load(os.path.join(folder, "load.tsv"))), ""]
     command_rows = []
     table("Into an empty folder", "empty folder", empty, lines, command_rows)
     table("Into a folder holding the previous output, every page changed", "previous output", changed, lines,

@@ -13,11 +13,10 @@ The floors write files of the library's names and sizes from one small buffer, s
 or reads the library's bytes inside its timing.
 """
 import csv
-import glob
-import json
 import os
-import statistics
 import sys
+
+from common import load_text, read_load, read_memory, rounds_of, spread
 
 ALL = "quillpress-cli compile --all-bibles"
 HALF = "quillpress-cli compile --all-bibles, half the library"
@@ -26,45 +25,14 @@ FLOOR_FILES = "floor: create, all threads, a file each"
 FLOOR_NAMELESS = "floor: nameless file linked in, all threads, a folder each"
 
 
-def rounds(folder):
-    """command -> [median wall time of each round]"""
-    times = {}
-    for path in sorted(glob.glob(os.path.join(folder, "library-round-*.json"))):
-        with open(path) as f:
-            for result in json.load(f)["results"]:
-                times.setdefault(result["command"], []).append(statistics.median(result["times"]))
-    return times
-
-
 def memory(folder):
-    peaks = {}
-    with open(os.path.join(folder, "library-rss.tsv")) as f:
-        for line in f:
-            if line.strip():
-                label, kb = line.rstrip("\n").split("\t")
-                peaks[label] = max(peaks.get(label, 0), int(kb))
-    return peaks
-
-
-def load_line(folder):
-    path = os.path.join(folder, "library-load.tsv")
-    if not os.path.exists(path):
-        return "load: not measured"
-    with open(path) as f:
-        a = [float(line.split("\t")[1]) for line in f if line.startswith("loadavg\t")]
-    if not a:
-        return "load: not measured"
-    return (f"load during the rounds: 1-minute load average {statistics.median(a):.1f} "
-            f"({min(a):.1f}-{max(a):.1f}) before the {len(a)} rounds")
-
-
-def spread(values):
-    return statistics.median(values), min(values), max(values)
+    """label -> the highest peak resident memory of its runs, KB"""
+    return {label: max(kb) for label, kb in read_memory(os.path.join(folder, "library-rss.tsv")).items()}
 
 
 def main():
     folder, pages, pages_half = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-    t = rounds(folder)
+    t = {name: r["rounds"] for name, r in rounds_of(folder, "library-round-*.json").items()}
     peaks = memory(folder)
     throughput = spread([f / a for f, a in zip(t[FLOOR], t[ALL])])
     safe_throughput = spread([f / a for f, a in zip(t[FLOOR_NAMELESS], t[ALL])])
@@ -79,7 +47,7 @@ def main():
          safe_throughput, "at least 0.8", safe_throughput[0] >= 0.8),
         ("time per page, the whole library / half of it", per_page, "at most 1.1", per_page[0] <= 1.1),
     ]
-    print(load_line(folder))
+    print(load_text(read_load(os.path.join(folder, "library-load.tsv"))))
     print()
     print("| ratio | measured | target | met |")
     print("|---|---:|---:|---|")

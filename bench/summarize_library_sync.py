@@ -10,6 +10,8 @@ usage: summarize_library_sync.py LIBRARY_SYNC_TSV PAGES BYTES BYTES_OF_A_TRANSLA
 import statistics
 import sys
 
+from common import averages_text, spread
+
 LIBRARY = "library"
 FLOOR = "floor"
 NAMES = {LIBRARY: "quillpress-cli compile --all-bibles, then sync",
@@ -30,10 +32,6 @@ def read(path):
     return runs
 
 
-def spread(values):
-    return statistics.median(values), min(values), max(values)
-
-
 def fmt(values, digits=2):
     m, lo, hi = spread(values)
     return f"{m:.{digits}f} ({lo:.{digits}f}-{hi:.{digits}f})"
@@ -44,8 +42,7 @@ def main():
     runs = read(path)
     by = {name: [r for r in runs if r["command"] == name] for name in NAMES}
     loads = [r["load"] for r in runs]
-    print(f"load: 1-minute load average {statistics.median(loads):.1f} ({min(loads):.1f}-{max(loads):.1f}) "
-          f"before the {len(runs)} runs")
+    print("load: " + averages_text(loads, "runs"))
     print()
     total = {name: {r["round"]: r["before"] + r["sync"] for r in rs} for name, rs in by.items()}
     rounds = sorted(set(total[LIBRARY]) & set(total[FLOOR]))

@@ -10,49 +10,14 @@ The folder holds threads-round-*-empty.json and threads-round-*-same.json (hyper
 threads-load.tsv ("loadavg" lines, one before each round, then "busy", "steal" and "cores").
 """
 import csv
-import glob
-import json
 import os
 import statistics
 import sys
 
+from common import load_text, read_load, rounds_of
+
 DEFAULT = "the engine's choice"
 CASES = (("empty", "into an empty folder"), ("same", "an unchanged re-compile"))
-
-
-def load(folder, case):
-    """command name -> {"wall": [every run], "cpu": [each round], "rounds": [median wall of each round]}"""
-    runs = {}
-    for path in sorted(glob.glob(os.path.join(folder, f"threads-round-*-{case}.json"))):
-        with open(path) as f:
-            for result in json.load(f)["results"]:
-                r = runs.setdefault(result["command"], {"wall": [], "cpu": [], "rounds": []})
-                r["wall"] += result["times"]
-                r["cpu"].append(result["user"] + result["system"])
-                r["rounds"].append(statistics.median(result["times"]))
-    return runs
-
-
-def load_text(folder):
-    path = os.path.join(folder, "threads-load.tsv")
-    if not os.path.exists(path):
-        return "load: not measured"
-    averages, figures = [], {}
-    with open(path) as f:
-        for line in f:
-            if line.strip():
-                key, value = line.rstrip("\n").split("\t")
-                if key == "loadavg":
-                    averages.append(float(value))
-                else:
-                    figures[key] = float(value)
-    if not averages:
-        return "load: not measured"
-    m = statistics.median
-    return (f"load during the rounds: 1-minute load average {m(averages):.1f} ({min(averages):.1f}-"
-            f"{max(averages):.1f}) before the {len(averages)} rounds on {figures.get('cores', 0):.0f} cores; "
-            f"processors busy {figures.get('busy', 0):.0f} % of the rounds' time (this benchmark's own work "
-            f"included), {figures.get('steal', 0):.0f} % taken by the host")
 
 
 def main():
@@ -60,10 +25,10 @@ def main():
         sys.exit(__doc__)
     folder = sys.argv[1]
     m = statistics.median
-    lines = [load_text(folder), ""]
+    lines = [load_text(read_load(os.path.join(folder, "threads-load.tsv"))), ""]
     rows = []
     for case, label in CASES:
-        runs = load(folder, case)
+        runs = rounds_of(folder, f"threads-round-*-{case}.json")
         if not runs:
             continue
         lines.append(f"| KJV, {label} | runs | wall median (min-max) s | CPU median s | "

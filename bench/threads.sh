@@ -10,26 +10,17 @@
 # threads.md and threads.csv to the results folder.
 set -euo pipefail
 
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD=${BENCH_BUILD:-$ROOT/build-bench}
-WORK=${BENCH_WORK:-$BUILD/bench-work}
-ROUNDS=${BENCH_ROUNDS:-11}
-RUNS=${BENCH_RUNS:-1}
-export PATH="/usr/bin:$PATH"
+# shellcheck source=bench/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 CLI=${BENCH_CLI:-$BUILD/bin/quillpress-cli}
 [[ -n ${BENCH_CLI:-} ]] || cmake --build "$BUILD" --target quillpress-cli >/dev/null
-HOST=$WORK/host
 RESULTS=$WORK/results
 T=$WORK/threads
 rm -rf "$T" "$RESULTS"/threads-round-*.json
 mkdir -p "$RESULTS" "$T/empty" "$T/same"
 export XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
-compile_args() {  # output folder
-    echo "compile --host-path $HOST/ --module-path $HOST/ --bible KJV --language BOOKS_English.txt" \
-         "--root index.html --long-names --output $1"
-}
 
 names=("the engine's choice") folders=(default) envs=("")
 for readers in 0 1; do
@@ -54,12 +45,10 @@ for i in "${!names[@]}"; do
     fi
 done
 
-cpu_times() { awk '/^cpu / { print $2 + $3 + $4 + $7 + $8, $9, $2 + $3 + $4 + $5 + $6 + $7 + $8 + $9 }' /proc/stat; }
-: >"$RESULTS/threads-load.tsv"
-read -r busy0 steal0 total0 < <(cpu_times)
+load_begin "$RESULTS/threads-load.tsv"
 echo "== $ROUNDS rounds of the compile on every combination of reading and page threads" >&2
 for round in $(seq 1 "$ROUNDS"); do
-    printf 'loadavg\t%s\n' "$(cut -d' ' -f1 /proc/loadavg)" >>"$RESULTS/threads-load.tsv"
+    load_round "$RESULTS/threads-load.tsv"
     warmup=0
     [[ $round == 1 ]] && warmup=1
     prepares=() command_names=()
@@ -73,10 +62,7 @@ for round in $(seq 1 "$ROUNDS"); do
     hyperfine -N --style basic --warmup "$warmup" --runs "$RUNS" "${command_names[@]}" \
         --export-json "$RESULTS/threads-round-$round-same.json" "${same_cmds[@]}" >>"$RESULTS/threads.log"
 done
-read -r busy1 steal1 total1 < <(cpu_times)
-awk -v b=$((busy1 - busy0)) -v s=$((steal1 - steal0)) -v t=$((total1 - total0)) -v n="$(nproc)" \
-    'BEGIN { printf "busy\t%.1f\nsteal\t%.1f\ncores\t%d\n", 100 * b / t, 100 * s / t, n }' \
-    >>"$RESULTS/threads-load.tsv"
+load_end "$RESULTS/threads-load.tsv"
 for i in "${!names[@]}"; do
     if ! diff -r -q "$T/same/default" "$T/empty/${folders[$i]}" >/dev/null; then
         echo "bench: ${names[$i]} wrote another site" >&2

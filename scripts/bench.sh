@@ -21,15 +21,9 @@
 # 1000 say, make the library of bench/library_sync.sh, which ends each run with sync.
 set -euo pipefail
 
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD=${BENCH_BUILD:-$ROOT/build-bench}
-WORK=${BENCH_WORK:-$BUILD/bench-work}
-ROUNDS=${BENCH_ROUNDS:-11}
-RUNS=${BENCH_RUNS:-1}
-RSS_RUNS=${BENCH_RSS_RUNS:-3}
-
-bash "$ROOT/scripts/setup.sh"
-export PATH="/usr/bin:$PATH"  # Debian's python3, hyperfine, hugo and GNU time
+bash "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/setup.sh"  # before common.sh puts /usr/bin first
+# shellcheck source=bench/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../bench/common.sh"
 
 echo "== building Release with QUILLPRESS_BENCH" >&2
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLPRESS_BENCH=ON \
@@ -69,11 +63,6 @@ fi
 export XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data
 rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
-compile_args() {  # output folder [host folder]
-    local host=${2:-$HOST}
-    echo "compile --host-path $host/ --module-path $host/ --bible KJV --language BOOKS_English.txt" \
-         "--root index.html --long-names --output $1"
-}
 
 echo "== reference output and its pack file" >&2
 rm -rf "$WORK/reference"
@@ -227,15 +216,12 @@ for i in "${!same_cmds[@]}"; do  # the previous output of every command
     ${same_cmds[$i]} >/dev/null
 done
 
-# The machine's load: the load average before every round, and the processors' time of the
-# whole rounds from /proc/stat (busy, and stolen by the host), this benchmark's own included.
-cpu_times() { awk '/^cpu / { print $2 + $3 + $4 + $7 + $8, $9, $2 + $3 + $4 + $5 + $6 + $7 + $8 + $9 }' /proc/stat; }
-: >"$RESULTS/load.tsv"
-read -r busy0 steal0 total0 < <(cpu_times)
+# The machine's load (bench/common.sh), and how long the rounds took.
+load_begin "$RESULTS/load.tsv"
 start_seconds=$SECONDS
 echo "== $ROUNDS rounds of $RUNS runs of every command ($PAGES pages, $BYTES bytes)" >&2
 for round in $(seq 1 "$ROUNDS"); do
-    printf 'loadavg\t%s\n' "$(cut -d' ' -f1 /proc/loadavg)" >>"$RESULTS/load.tsv"
+    load_round "$RESULTS/load.tsv"
     warmup=0
     [[ $round == 1 ]] && warmup=1
     prepares=() names=()
@@ -261,11 +247,8 @@ for round in $(seq 1 "$ROUNDS"); do
     hyperfine -N --style basic --warmup "$warmup" --runs "$RUNS" "${names[@]}" \
         --export-json "$RESULTS/round-$round-same.json" "${same_cmds[@]}" >>"$RESULTS/hyperfine.log"
 done
-read -r busy1 steal1 total1 < <(cpu_times)
-awk -v b=$((busy1 - busy0)) -v s=$((steal1 - steal0)) -v t=$((total1 - total0)) -v n="$(nproc)" \
-    -v secs=$((SECONDS - start_seconds)) \
-    'BEGIN { printf "busy\t%.1f\nsteal\t%.1f\ncores\t%d\nseconds\t%d\n", 100 * b / t, 100 * s / t, n, secs }' \
-    >>"$RESULTS/load.tsv"
+load_end "$RESULTS/load.tsv"
+printf 'seconds\t%d\n' $((SECONDS - start_seconds)) >>"$RESULTS/load.tsv"
 for folder in quillpress quillpress-named quillpress-rename-over; do
     check_same "$WORK/changed/$folder"
 done
