@@ -3,7 +3,8 @@
 # side in alternating rounds (hyperfine), and Pagefind (tests/browser/node, the npm package that
 # ships its binary) indexing the same compiled site; the bytes of both indexes; an unchanged
 # re-compile, timed with and without search and checked to leave every file of the index
-# untouched; then bench/search_bench.js runs the queries of the set in headless Chromium against
+# untouched; the floor writing files of the index's names and sizes, for what its files cost
+# alone; then bench/search_bench.js runs the queries of the set in headless Chromium against
 # a local server: bytes loaded per query, verses (Pagefind: pages) found, time from Enter to the
 # count and to the results shown. Run by scripts/bench.sh
 # after the KJV's benchmark, or alone once that has built and imported (same environment:
@@ -16,6 +17,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 CLI=${BENCH_CLI:-$BUILD/bin/quillpress-cli}
 [[ -n ${BENCH_CLI:-} ]] || cmake --build "$BUILD" --target quillpress-cli >/dev/null
+FLOOR=$BUILD/bin/quillpress-floor
+[[ -x $FLOOR ]] || cmake --build "$BUILD" --target quillpress-floor >/dev/null
 NODE_MODULES=$ROOT/tests/browser/node/node_modules
 PAGEFIND=$NODE_MODULES/.bin/pagefind
 RESULTS=$WORK/results
@@ -45,16 +48,30 @@ SEARCH_PAGE_BYTES=$(stat -c %s "$S/with/search.html")
 SCRIPT_BYTES=$(stat -c %s "$S/with/search/search.js")
 PAGEFIND_BYTES=$(du -sb --apparent-size "$S/pagefind-site/pagefind" | cut -f1)
 PAGEFIND_FILES=$(find "$S/pagefind-site/pagefind" -type f | wc -l)
+# What writing the index's files costs alone: the floor writes files of its names and sizes, each
+# nameless and linked in as the compile puts it in place, on one thread and on eight in its one
+# folder, and on eight with the same files spread over eight folders.
+"$FLOOR" sizes "$S/with/search" "$S/index.sizes" >/dev/null
+awk 'NR % 2 { name = $0; next } { printf "f%d/%s\n%s\n", (NR / 2) % 8, name, $0 }' "$S/index.sizes" \
+    >"$S/index-spread.sizes"
 
 # --- build time: alternating rounds into empty folders ----------------------------------------
 for ((round = 1; round <= ROUNDS; round++)); do
     hyperfine -N --style basic --runs "$RUNS" \
         --prepare "rm -rf $S/run-with" --prepare "rm -rf $S/run-without" --prepare "rm -rf $S/pagefind-site/pagefind" \
+        --prepare "bash -c 'rm -rf $S/floor && mkdir $S/floor'" --prepare "bash -c 'rm -rf $S/floor && mkdir $S/floor'" \
+        --prepare "bash -c 'rm -rf $S/floor && mkdir $S/floor'" \
         -n "compile --modern --search" -n "compile --modern --no-search" -n "pagefind --site (the compiled site)" \
+        -n "floor: the index's files, nameless and linked in, one thread" \
+        -n "floor: the index's files, nameless and linked in, 8 threads" \
+        -n "floor: the index's files spread over 8 folders, nameless and linked in, 8 threads" \
         --export-json "$RESULTS/search-round-$round.json" \
         "$CLI compile --host-path $HOST/ --module-path $HOST/ --bible KJV --language BOOKS_English.txt --root index.html --long-names --modern --search --output $S/run-with" \
         "$CLI compile --host-path $HOST/ --module-path $HOST/ --bible KJV --language BOOKS_English.txt --root index.html --long-names --modern --no-search --output $S/run-without" \
-        "$PAGEFIND --site $S/pagefind-site --quiet" >>"$RESULTS/search-hyperfine.log"
+        "$PAGEFIND --site $S/pagefind-site --quiet" \
+        "$FLOOR write-sizes $S/index.sizes $S/floor tmpfile-link 1" \
+        "$FLOOR write-sizes $S/index.sizes $S/floor tmpfile-link 8" \
+        "$FLOOR write-sizes $S/index-spread.sizes $S/floor tmpfile-link 8 by-folder" >>"$RESULTS/search-hyperfine.log"
 done
 
 # --- the same, into folders holding their own output (an unchanged re-compile) ----------------
