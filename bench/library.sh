@@ -79,17 +79,23 @@ rm -rf "$LIB/check" "$LIB/alone"
 # because threads that share a folder queue for its lock (the file-at-a-time floor shows it).
 # Creating each file under its name shows it half written while it is written; the nameless
 # floor writes each file unnamed and links it in whole, as a compile into a live site must.
+# The unchanged re-run compiles into a folder holding its own last run's library, which it leaves
+# as it is.
 names=("quillpress-cli compile --all-bibles" "floor: create, all threads, a folder each"
        "floor: create, all threads, a file each" "quillpress-cli compile --all-bibles, half the library"
-       "floor: nameless file linked in, all threads, a folder each")
+       "floor: nameless file linked in, all threads, a folder each"
+       "quillpress-cli compile --all-bibles, unchanged re-run")
 cmds=("$CLI $(library_args "$LIB/empty/all" "$HOST")"
       "$FLOOR write-sizes $SIZES $LIB/empty/floor create $THREADS by-folder"
       "$FLOOR write-sizes $SIZES $LIB/empty/floor-files create $THREADS"
       "$CLI $(library_args "$LIB/empty/half" "$HOST_HALF")"
-      "$FLOOR write-sizes $SIZES $LIB/empty/floor-nameless tmpfile-link $THREADS by-folder")
-folders=(all floor floor-files half floor-nameless)
+      "$FLOOR write-sizes $SIZES $LIB/empty/floor-nameless tmpfile-link $THREADS by-folder"
+      "$CLI $(library_args "$LIB/same" "$HOST")")
+folders=(all floor floor-files half floor-nameless "")
 # What each command reads: the library's texts and chapter indexes, the floor's list of sizes.
-inputs=("$HOST/Bible/* $HOST/Index/*" "$SIZES" "$SIZES" "$HOST/Bible/* $HOST/Index/*" "$SIZES")
+inputs=("$HOST/Bible/* $HOST/Index/*" "$SIZES" "$SIZES" "$HOST/Bible/* $HOST/Index/*" "$SIZES"
+        "$HOST/Bible/* $HOST/Index/*")
+rm -rf "$LIB/same" && "$CLI" $(library_args "$LIB/same" "$HOST") >/dev/null
 rm -f "$RESULTS"/library-round-*.json
 load_begin "$RESULTS/library-load.tsv"
 echo "== $ROUNDS rounds of the library ($COUNT translations, $PAGES pages, $BYTES bytes, $THREADS threads)" >&2
@@ -106,7 +112,9 @@ for round in $(seq 1 "$ROUNDS"); do
         # library's texts in memory fell from 101,837 to 96,698 of 115,000 pages in the two
         # minutes after a run) would otherwise make each command read again what of its input
         # went since it last ran.
-        args+=(--prepare "bash -c 'rm -rf $d && mkdir -p $d && sync && cat ${inputs[$i]} >/dev/null'"
+        empty="rm -rf $d && mkdir -p $d && "
+        [[ -z ${folders[$i]} ]] && empty=""
+        args+=(--prepare "bash -c '${empty}sync && cat ${inputs[$i]} >/dev/null'"
                --command-name "${names[$i]}")
     done
     echo "-- round $round" >&2
@@ -114,7 +122,7 @@ for round in $(seq 1 "$ROUNDS"); do
     hyperfine -N --style basic --warmup "$warmup" --runs "$RUNS" "${args[@]}" \
         --export-json "$RESULTS/library-round-$round.json" "${cmds[@]}" >>"$RESULTS/hyperfine-library.log"
 done
-rm -rf "$LIB/empty"
+rm -rf "$LIB/empty" "$LIB/same"
 
 # --- peak resident memory ----------------------------------------------------------------------
 echo "== peak resident memory, $RSS_RUNS runs of each" >&2

@@ -22,6 +22,7 @@ ALL = "quillpress-cli compile --all-bibles"
 HALF = "quillpress-cli compile --all-bibles, half the library"
 FLOOR = "floor: create, all threads, a folder each"
 FLOOR_FILES = "floor: create, all threads, a file each"
+SAME = "quillpress-cli compile --all-bibles, unchanged re-run"
 FLOOR_NAMELESS = "floor: nameless file linked in, all threads, a folder each"
 
 
@@ -59,7 +60,9 @@ def main():
     print("| command | median wall time, s (min-max) | pages per second |")
     print("|---|---:|---:|")
     for name, count in ((ALL, pages), (HALF, pages_half), (FLOOR, pages), (FLOOR_NAMELESS, pages),
-                        (FLOOR_FILES, pages)):
+                        (FLOOR_FILES, pages), (SAME, pages)):
+        if name not in t:
+            continue
         m, lo, hi = spread(t[name])
         print(f"| {name} | {m:.2f} ({lo:.2f}-{hi:.2f}) | {count / m:,.0f} |")
     print()
