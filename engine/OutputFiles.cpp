@@ -101,32 +101,10 @@ PosixOutputFiles::Placement ChosenPlacement() {
     return PosixOutputFiles::Placement::Nameless;
 }
 
-// Opens `name` in `folder` for comparing: never through a link, never waiting on a FIFO, and
-// without touching its access time where the file is ours (reading would otherwise dirty every
-// page's inode at the first re-compile after a change).
-int OpenForComparing(PosixOutputFiles::Folder& folder, const std::string& name) {
-    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    if (folder.keepAtime.load(std::memory_order_relaxed)) {
-        const int fd = ::openat(folder.fd, name.c_str(), flags | O_NOATIME);
-        if (fd >= 0 || errno != EPERM) return fd;
-        folder.keepAtime.store(false, std::memory_order_relaxed);
-    }
-    return ::openat(folder.fd, name.c_str(), flags);
-}
-
-enum class Found { Nothing, Other, Same };
-
-// What `name` holds: nothing, anything but `content`, or a regular file holding exactly
-// `content`. Its size decides only that the two differ; sameness is decided by every byte, read
-// to the file's end (a read that brings less than it asked for, as a regular file's last does).
-// `taken`: the name is known to hold something.
-Found Compare(PosixOutputFiles::Folder& folder, const std::string& name, std::string_view content,
-              bool taken) {
-    // A name that was not there when the folder was claimed holds nothing, or a file someone put
-    // there since, which the link of the new file then finds and replaces whole.
-    if (!taken && folder.listing && folder.listing->Lacks(name)) return Found::Nothing;
-    const int fd = OpenForComparing(folder, name);
-    if (fd < 0) return errno == ENOENT ? Found::Nothing : Found::Other;
+// True where the file open as `fd` is a regular file holding exactly `content`. Its size decides
+// only that the two differ; sameness is decided by every byte, read to the file's end (a read that
+// brings less than it asked for, as a regular file's last does).
+bool OpenFileHoldsExactly(int fd, std::string_view content) {
     struct stat st;
     bool same =
         ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) == content.size();
@@ -147,6 +125,21 @@ Found Compare(PosixOutputFiles::Folder& folder, const std::string& name, std::st
             break;
         }
     }
+    return same;
+}
+
+enum class Found { Nothing, Other, Same };
+
+// What `name` holds: nothing, anything but `content`, or a regular file holding exactly
+// `content`. `taken`: the name is known to hold something.
+Found Compare(PosixOutputFiles::Folder& folder, const std::string& name, std::string_view content,
+              bool taken) {
+    // A name that was not there when the folder was claimed holds nothing, or a file someone put
+    // there since, which the link of the new file then finds and replaces whole.
+    if (!taken && folder.listing && folder.listing->Lacks(name)) return Found::Nothing;
+    const int fd = OpenOwnFile(folder.fd, name, &folder.keepAtime);
+    if (fd < 0) return errno == ENOENT ? Found::Nothing : Found::Other;
+    const bool same = OpenFileHoldsExactly(fd, content);
     ::close(fd);
     return same ? Found::Same : Found::Other;
 }
@@ -466,6 +459,24 @@ bool PosixOutputFiles::RemoveEmptyFolder(const std::string& folder, const std::s
     } catch (const Failure&) {
         return false;
     }
+}
+
+int OpenOwnFile(int folderFd, const std::string& name, std::atomic<bool>* keepAtime) {
+    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    if (!keepAtime || keepAtime->load(std::memory_order_relaxed)) {
+        const int fd = ::openat(folderFd, name.c_str(), flags | O_NOATIME);
+        if (fd >= 0 || errno != EPERM) return fd;
+        if (keepAtime) keepAtime->store(false, std::memory_order_relaxed);
+    }
+    return ::openat(folderFd, name.c_str(), flags);
+}
+
+bool HoldsExactly(int folderFd, const std::string& name, std::string_view content) {
+    const int fd = OpenOwnFile(folderFd, name);
+    if (fd < 0) return false;
+    const bool same = OpenFileHoldsExactly(fd, content);
+    ::close(fd);
+    return same;
 }
 
 }  // namespace quillpress

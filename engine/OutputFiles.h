@@ -134,4 +134,14 @@ bool IsPlainFileName(std::string_view name);
 // True for the names of the temporary files PosixOutputFiles makes.
 bool IsTemporaryFileName(std::string_view name);
 
+// Opens `name` in the folder open as `folderFd` for reading what this program wrote there: never
+// through a link, never waiting on a FIFO, and without touching its access time where the file
+// is ours (reading would otherwise dirty every page's inode at the first re-compile after a
+// change); where O_NOATIME is refused (not the owner) and `keepAtime` is given, it is set to false
+// and the file opened without it. Returns the descriptor, or -1 with errno set.
+int OpenOwnFile(int folderFd, const std::string& name, std::atomic<bool>* keepAtime = nullptr);
+// True where `name` in the folder open as `folderFd`, opened as OpenOwnFile does, is a regular
+// file holding exactly `content`.
+bool HoldsExactly(int folderFd, const std::string& name, std::string_view content);
+
 }  // namespace quillpress

@@ -336,12 +336,10 @@ SearchDigest PiecesDigest(const std::vector<std::string>& names, const std::vect
     return digester.Result();
 }
 
-// The bytes of the regular file `name` in the folder open as `folder`, never through a link and
-// without touching its access time where the file is ours; false when it cannot be read so.
+// The bytes of the regular file `name` in the folder open as `folder`, opened as OpenOwnFile does;
+// false when it cannot be read so.
 bool ReadOwnFile(int folder, const std::string& name, std::string& out) {
-    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = ::openat(folder, name.c_str(), flags | O_NOATIME);
-    if (fd < 0 && errno == EPERM) fd = ::openat(folder, name.c_str(), flags);
+    const int fd = OpenOwnFile(folder, name);
     if (fd < 0) return false;
     struct stat status {};
     bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);

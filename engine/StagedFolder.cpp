@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string_view>
@@ -203,30 +202,6 @@ bool HoldsOnlyFilesToLink(int fd, const std::vector<std::string>& names) {
     if (errno != 0) only = false;
     ::closedir(listing);
     return only;
-}
-
-// True where `name` in the folder open as `fd` is a regular file (no link followed) holding
-// exactly `content`: one read of a byte more than the content, as a page is small, which a file of
-// that size answers short.
-bool HoldsExactly(int fd, const std::string& name, std::string_view content) {
-    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int file = ::openat(fd, name.c_str(), flags | O_NOATIME);
-    if (file < 0 && errno == EPERM) file = ::openat(fd, name.c_str(), flags);
-    if (file < 0) return false;
-    struct stat st;
-    bool same = ::fstat(file, &st) == 0 && S_ISREG(st.st_mode) &&
-                static_cast<std::size_t>(st.st_size) == content.size();
-    if (same) {
-        std::vector<char> buffer(content.size() + 1);
-        ssize_t n = 0;
-        do {
-            n = ::read(file, buffer.data(), buffer.size());
-        } while (n < 0 && errno == EINTR);
-        same = n == static_cast<ssize_t>(content.size()) &&
-               std::memcmp(buffer.data(), content.data(), content.size()) == 0;
-    }
-    ::close(file);
-    return same;
 }
 
 // A file of a StagedFiles compile before the old files are linked: compared with the old file of
