@@ -26,6 +26,7 @@
 #include "engine/PageNames.h"
 #include "engine/SearchScript.h"
 #include "errors/Failure.h"
+#include "platform/FileSystem.h"
 #include "platform/TextPieces.h"
 #include "platform/Version.h"
 
@@ -342,22 +343,8 @@ bool ReadOwnFile(int folder, const std::string& name, std::string& out) {
     const int fd = OpenOwnFile(folder, name);
     if (fd < 0) return false;
     struct stat status {};
-    bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    if (read) {
-        out.resize(static_cast<std::size_t>(status.st_size) + 1);
-        std::size_t at = 0;
-        for (;;) {
-            if (at == out.size()) out.resize(out.size() * 2);
-            const ssize_t n = ::read(fd, out.data() + at, out.size() - at);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                read = n == 0;
-                break;
-            }
-            at += static_cast<std::size_t>(n);
-        }
-        out.resize(at);
-    }
+    int errnoValue = 0;
+    const bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ReadToEnd(fd, out, errnoValue);
     ::close(fd);
     return read;
 }
