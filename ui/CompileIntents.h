@@ -22,8 +22,9 @@ public:
     virtual const std::vector<std::string>& TranslationNames() const = 0;
     virtual const std::vector<std::string>& BookListNames() const = 0;
     virtual const std::vector<std::string>& BookNames() const = 0;
-    // The translation chosen (-1: none) and the book-name list in use.
-    virtual int ChosenTranslation() const = 0;
+    // The position of the translation chosen (-1: none), as CompileFrontEnd gives it too, and the
+    // book-name list in use.
+    virtual int SelectedBibleIndex() const = 0;
     virtual const std::string& ChosenBookList() const = 0;
     virtual const std::string& RootAddress() const = 0;
 

@@ -165,7 +165,6 @@ public:
     const std::vector<std::string>& TranslationNames() const override { return cboBibleName.items; }
     const std::vector<std::string>& BookListNames() const override { return cboLang.items; }
     const std::vector<std::string>& BookNames() const override { return cboStartBook.items; }
-    int ChosenTranslation() const override { return cboBibleName.listIndex; }
     const std::string& ChosenBookList() const override { return cboLang.text; }
     void ChooseTranslation(int position) override;
     void ChooseBookList(int position) override;

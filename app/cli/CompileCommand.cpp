@@ -97,7 +97,7 @@ void SelectLanguage(CompileIntents& main, const std::string& file) {
 void SelectRecordedLanguage(Application& app) {
     CompileIntents& main = app.intents();
     const auto& files = app.state.Catalogue.TranslationFiles;
-    const int selected = main.ChosenTranslation();
+    const int selected = main.SelectedBibleIndex();
     if (selected < 0 || static_cast<size_t>(selected) >= files.size()) return;
     const TranslationLanguage language =
         ReadTranslationLanguage(app.state.HostFolders.ModulePath, files[static_cast<size_t>(selected)]);
